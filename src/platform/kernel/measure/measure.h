@@ -1,0 +1,24 @@
+// Sizes of topology, and what lies inside what.
+#pragma once
+
+#include "topology/navigate.h"
+
+namespace mil {
+
+// Of any topology, instance or assembly.
+Box boxOf(Tag entity);
+
+struct Mass {
+  double area = 0;
+  double volume = 0;  // enclosed behind the faces, if they are closed; negative when inside out
+  Vec3 areaMoment;    // the centre of area times the area
+};
+Mass massOf(const Tags& faces);
+
+// Whether a closed set of faces, whichever way out, surrounds a point that is not on it.
+bool encloses(const Tags& faces, const Vec3& point);
+
+// A point well inside the face.
+Vec3 pointOnFace(Tag face);
+
+}  // namespace mil

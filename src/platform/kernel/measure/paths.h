@@ -1,0 +1,21 @@
+// The geometry that edges and fins run along. Bare topology is a Failure. Answers are remembered.
+#pragma once
+
+#include "geometry/analyse.h"
+#include "topology/navigate.h"
+
+namespace mil {
+
+// From the edge's start to its end: its curve, or for a tolerant edge its first fin's.
+// The interval comes from the vertices; a trimmed curve's own where that fits them.
+Path edgePath(Tag edge);
+// The way the fin runs: its own curve, else the edge's.
+Path finPath(Tag fin);
+
+// The piece of a curve from `start` to `end`, walked with or against its parameter.
+Path pathBetween(const CurvePtr& curve, const Vec3& start, const Vec3& end, bool forward, bool closedEdge);
+
+bool hasGeometry(Tag edge);
+double edgeLength(Tag edge);
+
+}  // namespace mil

@@ -1,0 +1,27 @@
+// Attribute definitions, and attributes on any entity.
+#pragma once
+
+#include <string_view>
+
+#include "store/store.h"
+
+namespace mil {
+
+// 0 for an unknown name.
+Tag findDefinition(std::string_view name);
+// The known definition of that name and those fields, else a new one. Definitions that share a name
+// all answer to it.
+Tag adoptDefinition(Definition definition);
+
+// A new attribute with empty fields, whatever the owner already has.
+Attribute& addAttribute(Tag owner, Tag definition);
+void copyAttributes(Tag from, Tag to);
+// `made` was split off `original`: it gets its attributes and groups, and the split callbacks fire.
+void inheritAfterSplit(Tag original, Tag made);
+// Fires the receive callbacks on attributes that a file brought.
+void announceReceived(const Tags& attributes);
+
+// Gives every entity of the part that needs one an identifier of its own.
+void settleIdentifiers(Tag part);
+
+}  // namespace mil

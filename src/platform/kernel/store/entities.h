@@ -1,0 +1,194 @@
+// The records of the model. They refer to each other by tag, and every link has its link back;
+// topology/assemble.h keeps the two in step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core.h"
+
+namespace mil {
+
+class Geometry;
+
+// The kind of record, where Class tells the kinds of curve and surface apart too.
+enum class Kind : std::uint8_t {
+  Assembly,
+  Instance,
+  Transform,
+  Body,
+  Region,
+  Shell,
+  Face,
+  Loop,
+  Fin,
+  Edge,
+  Vertex,
+  Point,
+  Geometry,
+  Group,
+  Attribute,
+  Definition
+};
+
+struct Entity {
+  virtual ~Entity() = default;
+  virtual std::unique_ptr<Entity> clone() const = 0;
+  virtual void assign(Entity&& sameKind) = 0;
+
+  Tag tag = 0;
+  Tag partition = 0;
+  int identifier = 0;  // unique within the part once given; 0 until then
+  Kind kind{};
+  std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
+  Tags attributes;
+  Tags memberOf;  // groups
+};
+
+template <class Derived, Kind K>
+struct Record : Entity {
+  static constexpr Kind recordKind = K;
+  Record() { kind = K; }
+  std::unique_ptr<Entity> clone() const final {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  void assign(Entity&& other) final { static_cast<Derived&>(*this) = static_cast<Derived&&>(other); }
+};
+
+// What bodies and assemblies have in common.
+struct Part {
+  Tags placedBy;  // instances
+  Tags groups;
+  Tags construction;  // points, curves and surfaces that belong to the part without topology
+  int highestIdentifier = 0;
+};
+
+struct Assembly : Record<Assembly, Kind::Assembly>, Part {
+  Tags instances;
+};
+
+struct Instance : Record<Instance, Kind::Instance> {
+  Tag assembly = 0, part = 0;
+  Tag transform = 0;  // 0 is the identity
+};
+
+struct Transform : Record<Transform, Kind::Transform> {
+  Tag instance = 0;
+  Morph morph;
+};
+
+// Faces, edges and vertices are reached through the shells, so that a local edit never touches this record.
+struct Body : Record<Body, Kind::Body>, Part {
+  BodyType type = BodyType::Empty;
+  Tags regions;  // the outer void first
+};
+
+struct Region : Record<Region, Kind::Region> {
+  Tag body = 0;
+  bool solid = false;
+  Tags shells;
+};
+
+// One connected piece of a region's boundary, made of sides of faces. A block has two.
+struct Shell : Record<Shell, Kind::Shell> {
+  Tag region = 0;
+  Tags backFaces;   // whose normal points away from the region
+  Tags frontFaces;  // whose normal points into it
+  Tags wireEdges;
+  Tag vertex = 0;  // of a shell that is one lone vertex
+};
+
+// There are no seams: a face may wrap round its surface, and a whole sphere has no loop.
+struct Face : Record<Face, Kind::Face> {
+  Tag backShell = 0, frontShell = 0;
+  Tags loops;
+  Tag surface = 0;
+  bool sense = true;                         // the face normal is the surface's natural normal
+  mutable std::shared_ptr<const void> memo;  // derived data, which checks for itself that it is current
+};
+
+// The face lies to the left, seen against the face normal.
+struct Loop : Record<Loop, Kind::Loop> {
+  Tag face = 0;
+  Tags fins;       // in order
+  Tag vertex = 0;  // of an isolated loop, which has no fins
+};
+
+// One use of an edge by a loop. Unlike in files, there are no dummy fins.
+struct Fin : Record<Fin, Kind::Fin> {
+  Tag loop = 0, edge = 0;
+  bool sense = true;       // runs the way its edge does
+  Tag curve = 0;           // of a tolerant edge's fin: an SP-curve on the face's surface, or a trimmed one
+  bool curveSense = true;  // the fin runs with that curve's parameter
+  mutable std::shared_ptr<const void> memo;
+};
+
+// An exact edge has a curve. A tolerant edge in faces has none: each fin has its own.
+struct Edge : Record<Edge, Kind::Edge> {
+  Tag start = 0, end = 0;  // both 0 for a ring
+  Tags fins;
+  Tag shell = 0;  // of a wire edge
+  Tag curve = 0;
+  bool sense = true;     // runs with the curve's parameter
+  double tolerance = 0;  // 0 is exact
+  Tag nominalCurve = 0;  // an approximation that a file keeps beside a tolerant edge; `sense` applies to it
+  mutable std::shared_ptr<const void> memo;
+};
+
+struct Vertex : Record<Vertex, Kind::Vertex> {
+  Tag point = 0;
+  double tolerance = 0;  // 0 is exact
+  Tags edges;            // each once, a closed edge too
+  Tags loops;            // isolated loops at this vertex
+  Tag shell = 0;         // of a lone vertex
+};
+
+struct Point : Record<Point, Kind::Point> {
+  Vec3 position;
+  Tag owner = 0;  // a vertex, a part (construction) or none
+};
+
+// A curve or surface under a tag.
+struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
+  std::shared_ptr<const Geometry> shape;
+  Tags bases;           // the tags of shape->bases(), in that order
+  Tags owners;          // faces, edges or fins that carry it, or the part that holds it as construction
+  Tags dependents;      // geometry that has it among its bases
+  bool wanted = false;  // a caller holds it loose; otherwise it goes with its last owner or dependent
+};
+
+struct Group : Record<Group, Kind::Group> {
+  Tag part = 0;
+  Class memberClass = Class::Any;
+  Tags members;
+};
+
+// Vectors, positions and directions are one Vec3 a value, axes two; tag fields are integers.
+using Field = std::variant<std::vector<int>, std::vector<double>, std::string, std::vector<Vec3>,
+                           std::vector<void*>, std::u16string>;
+
+struct Attribute : Record<Attribute, Kind::Attribute> {
+  Tag definition = 0, owner = 0;
+  std::vector<Field> fields;
+};
+
+// Stands outside partitions and undo.
+struct Definition : Record<Definition, Kind::Definition> {
+  // What a file said of a definition beyond what the kernel uses, kept to be written back.
+  struct FileForm {
+    int typeId = 0;
+    std::array<std::uint8_t, 8> actions{};
+  };
+
+  std::string name;
+  int attributeClass = 0;
+  std::vector<Class> owners;
+  std::vector<FieldType> fields;
+  std::vector<std::string> fieldNames;  // empty, or one for each field
+  std::optional<FileForm> fileForm;
+};
+
+}  // namespace mil

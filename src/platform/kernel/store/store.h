@@ -1,0 +1,83 @@
+// The table of all entities, and the journal that undoes changes to it.
+// A reference to a record stays good through edits and undo, and after `erase` until the public call ends.
+#pragma once
+
+#include <functional>
+
+#include "store/entities.h"
+
+namespace mil {
+
+// Null for a dead, unknown or zero tag.
+const Entity* findEntity(Tag tag);
+// These throw NotAnEntity.
+const Entity& entity(Tag tag);
+Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a new Savepoint
+
+// Gives the record a new tag, in the current partition.
+Entity& insert(std::unique_ptr<Entity> record);
+// Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
+void erase(Tag tag);
+
+template <class T>
+const T* find(Tag tag) {
+  const Entity* found = findEntity(tag);
+  return found && found->kind == T::recordKind ? static_cast<const T*>(found) : nullptr;
+}
+
+template <class T>
+bool is(Tag tag) {
+  return find<T>(tag) != nullptr;
+}
+
+// Throws NotAnEntity, or BadArgument for an entity of another kind.
+template <class T>
+const T& get(Tag tag) {
+  const Entity& found = entity(tag);
+  require(found.kind == T::recordKind);
+  return static_cast<const T&>(found);
+}
+
+template <class T>
+T& edit(Tag tag) {
+  return static_cast<T&>(editEntity(get<T>(tag).tag));
+}
+
+template <class T>
+T& create() {
+  return static_cast<T&>(insert(std::make_unique<T>()));
+}
+
+// Of a body or an assembly.
+const Part& part(Tag tag);
+Part& editPart(Tag tag);
+
+Class classOf(Tag tag);
+
+// Undoes all changes made during its life, unless kept. Costs O(1), and nests.
+class Savepoint {
+ public:
+  Savepoint();
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::size_t position_;
+  bool kept_ = false;
+};
+
+// The body of every public call. Whatever `work` throws (Failure, Open CASCADE's and the standard
+// library's exceptions) becomes a result, and its changes are undone. Outputs are assigned last.
+Result call(const std::function<void()>& work);
+
+// Tries a step: false from it, or an exception, undoes it and gives false.
+bool attempt(const std::function<bool()>& step);
+
+struct CheckSwitches {
+  bool continuity = true, selfIntersection = true, generalTopology = false;
+};
+CheckSwitches& checkSwitches();
+
+}  // namespace mil
