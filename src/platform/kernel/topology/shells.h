@@ -15,9 +15,14 @@ enum class Filling {
   Solid,  // closed sets of faces have material behind them; cavities go to the lump that holds them
 };
 
+// Solid for a body that has a solid region.
+Filling fillingOf(Tag body);
+
 // Makes `content`, loose or from any body, the whole of the body. Shells and regions keep their tags and
 // attributes where their faces stay together. Geometry is only looked at to nest several closed sets.
 void arrangeShells(Tag body, const BodyContent& content, Filling filling);
+// The same for a new body.
+Tag makeBody(const BodyContent& content, Filling filling);
 
 // The faces, grouped by the edges they share, in the order given.
 std::vector<Tags> connectedSets(const Tags& faces);
