@@ -1,17 +1,32 @@
 // Tolerant edges and vertices.
 #pragma once
 
-#include "store/store.h"
+#include "measure/paths.h"
 
 namespace mil {
 
 // Gives each fin that has no curve an SP-curve, projected from the edge's path well within the
 // tolerance; drops the edge's curve; raises its vertices to at least the same tolerance.
 void makeTolerant(Tag edge, double tolerance);
+// Gives the fin the foot of the path, which runs the fin's way, on its face's surface.
+void projectFin(Tag fin, const Path& path, double accuracy);
+// Puts the edge on a curve that lies on its surfaces, no further than `reach` from where it was.
+// False, with nothing changed, when there is none.
+bool makeExact(Tag edge, double reach);
 
 // Makes the edge and its vertices fit their faces with the least change and tolerance that does, up to
 // the limit. True, with nothing changed, when they fit already; false, likewise, when they cannot.
 bool fitEdge(Tag edge, double limit);
 bool fitVertex(Tag vertex, double limit);
+
+// The tolerance that covers a gap with a margin for the sampling that measured it; 0 when exact will do.
+double toleranceFor(double gap);
+// The least that the edge or vertex needs with its present geometry.
+double leastEdgeTolerance(Tag edge);
+double leastVertexTolerance(Tag vertex);
+
+// Whether the tolerances of its vertices leave nothing of the edge.
+bool isSwallowed(Tag edge);
+Tags swallowedEdgesAt(const Tags& vertices);
 
 }  // namespace mil
