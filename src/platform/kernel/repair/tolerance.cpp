@@ -56,10 +56,7 @@ bool tryIntersection(Tag edge, const Path& guide, double reach) {
 bool tryConic(Tag edge, const Path& guide, double reach) {
   return attempt([&] {
     const CurvePtr conic = recognise(*guide.curve, guide.interval, resolution);
-    if (!conic) return false;
-    const Vec3 tangent = guide.curve->derivative(guide.interval.middle());
-    const bool alike = dot(conic->derivative(conic->invert(guide.at(0.5))), tangent) > 0;
-    return tryCurve(edge, conic, alike == guide.forward, guide, reach);
+    return conic && tryCurve(edge, conic, runsWith(guide, *conic), guide, reach);
   });
 }
 
@@ -127,11 +124,19 @@ void makeTolerant(Tag edge, double tolerance) {
     if (get<Vertex>(vertex).tolerance < tolerance) edit<Vertex>(vertex).tolerance = tolerance;
 }
 
-bool makeExact(Tag edge, double reach) {
-  const Path guide = edgePath(edge);
-  if (const Tag curve = get<Edge>(edge).curve)
-    if (tryCurve(edge, curveAt(curve), get<Edge>(edge).sense, guide, reach)) return true;
-  return tryIntersection(edge, guide, reach) || tryConic(edge, guide, reach);
+bool resetTolerance(Tag edge) {
+  return attempt([&] {
+    const Path guide = edgePath(edge);
+    const double reach = reachPerGap * toleranceOf(edge);
+    const bool ownCurveFits = get<Edge>(edge).curve && tryCurve(edge, guide.curve, guide.forward, guide, reach);
+    if (!ownCurveFits && !tryIntersection(edge, guide, reach) && !tryConic(edge, guide, reach)) return false;
+    return std::ranges::all_of(verticesOf(edge), [](Tag vertex) { return fitVertex(vertex, toleranceOf(vertex)); });
+  });
+}
+
+bool runsWith(const Path& path, const Curve& curve) {
+  const Vec3 tangent = path.curve->derivative(path.interval.middle());
+  return (dot(curve.derivative(curve.invert(path.at(0.5))), tangent) > 0) == path.forward;
 }
 
 // The vertices move first, since where they belong depends on the surfaces alone and the edge's new

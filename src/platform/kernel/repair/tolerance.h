@@ -10,9 +10,11 @@ namespace mil {
 void makeTolerant(Tag edge, double tolerance);
 // Gives the fin the foot of the path, which runs the fin's way, on its face's surface.
 void projectFin(Tag fin, const Path& path, double accuracy);
-// Puts the edge on a curve that lies on its surfaces, no further than `reach` from where it was.
-// False, with nothing changed, when there is none.
-bool makeExact(Tag edge, double reach);
+// Puts a tolerant edge on a curve that lies on its surfaces. False, with nothing changed, when there is
+// none near it, or its vertices would need more tolerance than they have.
+bool resetTolerance(Tag edge);
+// Whether the path runs the way of a curve that lies along it.
+bool runsWith(const Path& path, const Curve& curve);
 
 // Makes the edge and its vertices fit their faces with the least change and tolerance that does, up to
 // the limit. True, with nothing changed, when they fit already; false, likewise, when they cannot.

@@ -1,0 +1,26 @@
+// Repairs that may change topology. Each leaves what it cannot mend as it was.
+#pragma once
+
+#include "store/store.h"
+
+namespace mil {
+
+// Fits the edges and the vertices, then collapses the edges that their tolerances have swallowed.
+void closeGaps(const Tags& edges, const Tags& vertices);
+
+// The face's vertex at that place, made if there is none.
+Tag imprintVertex(Tag face, const Vec3& position);
+
+// Puts the face on a surface close to its present one. It keeps its side, and its fins follow.
+void moveToSurface(Tag face, const SurfacePtr& surface);
+
+// These throw CannotDo when the fault stays.
+void repairSurface(Tag face, bool fixSelfIntersection);
+void repairBoundary(Tag face);
+
+void repairBody(Tag body);
+
+// The number of curves and surfaces replaced.
+int simplifyGeometry(Tag body, bool dropWeights);
+
+}  // namespace mil

@@ -1,0 +1,121 @@
+// Repairs and simplifications that give a face another surface.
+#include "check/check.h"
+#include "geometry/approximate.h"
+#include "measure/face_domain.h"
+#include "repair/mend.h"
+#include "repair/tolerance.h"
+#include "topology/assemble.h"
+#include "vornmil/analysis.h"
+
+namespace mil {
+namespace {
+
+constexpr double sameShape = resolution / 2;
+
+void setSurfaceLike(Tag face, Tag surfaceTag) {
+  const auto domain = FaceDomain::of(face);
+  const UV inside = domain->interiorPoint();
+  const SurfacePtr surface = surfaceAt(surfaceTag);
+  const Vec3 normal = surface->normal(surface->invert(domain->surface->at(inside)));
+  const bool alike = dot(normal, domain->surface->normal(inside)) > 0;
+
+  std::vector<std::pair<Tag, Path>> ownCurves;
+  for (Tag fin : finsOf(face))
+    if (get<Fin>(fin).curve) ownCurves.emplace_back(fin, finPath(fin));
+  setSurface(face, surfaceTag, alike == domain->sense);
+  for (const auto& [fin, path] : ownCurves) projectFin(fin, path, toleranceOf(get<Fin>(fin).edge) / 10);
+}
+
+FaultState faultOf(Tag surface) {
+  const Faults faults = check(surface, {.maxFaults = 1});
+  return faults.empty() ? FaultState::None : faults.front().state;
+}
+
+// The fault may lie in a part of the surface that the face does not use.
+bool cutToFace(Tag face) {
+  return attempt([&] {
+    moveToSurface(face, toBSurface(*surfaceOf(face), FaceDomain::of(face)->span, sameShape));
+    return faultOf(get<Face>(face).surface) == FaultState::None;
+  });
+}
+
+// On a copy, since other faces may share the surface.
+bool reshape(Tag face) {
+  return attempt([&] {
+    const Tag copy = addGeometry(surfaceOf(face));
+    if (faultOf(copy) == FaultState::Degenerate && !ok(VORNMILFindSurfDegenAndFix(copy))) return false;
+    if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false))) return false;
+    setSurfaceLike(face, copy);
+    return faultOf(copy) == FaultState::None;
+  });
+}
+
+bool hasEvenWeights(const std::vector<double>& weights) {
+  const auto isEven = [&](double weight) { return std::abs(weight / weights.front() - 1) < 1e-12; };
+  return !weights.empty() && std::ranges::all_of(weights, isEven);
+}
+
+SurfacePtr simplerSurface(Tag face, bool dropWeights) {
+  const SurfacePtr surface = surfaceOf(face);
+  if (surface->type() <= Class::Torus) return nullptr;
+  if (SurfacePtr analytic = recognise(*surface, FaceDomain::of(face)->span, sameShape)) return analytic;
+  const auto* spline = surface->as<BSurface>();
+  if (!dropWeights || !spline || !hasEvenWeights(spline->weights)) return nullptr;
+  return std::make_shared<BSurface>(spline->knots, spline->poles);
+}
+
+CurvePtr simplerCurve(const Path& path, bool dropWeights) {
+  const Curve& curve = untrimmed(*path.curve);
+  if (curve.type() <= Class::Ellipse) return nullptr;
+  if (CurvePtr conic = recognise(curve, path.interval, sameShape)) return conic;
+  const auto* spline = curve.as<BCurve>();
+  if (!dropWeights || !spline || !hasEvenWeights(spline->weights)) return nullptr;
+  return std::make_shared<BCurve>(spline->knots, spline->poles);
+}
+
+int misfitsOf(const Tags& edges) {
+  int count = 0;
+  for (Tag edge : edges) {
+    count += edgeGap(edge).size > toleranceOf(edge);
+    for (Tag vertex : verticesOf(edge)) count += vertexGap(vertex).size > toleranceOf(vertex);
+  }
+  return count;
+}
+
+bool simplifyFace(Tag face, bool dropWeights) {
+  const SurfacePtr simpler = simplerSurface(face, dropWeights);
+  if (!simpler) return false;
+  const int before = misfitsOf(edgesOf(face));
+  moveToSurface(face, simpler);
+  return misfitsOf(edgesOf(face)) <= before;
+}
+
+bool simplifyEdge(Tag edge, bool dropWeights) {
+  if (!get<Edge>(edge).curve) return false;
+  const Path path = edgePath(edge);
+  const CurvePtr simpler = simplerCurve(path, dropWeights);
+  if (!simpler) return false;
+  const int before = misfitsOf({edge});
+  setEdgeCurve(edge, addGeometry(simpler), runsWith(path, *simpler));
+  return misfitsOf({edge}) <= before;
+}
+
+}  // namespace
+
+void moveToSurface(Tag face, const SurfacePtr& surface) { setSurfaceLike(face, addGeometry(surface)); }
+
+void repairSurface(Tag face, bool fixSelfIntersection) {
+  const FaultState fault = faultOf(get<Face>(face).surface);
+  if (fault == FaultState::None) return;
+  require(fixSelfIntersection || fault != FaultState::SelfIntersecting, Result::SelfIntersecting);
+  require(cutToFace(face) || reshape(face), Result::CannotDo);
+}
+
+int simplifyGeometry(Tag body, bool dropWeights) {
+  int replaced = 0;
+  for (Tag face : facesOf(body)) replaced += attempt([&] { return simplifyFace(face, dropWeights); });
+  for (Tag edge : edgesOf(body)) replaced += attempt([&] { return simplifyEdge(edge, dropWeights); });
+  return replaced;
+}
+
+}  // namespace mil
