@@ -13,6 +13,21 @@ Tag findDefinition(std::string_view name);
 // all answer to it.
 Tag adoptDefinition(Definition definition);
 
+// Forgets all definitions and callbacks, and makes the predefined ones.
+void resetDefinitions();
+bool canOwn(Tag owner, const Definition& definition);
+// Whether the attribute's definition has the name of this one.
+bool answersTo(Tag attribute, Tag definition);
+
+struct AttributeCallbacks {
+  std::function<void(Tag original, const Tags& attributes, Tag made, const Tags& copies)> split;
+  std::function<void(Tag owner, const Tags& attributes)> receive;
+  bool splitOn = true, receiveOn = true;
+};
+AttributeCallbacks& callbacksOf(Tag definition);
+
+void addToGroup(Tag group, Tag member);
+
 // A new attribute with empty fields, whatever the owner already has.
 Attribute& addAttribute(Tag owner, Tag definition);
 void copyAttributes(Tag from, Tag to);
@@ -23,5 +38,7 @@ void announceReceived(const Tags& attributes);
 
 // Gives every entity of the part that needs one an identifier of its own.
 void settleIdentifiers(Tag part);
+// The entity's identifier, given now if need be; 0 for a part and for what is in none.
+int identifierOf(Tag entity);
 
 }  // namespace mil

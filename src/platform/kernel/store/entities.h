@@ -189,6 +189,7 @@ struct Definition : Record<Definition, Kind::Definition> {
   std::vector<FieldType> fields;
   std::vector<std::string> fieldNames;  // empty, or one for each field
   std::optional<FileForm> fileForm;
+  Tag firstOfName = 0;  // the definition that its name finds
 };
 
 }  // namespace mil

@@ -54,6 +54,9 @@ Part& editPart(Tag tag);
 
 Class classOf(Tag tag);
 
+// Changes whenever topology may have moved from one body to another.
+std::uint64_t shellEpoch();
+
 // Undoes all changes made during its life, unless kept. Costs O(1), and nests.
 class Savepoint {
  public:
@@ -65,15 +68,32 @@ class Savepoint {
 
  private:
   std::size_t position_;
+  std::uint64_t outerFloor_;
   bool kept_ = false;
+};
+
+// Refers to a lambda for the length of a call; unlike std::function it never allocates.
+template <class R>
+class Step {
+ public:
+  template <class F>
+  Step(const F& f)  // NOLINT(google-explicit-constructor)
+      : callable_(&f), invoke_([](const void* c) { return static_cast<R>((*static_cast<const F*>(c))()); }) {}
+  R operator()() const { return invoke_(callable_); }
+
+ private:
+  const void* callable_;
+  R (*invoke_)(const void*);
 };
 
 // The body of every public call. Whatever `work` throws (Failure, Open CASCADE's and the standard
 // library's exceptions) becomes a result, and its changes are undone. Outputs are assigned last.
-Result call(const std::function<void()>& work);
+Result call(Step<void> work);
+// The reason that the last failing call gave, if any.
+const std::string& lastFailureReason();
 
 // Tries a step: false from it, or an exception, undoes it and gives false.
-bool attempt(const std::function<bool()>& step);
+bool attempt(Step<bool> step);
 
 struct CheckSwitches {
   bool continuity = true, selfIntersection = true, generalTopology = false;

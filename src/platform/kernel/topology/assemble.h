@@ -19,6 +19,9 @@ Tag geometryFor(Tag body, Tag geometry);
 void setSurface(Tag face, Tag surface, bool sense);
 void setEdgeCurve(Tag edge, Tag curve, bool sense);  // drops a nominal curve too
 void setFinCurve(Tag fin, Tag curve, bool sense);
+void setNominalCurve(Tag edge, Tag curve);
+// Makes a loose point, curve or surface belong to the part.
+void addConstruction(Tag part, Tag geometry);
 void setPosition(Tag vertex, const Vec3& position);
 
 // ---- topology, made loose: arrangeShells puts faces, wire edges and lone vertices into a body
@@ -41,6 +44,12 @@ void setFins(Tag loop, const Tags& fins);
 void moveLoop(Tag loop, Tag face);
 void setShells(Tag face, Tag back, Tag front);  // 0, 0 takes the face out of its body
 
+// ---- assemblies
+
+// Takes the transform, which must be loose, or 0. Neither rigidity nor cycles are looked for.
+Tag makeInstance(Tag assembly, Tag part, Tag transform);
+Tag makeTransform(const Morph& morph);
+
 // Turns the entity round and leaves its geometry in place.
 void reverseEdge(Tag edge);
 void reverseFace(Tag face);  // its sense and its loops; it stays in the same chains of its shells
@@ -49,6 +58,7 @@ void reverseFace(Tag face);  // its sense and its loops; it stays in the same ch
 // it out of whatever lists it. A face or loop takes its fins but leaves edges and vertices; an edge takes
 // its fins but leaves its vertices; a body takes everything.
 void destroy(Tag entity);
+void destroyAll(const Tags& entities);  // linear, where one by one is not
 // Deletes those of the edges that have no fin and no shell, then those of the vertices that nothing uses.
 void destroyUnused(const Tags& edges, const Tags& vertices);
 

@@ -19,6 +19,12 @@ Tags verticesOf(Tag topology);
 Tag bodyOf(Tag entity);
 Tag partOf(Tag entity);
 
+// The entity and all that goes with it, each once, in creation order: topology, points, instances and their
+// transforms, groups, curves and surfaces with their bases, and the attributes of all these. No placed parts.
+Tags everythingIn(Tag entity);
+// These curves and surfaces and all they are defined by, each once.
+Tags withBases(const Tags& geometry);
+
 Tag faceOfFin(Tag fin);
 Tag nextFin(Tag fin);
 Tag previousFin(Tag fin);

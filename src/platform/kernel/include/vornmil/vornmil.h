@@ -1,0 +1,4 @@
+// The whole of the kernel's interface.
+#pragma once
+
+#include "vornmil/types.h"

@@ -1,0 +1,57 @@
+// What a partition needs to go back to its milestones.
+#pragma once
+
+#include <deque>
+#include <map>
+
+#include "store/table.h"
+
+namespace mil {
+
+// One step, with what undoes it.
+struct Change {
+  enum class Type : std::uint8_t { Created, Edited, Erased };
+  // How much of a list's two ends was cut from `before`, since the edited record still has it.
+  struct Shared {
+    std::size_t front = 0, back = 0;
+  };
+
+  Type type;
+  Tag tag;
+  std::unique_ptr<Entity> before = {};
+  std::vector<Shared> shared = {};  // empty, or one for each list of the record
+
+  // Answers the record that it took out of the table, if any.
+  std::unique_ptr<Entity> undo(EntityTable& table);
+};
+
+// The initial milestone is not among the marks: going there empties the partition, and needs no record.
+class Journal {
+ public:
+  bool hasMarks() const { return !marks_.empty(); }
+  bool has(int mark) const { return marks_.contains(mark); }
+  int lastMark() const { return marks_.empty() ? 0 : marks_.rbegin()->first; }
+  std::vector<int> marks() const;
+  std::size_t size() const { return changes_.size(); }
+
+  // Marks must rise. The other two are the highest given out so far.
+  void addMark(int mark, Tag lastTag, std::uint64_t lastRevision);
+  void removeMark(int mark);
+  // Keeps that mark and drops the later ones.
+  void goTo(int mark, EntityTable& table);
+
+  // Takes the change if a mark needs it. Of an edit, `now` is the record as the call left it, or null.
+  void offer(Change& change, const Entity* now);
+
+ private:
+  struct Mark {
+    std::size_t position;
+    Tag lastTag;
+    std::uint64_t lastRevision;
+  };
+  std::map<int, Mark> marks_;
+  std::deque<Change> changes_;
+  std::size_t dropped_ = 0;  // changes that went from the front
+};
+
+}  // namespace mil

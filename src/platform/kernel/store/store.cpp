@@ -1,0 +1,317 @@
+#include "store/store.h"
+
+#include <climits>
+
+#include "store/journal.h"
+#include "store/links.h"
+#include "store/partitions.h"
+#include "topology/assemble.h"
+
+namespace mil {
+namespace {
+
+struct Partition {
+  int initialMilestone = 0;
+  Journal journal;
+};
+
+// Changes gather in `pending` for the Savepoints. When the outermost one ends, each partition's journal
+// takes those that its milestones need.
+struct Store {
+  EntityTable table;
+  std::map<Tag, Partition> partitions;
+  Tag current = 0;
+  Tag lastTag = 0;
+  int lastMilestone = 0;
+  std::uint64_t lastRevision = 0, shellEpoch = 0;
+
+  std::vector<Change> pending;
+  int depth = 0;
+  std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
+  std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
+  std::vector<std::unique_ptr<Entity>> graveyard;  // keeps references good until the call ends
+
+  std::string failureReason;
+  CheckSwitches switches;
+} store;
+
+Tag nextTag() {
+  require(store.lastTag < INT_MAX, Result::CannotDo);
+  return ++store.lastTag;
+}
+
+Partition& partitionAt(Tag tag) {
+  const auto found = store.partitions.find(tag);
+  require(found != store.partitions.end(), Result::NotAnEntity);
+  return found->second;
+}
+
+bool mayBeUndone(const Entity& record) {
+  return record.partition && (store.depth > 0 || partitionAt(record.partition).journal.hasMarks());
+}
+
+// What a call adds to a part of another partition goes there, or emptying this one would tear the part.
+void moveCreatedToTheirParts() {
+  const auto elsewhere = [](const Change& c) { return c.before && c.before->partition != store.current; };
+  if (std::ranges::none_of(store.pending, elsewhere)) return;
+  for (const Change& change : store.pending)
+    if (Entity* made = change.type == Change::Type::Created ? store.table.find(change.tag) : nullptr)
+      if (const Tag home = partOf(made->tag)) made->partition = entity(home).partition;
+}
+
+template <class T>
+void release(std::vector<T>& list) {
+  constexpr std::size_t roomWorthKeeping = 4096;
+  list.clear();
+  if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
+}
+
+void commit() {
+  if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
+  moveCreatedToTheirParts();
+  for (Change& change : store.pending) {
+    const Entity* now = store.table.find(change.tag);
+    const Entity* record = change.before ? change.before.get() : now;
+    const bool innerCopy = change.type == Change::Type::Edited && change.before->revision > store.committed;
+    if (record && !innerCopy) partitionAt(record->partition).journal.offer(change, now);
+  }
+  release(store.pending);
+  release(store.graveyard);
+  store.floor = store.committed = store.lastRevision;
+}
+
+void requireNoSavepoint() {
+  require(store.depth == 0, Result::CannotDo);
+  commit();
+}
+
+Tag partitionOfMilestone(int milestone) {
+  for (const auto& [tag, partition] : store.partitions)
+    if (partition.initialMilestone == milestone || partition.journal.has(milestone)) return tag;
+  throw Failure{Result::NotAnEntity};
+}
+
+// Instances are the only links between partitions. Undo in one leaves their other ends behind.
+void dropDanglingPlacements(Tag undone) {
+  const auto others = [&](const Entity& record) {
+    return record.partition != undone &&
+           (record.kind == Kind::Instance || record.kind == Kind::Body || record.kind == Kind::Assembly);
+  };
+  const auto dead = [](Tag tag) { return !findEntity(tag); };
+  Tags orphans;
+  for (Tag tag : store.table.select(others)) {
+    if (const auto* instance = find<Instance>(tag)) {
+      if (dead(instance->part)) orphans.push_back(tag);
+    } else if (std::ranges::any_of(part(tag).placedBy, dead)) {
+      std::erase_if(editPart(tag).placedBy, dead);
+    }
+  }
+  destroyAll(orphans);
+}
+
+void emptyPartition(Tag partition) {
+  for (Tag tag : store.table.select([&](const Entity& record) { return record.partition == partition; }))
+    store.table.take(tag);
+  partitionAt(partition).journal = {};
+  dropDanglingPlacements(partition);
+  commit();
+}
+
+}  // namespace
+
+const Entity* findEntity(Tag tag) { return store.table.find(tag); }
+
+const Entity& entity(Tag tag) {
+  const Entity* found = store.table.find(tag);
+  require(found, Result::NotAnEntity);
+  return *found;
+}
+
+Entity& editEntity(Tag tag) {
+  Entity* record = store.table.find(tag);
+  require(record, Result::NotAnEntity);
+  if (record->revision <= store.floor && mayBeUndone(*record))
+    store.pending.push_back({Change::Type::Edited, tag, record->clone()});
+  record->revision = ++store.lastRevision;
+  if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
+  return *record;
+}
+
+Entity& insert(std::unique_ptr<Entity> record) {
+  record->partition = record->kind == Kind::Definition ? 0 : currentPartition();
+  record->tag = nextTag();
+  record->revision = ++store.lastRevision;
+  if (mayBeUndone(*record)) store.pending.push_back({Change::Type::Created, record->tag});
+  return store.table.put(std::move(record));
+}
+
+void erase(Tag tag) {
+  if (mayBeUndone(entity(tag)))
+    store.pending.push_back({Change::Type::Erased, tag, store.table.take(tag)});
+  else
+    store.graveyard.push_back(store.table.take(tag));
+}
+
+const Part& part(Tag tag) {
+  if (const auto* body = find<Body>(tag)) return *body;
+  return get<Assembly>(tag);
+}
+
+Part& editPart(Tag tag) {
+  if (is<Body>(tag)) return edit<Body>(tag);
+  return edit<Assembly>(tag);
+}
+
+Class classOf(Tag tag) {
+  switch (entity(tag).kind) {
+    case Kind::Assembly: return Class::Assembly;
+    case Kind::Instance: return Class::Instance;
+    case Kind::Transform: return Class::Transform;
+    case Kind::Body: return Class::Body;
+    case Kind::Region: return Class::Region;
+    case Kind::Shell: return Class::Shell;
+    case Kind::Face: return Class::Face;
+    case Kind::Loop: return Class::Loop;
+    case Kind::Fin: return Class::Coedge;
+    case Kind::Edge: return Class::Edge;
+    case Kind::Vertex: return Class::Vertex;
+    case Kind::Point: return Class::Point;
+    case Kind::Geometry: return get<GeometryRecord>(tag).shape->type();
+    case Kind::Group: return Class::Group;
+    case Kind::Attribute: return Class::Attribute;
+    case Kind::Definition: return Class::AttributeDefinition;
+  }
+  return Class::None;
+}
+
+std::uint64_t shellEpoch() { return store.shellEpoch; }
+
+Savepoint::Savepoint() : position_(store.pending.size()), outerFloor_(store.floor) {
+  store.floor = store.lastRevision;
+  ++store.depth;
+}
+
+Savepoint::~Savepoint() {
+  for (; !kept_ && store.pending.size() > position_; store.pending.pop_back()) {
+    if (auto removed = store.pending.back().undo(store.table)) store.graveyard.push_back(std::move(removed));
+    ++store.shellEpoch;
+  }
+  store.floor = outerFloor_;
+  if (--store.depth == 0) commit();
+}
+
+Result callWithoutUndo(Step<void> work) {
+  try {
+    work();
+    return Result::Ok;
+  } catch (const Failure& failure) {
+    store.failureReason = failure.reason;
+    return failure.result;
+  } catch (...) {
+    store.failureReason.clear();
+    return Result::CannotDo;
+  }
+}
+
+Result call(Step<void> work) {
+  Savepoint savepoint;
+  const Result result = callWithoutUndo(work);
+  if (ok(result)) savepoint.keep();
+  return result;
+}
+
+const std::string& lastFailureReason() { return store.failureReason; }
+
+bool attempt(Step<bool> step) {
+  Savepoint savepoint;
+  try {
+    if (!step()) return false;
+  } catch (...) {
+    return false;
+  }
+  savepoint.keep();
+  return true;
+}
+
+CheckSwitches& checkSwitches() { return store.switches; }
+
+void clearStore() {
+  requireNoSavepoint();
+  store.table.clear();
+  store.partitions.clear();
+  store.current = 0;
+  store.switches = {};
+  ++store.shellEpoch;
+}
+
+Tag makePartition() {
+  const Tag tag = nextTag();
+  store.partitions[tag].initialMilestone = ++store.lastMilestone;
+  return tag;
+}
+
+Tag currentPartition() {
+  if (!store.current) store.current = makePartition();
+  return store.current;
+}
+
+void setCurrentPartition(Tag partition) {
+  require(isPartition(partition), Result::NotAnEntity);
+  requireNoSavepoint();
+  store.current = partition;
+}
+
+bool isPartition(Tag tag) { return store.partitions.contains(tag); }
+
+void deletePartition(Tag partition) {
+  require(isPartition(partition), Result::NotAnEntity);
+  require(partition != store.current, Result::InUse);
+  requireNoSavepoint();
+  emptyPartition(partition);
+  store.partitions.erase(partition);
+}
+
+Tags entitiesIn(Tag partition, Kind kind) {
+  require(isPartition(partition), Result::NotAnEntity);
+  return store.table.select([&](const Entity& e) { return e.kind == kind && e.partition == partition; });
+}
+
+int makeMilestone(Tag partition) {
+  requireNoSavepoint();
+  require(store.lastMilestone < INT_MAX, Result::CannotDo);
+  partitionAt(partition).journal.addMark(++store.lastMilestone, store.lastTag, store.lastRevision);
+  return store.lastMilestone;
+}
+
+int initialMilestone(Tag partition) { return partitionAt(partition).initialMilestone; }
+
+int latestMilestone(Tag partition) {
+  return std::max(initialMilestone(partition), partitionAt(partition).journal.lastMark());
+}
+
+std::vector<int> milestonesOf(Tag partition) {
+  std::vector<int> all = partitionAt(partition).journal.marks();
+  all.insert(all.begin(), initialMilestone(partition));
+  return all;
+}
+
+void goToMilestone(int milestone) {
+  const Tag partition = partitionOfMilestone(milestone);
+  requireNoSavepoint();
+  ++store.shellEpoch;
+  if (milestone == initialMilestone(partition))
+    emptyPartition(partition);
+  else
+    partitionAt(partition).journal.goTo(milestone, store.table);
+}
+
+void deleteMilestone(int milestone) {
+  Partition& partition = partitionAt(partitionOfMilestone(milestone));
+  require(milestone != partition.initialMilestone);
+  requireNoSavepoint();
+  partition.journal.removeMark(milestone);
+}
+
+std::size_t journalSize(Tag partition) { return partitionAt(partition).journal.size(); }
+
+}  // namespace mil

@@ -1,0 +1,100 @@
+// Deleting: erase all that goes, then mend each survivor that listed any of it, once.
+#include "store/links.h"
+#include "topology/assemble.h"
+
+namespace mil {
+namespace {
+
+void appendContent(const Entity& record, Tags& doomed) {
+  const Tag tag = record.tag;
+  appendTags(doomed, record.attributes);
+  switch (record.kind) {
+    case Kind::Assembly: appendTags(doomed, get<Assembly>(tag).instances); break;
+    case Kind::Body:
+      for (const Tags& list : {get<Body>(tag).regions, facesOf(tag), edgesOf(tag), verticesOf(tag)})
+        appendTags(doomed, list);
+      break;
+    case Kind::Instance: return doomed.push_back(get<Instance>(tag).transform);
+    case Kind::Region: return appendTags(doomed, get<Region>(tag).shells);
+    case Kind::Face: return appendTags(doomed, get<Face>(tag).loops);
+    case Kind::Loop: return appendTags(doomed, get<Loop>(tag).fins);
+    case Kind::Edge: return appendTags(doomed, get<Edge>(tag).fins);
+    case Kind::Vertex: return doomed.push_back(get<Vertex>(tag).point);
+    default: return;
+  }
+  appendTags(doomed, part(tag).placedBy);
+  appendTags(doomed, part(tag).groups);
+  for (Tag construction : part(tag).construction)
+    if (is<Point>(construction)) doomed.push_back(construction);
+}
+
+Tags withContent(Tags doomed) {
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    if (const Entity* record = findEntity(doomed[i])) appendContent(*record, doomed);
+  std::erase_if(doomed, [](Tag tag) { return !findEntity(tag); });
+  return inCreationOrder(std::move(doomed));
+}
+
+// Erases the records, and answers the survivors that they were linked to.
+Tags eraseAll(const Tags& doomed) {
+  Tags linked;
+  for (Tag tag : doomed) {
+    forEachLink(
+        entity(tag), [&](Tag link) { linked.push_back(link); },
+        [&](const Tags& list) { appendTags(linked, list); });
+    erase(tag);
+  }
+  std::erase_if(linked, [](Tag tag) { return !findEntity(tag); });
+  return inCreationOrder(std::move(linked));
+}
+
+void forget(Tag survivor, const Tags& doomed) {
+  const auto gone = [&](Tag tag) {
+    return tag >= doomed.front() && tag <= doomed.back() && std::ranges::binary_search(doomed, tag);
+  };
+  forEachLink(
+      editEntity(survivor), [&](Tag& link) { link = gone(link) ? 0 : link; },
+      [&](Tags& list) { std::erase_if(list, gone); });
+}
+
+bool isUnneededGeometry(Tag tag) {
+  const auto* geometry = find<GeometryRecord>(tag);
+  return geometry && !geometry->wanted && geometry->owners.empty() && geometry->dependents.empty();
+}
+
+}  // namespace
+
+void destroy(Tag tag) { destroyAll({tag}); }
+
+void destroyAll(const Tags& entities) {
+  Tags doomed;
+  for (Tag tag : entities) {
+    const auto* geometry = find<GeometryRecord>(entity(tag).tag);
+    if (geometry && !geometry->dependents.empty())
+      edit<GeometryRecord>(tag).wanted = false;  // it goes with its last dependent
+    else
+      doomed.push_back(tag);
+  }
+  // Each further round takes the geometry that the last one left unneeded.
+  while (!doomed.empty()) {
+    doomed = withContent(std::move(doomed));
+    Tags survivors = eraseAll(doomed);
+    for (Tag survivor : survivors) forget(survivor, doomed);
+    std::erase_if(survivors, std::not_fn(isUnneededGeometry));
+    doomed = std::move(survivors);
+  }
+}
+
+void destroyUnused(const Tags& edges, const Tags& vertices) {
+  Tags unused, candidates = vertices;  // the caller's list may be one that changes
+  for (Tag tag : edges)
+    if (const auto* edge = find<Edge>(tag); edge && edge->fins.empty() && !edge->shell) unused.push_back(tag);
+  destroyAll(unused);
+  std::erase_if(candidates, [](Tag tag) {
+    const auto* vertex = find<Vertex>(tag);
+    return !vertex || !vertex->edges.empty() || !vertex->loops.empty() || vertex->shell;
+  });
+  destroyAll(candidates);
+}
+
+}  // namespace mil
