@@ -101,6 +101,7 @@ struct Limit {
   enum class Type : char { Closed = 'H', Open = 'L', Terminator = 'T', Spine = 'B' };
   Type type = Type::Open;
   std::vector<Vec3> points;  // of a terminator: the singular point, then the branch point
+  char termUse = '?';        // which surface a file prefers near a terminator; only kept to be written back
 };
 
 // Points on an intersection, in its direction, which choose the branch and define the parameter.

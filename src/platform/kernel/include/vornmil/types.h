@@ -54,6 +54,11 @@ enum class VORNMILResult {
 
 constexpr bool ok(VORNMILResult result) { return result == VORNMILResult::Ok; }
 
+struct VORNMILNativeSystemVersion {
+  int major = 0, minor = 0, build = 0;
+  int year = 0, month = 0, day = 0;
+};
+
 enum class VORNMILEntityClassEnm {
   None = 300,
   Group = 301,
