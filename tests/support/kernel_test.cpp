@@ -1,10 +1,9 @@
-#include "store/attributes.h"
-#include "store/partitions.h"
 #include "support/bodies.h"
+#include "vornmil/session.h"
 
 namespace samples {
 
-void KernelTest::SetUp() { mil::resetDefinitions(); }
-void KernelTest::TearDown() { mil::clearStore(); }
+void KernelTest::SetUp() { ASSERT_EQ(VORNMILInitializeSession(true), VORNMILResult::Ok); }
+void KernelTest::TearDown() { VORNMILTerminateSession(true); }
 
 }  // namespace samples

@@ -43,7 +43,7 @@ Tags answeringTo(const Tags& attributes, Tag definition) {
   return found;
 }
 
-void predefine(const char* name, std::vector<Class> owners) {
+void predefine(std::string_view name, std::vector<Class> owners) {
   Definition definition;
   definition.name = name;
   definition.owners = std::move(owners);
@@ -73,21 +73,21 @@ Tag adoptDefinition(Definition definition) {
   return made.tag;
 }
 
-void resetDefinitions() {
+void forgetDefinitions() {
   definitionsByName.clear();
   callbacksByDefinition.clear();
-  predefine("ATTRIB_XNORVA_COLOUR", {Class::Body, Class::Face, Class::Edge});
-  predefine("ATTRIB_XNORVA_COLOUR_2", {Class::Assembly, Class::Instance, Class::Body});
+}
+
+void resetDefinitions() {
+  forgetDefinitions();
+  predefine(colourName, {Class::Body, Class::Face, Class::Edge});
+  predefine(colour2Name, {Class::Assembly, Class::Instance, Class::Body});
   predefine("ATTRIB_XNORVA_TRANSLUCENCY", {Class::Body, Class::Face});
   predefine("ATTRIB_XNORVA_TRANSPARENCY_2", {Class::Assembly, Class::Instance, Class::Body});
 }
 
 bool canOwn(Tag owner, const Definition& definition) {
-  const Class own = classOf(owner);
-  Class general = own;
-  if (const auto* geometry = find<GeometryRecord>(owner))
-    general = dynamic_cast<const Curve*>(geometry->shape.get()) ? Class::Curve : Class::Surface;
-  return std::ranges::any_of(definition.owners, [&](Class c) { return c == own || c == general; });
+  return std::ranges::any_of(definition.owners, [&](Class c) { return isOfClass(owner, c); });
 }
 
 bool answersTo(Tag attribute, Tag definition) {
@@ -128,20 +128,20 @@ void inheritAfterSplit(Tag original, Tag made) {
   copyAttributes(original, made);
   for (Tag group : entity(original).memberOf) addToGroup(group, made);
   for (const auto& [definition, callbacks] : callbacksByDefinition) {
-    if (!callbacks.split || !callbacks.splitOn) continue;
+    if (!callbacks.functions.split || !callbacks.on.split) continue;
     const Tags attributes = answeringTo(entity(original).attributes, definition);
     if (!attributes.empty())
-      callbacks.split(original, attributes, made, answeringTo(entity(made).attributes, definition));
+      callbacks.functions.split(original, attributes, made);
   }
 }
 
 void announceReceived(const Tags& attributes) {
   for (const auto& [definition, callbacks] : callbacksByDefinition) {
-    if (!callbacks.receive || !callbacks.receiveOn) continue;
+    if (!callbacks.functions.receive || !callbacks.on.receive) continue;
     std::map<Tag, Tags> byOwner;
     for (Tag attribute : answeringTo(attributes, definition))
       byOwner[get<Attribute>(attribute).owner].push_back(attribute);
-    for (const auto& [owner, owned] : byOwner) callbacks.receive(owner, owned);
+    for (const auto& [owner, owned] : byOwner) callbacks.functions.receive(owner, owned);
   }
 }
 

@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "store/store.h"
+#include "vornmil/attributes.h"
 
 namespace mil {
+
+inline constexpr std::string_view colourName = "ATTRIB_XNORVA_COLOUR", colour2Name = "ATTRIB_XNORVA_COLOUR_2";
 
 // 0 for an unknown name.
 Tag findDefinition(std::string_view name);
@@ -13,16 +16,16 @@ Tag findDefinition(std::string_view name);
 // all answer to it.
 Tag adoptDefinition(Definition definition);
 
-// Forgets all definitions and callbacks, and makes the predefined ones.
+void forgetDefinitions();
+// The same, and makes the predefined ones.
 void resetDefinitions();
 bool canOwn(Tag owner, const Definition& definition);
 // Whether the attribute's definition has the name of this one.
 bool answersTo(Tag attribute, Tag definition);
 
 struct AttributeCallbacks {
-  std::function<void(Tag original, const Tags& attributes, Tag made, const Tags& copies)> split;
-  std::function<void(Tag owner, const Tags& attributes)> receive;
-  bool splitOn = true, receiveOn = true;
+  VORNMILAttribDefCallbackFunctions functions;
+  VORNMILAttribDefCallbackFlags on = {};
 };
 AttributeCallbacks& callbacksOf(Tag definition);
 

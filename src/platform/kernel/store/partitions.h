@@ -1,6 +1,8 @@
 // Partitions and their milestones. Unknown ones are NotAnEntity. None of this may run inside a Savepoint.
 #pragma once
 
+#include <fstream>
+
 #include "store/store.h"
 
 namespace mil {
@@ -12,19 +14,21 @@ Tag makePartition();
 Tag currentPartition();
 void setCurrentPartition(Tag partition);
 bool isPartition(Tag tag);
-// With all that is in it. The current one cannot go.
-void deletePartition(Tag partition);
 Tags entitiesIn(Tag partition, Kind kind);
 
 int makeMilestone(Tag partition);
 int initialMilestone(Tag partition);
 int latestMilestone(Tag partition);
-std::vector<int> milestonesOf(Tag partition);  // the initial one first
+std::vector<int> milestonesOf(Tag partition);  // without the initial one
 // Keeps that milestone and deletes the later ones.
 void goToMilestone(int milestone);
-void deleteMilestone(int milestone);
+// Skips unknown ones.
+void deleteMilestones(const std::vector<int>& milestones);
 // The number of changes that the partition keeps for its milestones.
 std::size_t journalSize(Tag partition);
+
+// The session's journal file, which is usually closed.
+std::ofstream& sessionLog();
 
 // As `call`, for work that cannot be undone and checks its arguments first.
 Result callWithoutUndo(Step<void> work);

@@ -33,6 +33,7 @@ struct Store {
 
   std::string failureReason;
   CheckSwitches switches;
+  std::ofstream log;
 } store;
 
 Tag nextTag() {
@@ -83,6 +84,12 @@ void commit() {
 void requireNoSavepoint() {
   require(store.depth == 0, Result::CannotDo);
   commit();
+}
+
+Result noteFailure(const Failure& failure) {
+  store.failureReason = failure.reason;
+  store.log << "call failed: " << static_cast<int>(failure.result) << ' ' << failure.reason << '\n';
+  return failure.result;
 }
 
 Tag partitionOfMilestone(int milestone) {
@@ -184,6 +191,12 @@ Class classOf(Tag tag) {
   return Class::None;
 }
 
+bool isOfClass(Tag tag, Class wanted) {
+  const auto* geometry = find<GeometryRecord>(tag);
+  if (!geometry || (wanted != Class::Curve && wanted != Class::Surface)) return classOf(tag) == wanted;
+  return (dynamic_cast<const Curve*>(geometry->shape.get()) != nullptr) == (wanted == Class::Curve);
+}
+
 std::uint64_t shellEpoch() { return store.shellEpoch; }
 
 Savepoint::Savepoint() : position_(store.pending.size()), outerFloor_(store.floor) {
@@ -205,11 +218,9 @@ Result callWithoutUndo(Step<void> work) {
     work();
     return Result::Ok;
   } catch (const Failure& failure) {
-    store.failureReason = failure.reason;
-    return failure.result;
+    return noteFailure(failure);
   } catch (...) {
-    store.failureReason.clear();
-    return Result::CannotDo;
+    return noteFailure({Result::CannotDo});
   }
 }
 
@@ -263,14 +274,6 @@ void setCurrentPartition(Tag partition) {
 
 bool isPartition(Tag tag) { return store.partitions.contains(tag); }
 
-void deletePartition(Tag partition) {
-  require(isPartition(partition), Result::NotAnEntity);
-  require(partition != store.current, Result::InUse);
-  requireNoSavepoint();
-  emptyPartition(partition);
-  store.partitions.erase(partition);
-}
-
 Tags entitiesIn(Tag partition, Kind kind) {
   require(isPartition(partition), Result::NotAnEntity);
   return store.table.select([&](const Entity& e) { return e.kind == kind && e.partition == partition; });
@@ -280,6 +283,7 @@ int makeMilestone(Tag partition) {
   requireNoSavepoint();
   require(store.lastMilestone < INT_MAX, Result::CannotDo);
   partitionAt(partition).journal.addMark(++store.lastMilestone, store.lastTag, store.lastRevision);
+  if (store.log.is_open()) store.log << "milestone " << store.lastMilestone << '\n';
   return store.lastMilestone;
 }
 
@@ -289,28 +293,28 @@ int latestMilestone(Tag partition) {
   return std::max(initialMilestone(partition), partitionAt(partition).journal.lastMark());
 }
 
-std::vector<int> milestonesOf(Tag partition) {
-  std::vector<int> all = partitionAt(partition).journal.marks();
-  all.insert(all.begin(), initialMilestone(partition));
-  return all;
-}
+std::vector<int> milestonesOf(Tag partition) { return partitionAt(partition).journal.marks(); }
 
 void goToMilestone(int milestone) {
   const Tag partition = partitionOfMilestone(milestone);
   requireNoSavepoint();
   ++store.shellEpoch;
+  if (store.log.is_open()) store.log << "back to milestone " << milestone << '\n';
   if (milestone == initialMilestone(partition))
     emptyPartition(partition);
   else
     partitionAt(partition).journal.goTo(milestone, store.table);
 }
 
-void deleteMilestone(int milestone) {
-  Partition& partition = partitionAt(partitionOfMilestone(milestone));
-  require(milestone != partition.initialMilestone);
+void deleteMilestones(const std::vector<int>& milestones) {
   requireNoSavepoint();
-  partition.journal.removeMark(milestone);
+  for (const auto& entry : store.partitions) require(!std::ranges::count(milestones, entry.second.initialMilestone));
+  for (auto& entry : store.partitions)
+    for (int milestone : milestones)
+      if (entry.second.journal.hasMarks()) entry.second.journal.removeMark(milestone);
 }
+
+std::ofstream& sessionLog() { return store.log; }
 
 std::size_t journalSize(Tag partition) { return partitionAt(partition).journal.size(); }
 

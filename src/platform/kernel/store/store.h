@@ -53,6 +53,8 @@ const Part& part(Tag tag);
 Part& editPart(Tag tag);
 
 Class classOf(Tag tag);
+// Class::Curve and Class::Surface take in all their kinds.
+bool isOfClass(Tag tag, Class wanted);
 
 // Changes whenever topology may have moved from one body to another.
 std::uint64_t shellEpoch();
