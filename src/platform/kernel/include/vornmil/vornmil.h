@@ -1,4 +1,20 @@
 // The whole of the kernel's interface.
 #pragma once
 
+#include "vornmil/analysis.h"
+#include "vornmil/approximation.h"
+#include "vornmil/assemblies.h"
+#include "vornmil/attributes.h"
+#include "vornmil/booleans.h"
+#include "vornmil/building.h"
+#include "vornmil/checking.h"
+#include "vornmil/entities.h"
+#include "vornmil/face_edits.h"
+#include "vornmil/files.h"
+#include "vornmil/measuring.h"
+#include "vornmil/partitions.h"
+#include "vornmil/repair.h"
+#include "vornmil/session.h"
+#include "vornmil/topology.h"
 #include "vornmil/types.h"
+#include "vornmil/vectors.h"
