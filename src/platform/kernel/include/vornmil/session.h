@@ -7,10 +7,6 @@
 
 #include "vornmil/types.h"
 
-struct VORNMILNativeSystemVersion {
-  int major = 0, minor = 0, build = 0, year = 0, month = 0, day = 0;
-};
-
 // Whether the session's file access takes Unicode names.
 struct VORNMILSessionRegisterFrustumOpt {
   bool opensUnicodeForReading = false, opensUnicodeForWriting = false;
