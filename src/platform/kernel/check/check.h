@@ -1,7 +1,7 @@
 // The one checker, and the measures of misfit that it shares with the repairs.
 #pragma once
 
-#include "measure/paths.h"
+#include "measure/trace.h"
 
 namespace mil {
 
@@ -9,11 +9,8 @@ using Faults = std::vector<Fault>;
 
 // Of a body, face, edge, curve or surface.
 Faults check(Tag entity, const CheckOptions& options = {});
-
-struct Gap {
-  double size = 0;
-  Vec3 place;
-};
+// FacesCross, if they do.
+Faults checkFacePair(Tag face, Tag other);
 
 // The least tolerance at which the edge, with its present geometry, fits its faces: how far an exact
 // curve stands off them, or how far the fins' curves lie apart.

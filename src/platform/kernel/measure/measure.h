@@ -14,6 +14,11 @@ struct Mass {
   Vec3 areaMoment;    // the centre of area times the area
 };
 Mass massOf(const Tags& faces);
+// The volume behind the faces, less that behind the `reversed` ones, only as well as its sign needs.
+double roughVolume(const Tags& faces, const Tags& reversed = {});
+
+// The faces that have the shell on one side only: those with their back to it, and those with their front.
+std::array<Tags, 2> wallsOf(Tag shell);
 
 // Whether a closed set of faces, whichever way out, surrounds a point that is not on it.
 bool encloses(const Tags& faces, const Vec3& point);

@@ -1,7 +1,7 @@
 // What topology and geometry tell together: intervals, spans, boxes, sizes, and what holds what.
 #pragma once
 
-#include "vornmil/types.h"
+#include "vornmil/building.h"
 
 // ---- edges and coedges
 
@@ -46,13 +46,6 @@ VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILUVPoint& paramete
 
 enum class VORNMILShellSignEnm { Positive = 0, Negative = 1, Open = 2 };  // Positive: round its region
 VORNMILResult VORNMILShellGetSign(int shell, VORNMILShellSignEnm& sign);
-
-// One entry for each curve. A new loop number starts a new loop, a new set number a new region.
-struct VORNMILSurfaceTrimDataDef {
-  VORNMILTags curves;  // SP-curves
-  std::vector<VORNMILDomain> domains;
-  std::vector<int> loopNumbers, setNumbers;
-};
 
 struct VORNMILOutputTrimmedSurfaceOpt {
   bool ownSurface = true;  // false gives a B-surface

@@ -1,0 +1,219 @@
+#include "measure/piercing.h"
+
+#include <map>
+
+#include "geometry/surfaces.h"
+
+namespace mil {
+namespace {
+
+constexpr int cutFineness = 6;
+constexpr double leastDepth = 10 * resolution;
+
+struct Sounding {
+  double t = 0;
+  Vec3 position;
+  UV foot;
+  double height = 0;  // the distance from the surface, with the sign of the side
+};
+
+// Follows a probe through the box of a face, and notes each change of side.
+class Walk {
+ public:
+  Walk(const Target& target, const Probe& probe, double depth, int fineness)
+      : domain_(*target.domain),
+        surface_(*domain_.surface),
+        probe_(probe),
+        depth_(depth),
+        box_(target.box.grown(2 * depth)),
+        finest_(surface_.type() == Class::Plane ? VORNMILLimits::infinity : box_.diagonal() / fineness) {}
+
+  std::vector<Piercing> run() {
+    std::optional<Sounding> from;
+    for (std::size_t i = 1; i < probe_.points.size(); ++i) {
+      const TracePoint &a = probe_.points[i - 1], &b = probe_.points[i];
+      if (!mayEnter(a.position, b.position, b.sag)) {
+        from.reset(), clear_.reset();
+        continue;
+      }
+      if (!from) visit(from.emplace(sound(a.t)));
+      const Sounding to = sound(b.t);
+      advance(*from, to, b.sag, 0);
+      from = to;
+    }
+    return found_;
+  }
+
+ private:
+  bool mayEnter(const Vec3& a, const Vec3& b, double sag) const {
+    Box chord{a, a};
+    chord.add(b);
+    return chord.grown(sag).overlaps(box_);
+  }
+
+  Sounding sound(double t, std::optional<UV> hint = {}) const {
+    const Vec3 p = probe_.at(t);
+    const UV foot = surface_.invert(p, hint);
+    const Vec3 offset = p - surface_.at(foot);
+    return {t, p, foot, std::copysign(length(offset), dot(offset, surface_.normal(foot)))};
+  }
+
+  // No stretch that is shorter than its ends' distances from the surface can reach it.
+  void advance(const Sounding& from, const Sounding& to, double sag, int level) {
+    constexpr int deepest = 24;
+    const double chord = distance(from.position, to.position);
+    const bool mayReach = std::abs(from.height) + std::abs(to.height) < 1.05 * chord + sag;
+    if (level == deepest || chord <= finest_ || !mayReach || !mayEnter(from.position, to.position, sag))
+      return visit(to);
+    const Sounding middle = sound((from.t + to.t) / 2);
+    advance(from, middle, sag / 3, level + 1);
+    advance(middle, to, sag / 3, level + 1);
+  }
+
+  void visit(const Sounding& sounding) {
+    if (!(std::abs(sounding.height) > depth_)) return;
+    if (clear_ && (clear_->height > 0) != (sounding.height > 0)) settle(*clear_, sounding);
+    clear_ = sounding;
+  }
+
+  // The side also changes beyond the edge of a surface and midway between its folds, but without a root.
+  void settle(Sounding a, Sounding b) {
+    constexpr int mostSteps = 40;
+    for (int step = 0; step < mostSteps; ++step) {
+      const double gap = std::abs(a.height) + std::abs(b.height);
+      if (gap > 2 * distance(a.position, b.position) + resolution) return;
+      const double fraction = step % 3 == 2 ? 0.5 : std::abs(a.height) / gap;
+      const Sounding middle = sound(std::lerp(a.t, b.t, fraction), (fraction < 0.5 ? a : b).foot);
+      if (std::abs(middle.height) <= resolution) return record(middle);
+      ((middle.height > 0) == (a.height > 0) ? a : b) = middle;
+    }
+  }
+
+  void record(const Sounding& root) {
+    if (!box_.contains(root.position)) return;
+    const bool atBoundary = domain_.boundaryAt(root.position, depth_) != 0;
+    if (atBoundary || domain_.contains(root.foot)) found_.push_back({root.position, atBoundary});
+  }
+
+  const FaceDomain& domain_;
+  const Surface& surface_;
+  const Probe& probe_;
+  double depth_;
+  Box box_;
+  double finest_;
+  std::optional<Sounding> clear_;  // the last place clear of the surface
+  std::vector<Piercing> found_;
+};
+
+bool bounds(Tag fin, Tag face) {
+  return std::ranges::any_of(get<Edge>(get<Fin>(fin).edge).fins,
+                             [&](Tag other) { return get<Fin>(other).loop && faceOfFin(other) == face; });
+}
+
+// Notes in `neighbours` whether the faces share an edge.
+std::optional<Vec3> cutByEdges(const Target& from, const Target& target, bool& neighbours) {
+  for (const FinTrace* fin : from.domain->finsNear(target.box)) {
+    if (bounds(fin->fin, target.face)) {
+      neighbours = true;
+      continue;
+    }
+    const Edge& edge = get<Edge>(get<Fin>(fin->fin).edge);
+    double depth = toleranceOf(edge.tag) + fin->standOff.size;
+    for (Tag vertex : {edge.start, edge.end})
+      if (vertex) depth = std::max(depth, 2 * toleranceOf(vertex));
+    const Probe probe{[&](double t) { return fin->path.curve->at(t); }, fin->points};
+    for (const Piercing& piercing :
+         target.piercings(probe, depth + target.domain->tolerance + leastDepth, cutFineness))
+      if (!piercing.atBoundary) return piercing.position;
+  }
+  return {};
+}
+
+// A few parameter lines over the face's span.
+struct Grid {
+  explicit Grid(const FaceDomain& domain) {
+    constexpr int steps = 8;
+    const Surface& surface = *domain.surface;
+    for (int d : {0, 1})
+      for (double fraction : {0.017, 0.259, 0.503, 0.741}) {
+        const auto parameters = [span = domain.span, d, fraction](double t) {
+          return d == 0 ? span.at(t, fraction) : span.at(fraction, t);
+        };
+        Probe probe{[&surface, parameters](double t) { return surface.at(parameters(t)); }};
+        for (int i = 0; i <= steps; ++i) {
+          TracePoint point{1.0 * i / steps, {}, probe.at(1.0 * i / steps)};
+          if (i > 0)
+            point.sag = 2 * distanceToChord(probe.at((i - 0.5) / steps), probe.points.back().position,
+                                            point.position);
+          probe.points.push_back(point);
+        }
+        lines.push_back(std::move(probe));
+      }
+  }
+
+  std::vector<Probe> lines;
+};
+
+// Finds a bulge that breaks through without any edge doing so.
+std::optional<Vec3> cutByInterior(const Target& from, const Target& target) {
+  const FaceDomain& domain = *from.domain;
+  const double depth = domain.tolerance + target.domain->tolerance + leastDepth;
+  const auto grid = remembered<Grid>(domain.memo, Stamp(), [&] { return Grid(domain); });
+  for (const Probe& line : grid->lines)
+    for (const Piercing& piercing : target.piercings(line, depth, cutFineness))
+      if (!piercing.atBoundary && domain.contains(domain.surface->invert(piercing.position)) &&
+          !domain.boundaryAt(piercing.position, depth))
+        return piercing.position;
+  return {};
+}
+
+bool shareVertex(const Target& first, const Target& second) {
+  Tags vertices;
+  for (const FinTrace* fin : first.domain->finsNear(second.box)) vertices.push_back(startOfFin(fin->fin));
+  std::ranges::sort(vertices);
+  return std::ranges::any_of(second.domain->finsNear(first.box), [&](const FinTrace* fin) {
+    return startOfFin(fin->fin) && std::ranges::binary_search(vertices, startOfFin(fin->fin));
+  });
+}
+
+}  // namespace
+
+Target::Target(Tag face) : face(face), domain(FaceDomain::of(face)), box(boxOf(*domain)) {}
+
+std::vector<Piercing> Target::piercings(const Probe& probe, double depth, int fineness) const {
+  return Walk(*this, probe, depth, fineness).run();
+}
+
+std::optional<Vec3> findCut(const Target& first, const Target& second) {
+  if (!first.box.overlaps(second.box)) return {};
+  bool neighbours = false;
+  if (auto cut = cutByEdges(first, second, neighbours)) return cut;
+  if (auto cut = cutByEdges(second, first, neighbours)) return cut;
+  if (neighbours || first.domain->surface == second.domain->surface || shareVertex(first, second)) return {};
+  return first.box.diagonal() <= second.box.diagonal() ? cutByInterior(first, second)
+                                                       : cutByInterior(second, first);
+}
+
+std::vector<Cut> findCuts(const Tags& faces) {
+  // What was found between a face and each other one, as that then was.
+  struct Known {
+    mutable std::map<Tag, std::pair<Stamp, std::optional<Vec3>>> with;
+  };
+  std::vector<Target> targets;
+  std::vector<Box> boxes;
+  std::vector<Stamp> stamps;
+  for (Tag face : faces) {
+    boxes.push_back(targets.emplace_back(face).box);
+    stamps.push_back(faceStamp(face));
+  }
+  std::vector<Cut> cuts;
+  for (const auto& [i, k] : BoxTree(std::move(boxes)).overlappingPairs()) {
+    const auto known = remembered<Known>(targets[i].domain->memo, Stamp(), [] { return Known{}; });
+    auto& [stamp, cut] = known->with[faces[k]];
+    if (stamp != stamps[k]) cut = findCut(targets[i], targets[k]), stamp = stamps[k];
+    if (cut) cuts.push_back({i, k, *cut});
+  }
+  return cuts;
+}
+
+}  // namespace mil
