@@ -4,8 +4,15 @@ namespace mil {
 namespace {
 
 constexpr int leafSize = 4;
+constexpr int deepest = 64;
 
 }  // namespace
+
+double distanceTo(const Box& box, const Vec3& point) {
+  const Vec3 below = box.low - point, above = point - box.high;
+  return length(Vec3{std::max({below.x, above.x, 0.0}), std::max({below.y, above.y, 0.0}),
+                     std::max({below.z, above.z, 0.0})});
+}
 
 BoxTree::BoxTree(std::vector<Box> boxes) : boxes_(std::move(boxes)) {
   for (int i = 0; i < std::ssize(boxes_); ++i)
@@ -37,7 +44,6 @@ int BoxTree::build(int begin, int end) {
 
 void BoxTree::search(const std::function<bool(const Box&)>& test,
                      const std::function<void(int)>& visit) const {
-  constexpr int deepest = 64;
   std::array<int, deepest> pending{};
   for (int count = nodes_.empty() ? 0 : 1; count > 0;) {
     const int index = pending[--count];
@@ -50,6 +56,24 @@ void BoxTree::search(const std::function<bool(const Box&)>& test,
     }
     for (int i = node.begin; i < node.end; ++i)
       if (test(boxes_[order_[i]])) visit(order_[i]);
+  }
+}
+
+void BoxTree::searchNear(const Vec3& point, const std::function<double(int)>& visit) const {
+  std::array<std::pair<double, int>, deepest> pending{};
+  double bound = VORNMILLimits::infinity;
+  for (int count = nodes_.empty() ? 0 : 1; count > 0;) {
+    const auto [gap, index] = pending[--count];
+    if (!(gap < bound)) continue;
+    const Node& node = nodes_[index];
+    if (node.right) {
+      for (int child : {index + 1, node.right})
+        pending[count++] = {distanceTo(nodes_[child].box, point), child};
+      if (pending[count - 2] < pending[count - 1]) std::swap(pending[count - 2], pending[count - 1]);
+      continue;
+    }
+    for (int i = node.begin; i < node.end; ++i)
+      if (distanceTo(boxes_[order_[i]], point) < bound) bound = visit(order_[i]);
   }
 }
 

@@ -7,6 +7,9 @@
 
 namespace mil {
 
+// 0 for a point inside.
+double distanceTo(const Box& box, const Vec3& point);
+
 // Items are named by their index among the boxes given. Empty boxes overlap nothing.
 class BoxTree {
  public:
@@ -18,6 +21,8 @@ class BoxTree {
   std::vector<std::pair<int, int>> overlappingPairs() const;
   // Visits the items whose box passes the test, which must also pass for any box round such a box.
   void search(const std::function<bool(const Box&)>& test, const std::function<void(int)>& visit) const;
+  // Visits the items whose box is nearer to the point than the last visit answered, near ones first.
+  void searchNear(const Vec3& point, const std::function<double(int)>& visit) const;
 
  private:
   struct Node {

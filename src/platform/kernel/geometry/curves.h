@@ -30,6 +30,10 @@ class Line : public OfClass<Class::Line, Curve> {
   Line(Vec3 origin, Vec3 direction);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  double invert(const Vec3& p, std::optional<double> hint = {}) const override;
+  std::vector<double> pieces(Interval interval) const override;
+  Box box(Interval interval) const override;
+  double length(Interval interval) const override;
 
   Vec3 origin, direction;
 };
@@ -39,6 +43,10 @@ class Circle : public OfClass<Class::Circle, Curve> {
   Circle(Frame frame, double radius);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  double invert(const Vec3& p, std::optional<double> hint = {}) const override;
+  std::vector<double> pieces(Interval interval) const override;
+  Box box(Interval interval) const override;
+  double length(Interval interval) const override;
 
   Frame frame;
   double radius;
@@ -49,6 +57,9 @@ class Ellipse : public OfClass<Class::Ellipse, Curve> {
   Ellipse(Frame frame, double xRadius, double yRadius);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  double invert(const Vec3& p, std::optional<double> hint = {}) const override;
+  std::vector<double> pieces(Interval interval) const override;
+  Box box(Interval interval) const override;
 
   Frame frame;
   double xRadius, yRadius;  // either may be the larger
@@ -60,11 +71,16 @@ class BCurve : public OfClass<Class::BCurve, Curve> {
   BCurve(Knots knots, std::vector<Vec3> poles, std::vector<double> weights = {}, int dimension = 3);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  std::vector<double> pieces(Interval interval) const override;
 
   Knots knots;
   std::vector<Vec3> poles;      // not multiplied by their weights
   std::vector<double> weights;  // empty unless rational
   int dimension;
+
+ private:
+  Lazy<std::vector<double>> flatKnots_, cuts_;
+  Lazy<ParamDef> parameter_;
 };
 using BCurvePtr = std::shared_ptr<const BCurve>;
 
@@ -73,11 +89,17 @@ class SPCurve : public OfClass<Class::SPCurve, Curve> {
   SPCurve(SurfacePtr surface, BCurvePtr uvCurve);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  std::vector<double> pieces(Interval interval) const override;
   std::vector<GeometryPtr> bases() const override { return {surface, uvCurve}; }
+  // Runs on without a jump where a closed curve's parameter leaves its range.
   UV uv(double t) const;
 
   SurfacePtr surface;
   BCurvePtr uvCurve;
+
+ private:
+  Lazy<std::vector<double>> cuts_;
+  Lazy<ParamDef> parameter_;
 };
 
 // Has its basis's parameters and direction. The basis is never itself trimmed.
@@ -89,11 +111,18 @@ class TrimmedCurve : public OfClass<Class::TrimmedCurve, Curve> {
   TrimmedCurve(CurvePtr basis, Interval recorded, std::array<Vec3, 2> recordedEnds);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  double invert(const Vec3& p, std::optional<double> hint = {}) const override;
+  std::vector<double> pieces(Interval interval) const override;
+  Box box(Interval interval) const override;
+  double length(Interval interval) const override;
   std::vector<GeometryPtr> bases() const override { return {basis}; }
 
   CurvePtr basis;
   Interval recorded;  // use parameter().range
   std::optional<std::array<Vec3, 2>> recordedEnds;
+
+ private:
+  Lazy<ParamDef> parameter_;
 };
 
 // Where an intersection curve or a blend ends. The numbers are the letters that files use.
@@ -116,11 +145,17 @@ class IntersectionCurve : public OfClass<Class::IntersectionCurve, Curve> {
   IntersectionCurve(std::array<SurfacePtr, 2> surfaces, Chart chart, Limit start, Limit end);
   ParamDef parameter() const override;
   void evaluate(double t, std::span<Vec3> out) const override;
+  std::vector<double> pieces(Interval interval) const override;
   std::vector<GeometryPtr> bases() const override { return {surfaces[0], surfaces[1]}; }
 
   std::array<SurfacePtr, 2> surfaces;
   Chart chart;
   Limit start, end;
+
+ private:
+  struct Branch;
+  const Branch& branch() const;
+  Lazy<Branch> branch_;
 };
 
 // The basis of a trimmed curve, else the curve itself.

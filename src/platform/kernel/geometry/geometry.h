@@ -8,15 +8,23 @@
 #include <span>
 
 #include "core.h"
+#include "geometry/lazy.h"
 
 namespace mil {
 
 class Geometry;
 class Curve;
 class Surface;
+struct CurveSeeds;
+struct SurfaceSeeds;
 using GeometryPtr = std::shared_ptr<const Geometry>;
 using CurvePtr = std::shared_ptr<const Curve>;
 using SurfacePtr = std::shared_ptr<const Surface>;
+
+// On a closed parameter, the value that stands for `t` within the range; else `t`.
+double reduced(const ParamDef& parameter, double t);
+// On a closed parameter, the value that stands for `t` nearest to `near`; else `t`.
+double nearestPeriod(const ParamDef& parameter, double t, double near);
 
 class Geometry {
  public:
@@ -53,6 +61,9 @@ class Curve : public Geometry {
   double invertWithin(const Vec3& p, Interval interval) const;
   Vec3 at(double t) const;
   Vec3 derivative(double t) const;
+
+ private:
+  Lazy<CurveSeeds> seeds_;
 };
 
 struct SurfacePoint {
@@ -73,6 +84,8 @@ class Surface : public Geometry {
   // As Curve::pieces.
   virtual std::vector<double> pieces(int direction, Interval interval) const;
   virtual Box box(const Span& span) const;
+  // Where `invert` looks: the span, or more where a file lets faces go beyond it.
+  virtual Span reach() const { return span(); }
 
   Vec3 at(UV uv) const { return evaluate(uv, 0).p; }
   Span span() const { return {parameter(0).range, parameter(1).range}; }
@@ -80,6 +93,9 @@ class Surface : public Geometry {
   // The sense that a file recorded. Only files, and the intersections and blends built on this surface,
   // heed it. Set before the surface is shared.
   bool reversedInFile = false;
+
+ private:
+  Lazy<SurfaceSeeds> seeds_;
 };
 
 }  // namespace mil

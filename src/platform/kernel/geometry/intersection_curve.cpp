@@ -1,0 +1,217 @@
+// The chart gives chords; the curve's point for a parameter lies on both surfaces, in the plane at right
+// angles to the chord through the chord's point for that parameter.
+#include "geometry/contact.h"
+#include "geometry/interpolant.h"
+#include "geometry/nearest.h"
+#include "geometry/parameters.h"
+
+namespace mil {
+namespace {
+
+constexpr double converged = 1e-12;
+constexpr int mostSteps = 20;
+
+// Finds the curve's points one after the other, each near the one before.
+class Follower {
+ public:
+  explicit Follower(const std::array<SurfacePtr, 2>& surfaces)
+      : probes_{Probe(surfaces[0]), Probe(surfaces[1])} {
+    for (const SurfacePtr& surface : surfaces)
+      if (const auto* boundary = surface->as<BlendBoundary>()) boundary_ = boundary;
+  }
+
+  // Of length 1, either way round; zero where the surfaces touch.
+  Vec3 tangentAt(const Vec3& p) {
+    if (boundary_) return unit(contactLine(firstAlong(p)).du);
+    const Vec3 product = cross(probes_[0].touch(p).normal, probes_[1].touch(p).normal);
+    return length(product) > 1e-9 ? unit(product) : Vec3{};
+  }
+
+  // The point in the plane through the guess. Where there is none within `reach`, the guess.
+  Vec3 solve(const Vec3& guess, const Vec3& planeNormal, double reach) {
+    const std::array<Probe, 2> probes = probes_;
+    const std::optional<double> along = along_;
+    const Vec3 found = boundary_ ? solveOnContactLine(guess, planeNormal) : solveOnBoth(guess, planeNormal);
+    if (distance(found, guess) <= reach + resolution) return found;
+    probes_ = probes, along_ = along;
+    return guess;
+  }
+
+  bool liesOnBoth(const Vec3& p) {
+    return !boundary_ && std::ranges::all_of(probes_, [&](Probe& probe) {
+      return distance(probe.touch(p).point, p) < resolution / 5;
+    });
+  }
+
+ private:
+  SurfacePoint contactLine(double u) const { return boundary_->evaluate({u, 1}, 1); }
+  double firstAlong(const Vec3& p) const { return boundary_->invert(p).u; }
+
+  Vec3 solveOnContactLine(const Vec3& guess, const Vec3& planeNormal) {
+    if (!along_) along_ = firstAlong(guess);
+    const double longest = boundary_->parameter(0).range.length() / 8;
+    SurfacePoint at;
+    for (int i = 0; i < mostSteps; ++i) {
+      at = contactLine(*along_);
+      const double gap = dot(guess - at.p, planeNormal), rate = dot(at.du, planeNormal);
+      if (!(std::abs(gap) > converged) || rate == 0) break;
+      *along_ += std::clamp(gap / rate, -longest, longest);
+    }
+    return at.p;
+  }
+
+  // Newton's method, which stops when it comes no nearer.
+  Vec3 solveOnBoth(Vec3 p, const Vec3& planeNormal) {
+    Vec3 best = p;
+    double least = VORNMILLimits::infinity;
+    for (int i = 0, setbacks = 0; i < mostSteps && setbacks < 3; ++i) {
+      const Contact a = probes_[0].touch(p), b = probes_[1].touch(p);
+      const double aGap = dot(a.point - p, a.normal), bGap = dot(b.point - p, b.normal);
+      const double miss = std::abs(aGap) + std::abs(bGap);
+      if (miss < least)
+        best = p, least = miss;
+      else
+        ++setbacks;
+      const Vec3 alongB = cross(b.normal, planeNormal), alongA = cross(planeNormal, a.normal);
+      const double determinant = dot(a.normal, alongB);
+      if (!(std::abs(determinant) > 1e-9)) return i == 0 ? p + aGap * a.normal : best;
+      const Vec3 step = (aGap * alongB + bGap * alongA) / determinant;
+      p += step;
+      if (length(step) < 100 * converged) return p;
+    }
+    return best;
+  }
+
+  std::array<Probe, 2> probes_;
+  const BlendBoundary* boundary_ = nullptr;  // with one, the curve is a blend's line of contact
+  std::optional<double> along_;              // where on that blend
+};
+
+struct Chord {
+  Vec3 start, end;
+  Interval interval;
+  Vec3 startTangent, endTangent;  // zero where there is none
+  bool toTerminator = false;
+
+  Vec3 direction() const { return unit(end - start); }
+
+  // On the cubic that leaves the ends along their tangents; a parabola where only one is known.
+  Vec3 guess(double fraction) const {
+    const Vec3 run = end - start;
+    const auto lean = [&](const Vec3& tangent) -> std::optional<Vec3> {
+      const double rise = dot(tangent, direction());
+      if (std::abs(rise) < 0.2) return {};
+      return length(run) / rise * tangent - run;
+    };
+    const std::optional<Vec3> first = lean(startTangent), last = lean(endTangent);
+    const Vec3 leaving = first.value_or(-last.value_or(Vec3{})), arriving = last.value_or(-leaving);
+    const double rest = 1 - fraction;
+    return start + fraction * run + fraction * rest * (rest * leaving - fraction * arriving);
+  }
+};
+
+std::vector<Chord> chordsOfChart(const IntersectionCurve& curve) {
+  std::vector<Chord> chords;
+  const auto tangentAt = [&](const Vec3& p) { return Follower(curve.surfaces).tangentAt(p); };
+  Vec3 start = curve.chart.points.front(), tangent = tangentAt(start);
+  double t = curve.chart.baseParameter, scale = curve.chart.baseScale > 0 ? curve.chart.baseScale : 1;
+  for (const Vec3& end : curve.chart.points) {
+    if (!chords.empty() && !(start == end)) {
+      // The scale changes so that the curve's derivative does not jump.
+      const double ratio = dot(tangent, chords.back().direction()) / dot(tangent, unit(end - start));
+      if (ratio > 0.1 && ratio < 10) scale *= ratio;
+    }
+    const Interval interval{t, t + scale * distance(start, end)};
+    if (!(interval.length() > 0) || distance(start, end) < converged) continue;
+    chords.push_back({start, end, interval, tangent, tangentAt(end)});
+    start = end, tangent = chords.back().endTangent, t = interval.high;
+  }
+  return chords;
+}
+
+std::optional<Vec3> singularPoint(const Limit& limit, const Vec3& chartEnd) {
+  if (limit.type != Limit::Type::Terminator || limit.points.empty()) return {};
+  return distance(limit.points[0], chartEnd) > converged ? std::optional(limit.points[0]) : std::nullopt;
+}
+
+std::vector<Chord> chordsOf(const IntersectionCurve& curve) {
+  std::vector<Chord> chords = chordsOfChart(curve);
+  const Vec3 first = curve.chart.points.front(), last = curve.chart.points.back();
+  const double base = curve.chart.baseParameter;
+  const Chord whole = chords.empty() ? Chord{first, last, {base, base}}
+                                     : Chord{first,
+                                             last,
+                                             {base, chords.back().interval.high},
+                                             chords.front().startTangent,
+                                             chords.back().endTangent};
+  if (const auto point = singularPoint(curve.start, first))
+    chords.insert(chords.begin(),
+                  {*point, first, {base - distance(*point, first), base}, {}, whole.startTangent, true});
+  if (const auto point = singularPoint(curve.end, last)) {
+    const double t = whole.interval.high;
+    chords.push_back({last, *point, {t, t + distance(last, *point)}, whole.endTangent, {}, true});
+  }
+  return chords;
+}
+
+void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::span<const double> ts,
+            std::span<Vec3> points) {
+  Follower follower(surfaces);
+  const double size = distance(chord.start, chord.end);
+  // Near a terminator the surfaces fix the curve so poorly that a parabola which fits them is better.
+  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5));
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    const double fraction = (ts[i] - chord.interval.low) / chord.interval.length();
+    const double toSingular = chord.startTangent == Vec3{} ? fraction : 1 - fraction;
+    points[i] = chord.guess(fraction);
+    if (!guessHolds)
+      points[i] =
+          follower.solve(points[i], chord.direction(), chord.toTerminator ? toSingular * size / 4 : size);
+  }
+}
+
+}  // namespace
+
+struct IntersectionCurve::Branch {
+  Interpolant points;
+  ParamDef parameter;
+};
+
+IntersectionCurve::IntersectionCurve(std::array<SurfacePtr, 2> surfaces, Chart chart, Limit start, Limit end)
+    : surfaces(std::move(surfaces)), chart(std::move(chart)), start(std::move(start)), end(std::move(end)) {
+  require(this->surfaces[0] && this->surfaces[1] && !this->chart.points.empty());
+  require(usable(this->chart.baseParameter) && usable(this->chart.baseScale));
+  for (const auto* points : {&this->chart.points, &this->start.points, &this->end.points})
+    require(std::ranges::all_of(*points, [](const Vec3& p) { return usable(p); }));
+}
+
+const IntersectionCurve::Branch& IntersectionCurve::branch() const {
+  return branch_.get([&] {
+    std::vector<Chord> chords = chordsOf(*this);
+    require(!chords.empty(), Result::EvaluationFailed);
+    std::vector<double> breaks{chords.front().interval.low};
+    for (const Chord& chord : chords) breaks.push_back(chord.interval.high);
+
+    ParamDef parameter{{breaks.front(), breaks.back()}};
+    if (chords.size() > 1 && chords.front().start == chords.back().end)
+      parameter.form = start.type == Limit::Type::Closed ? ParamForm::Periodic : ParamForm::Closed;
+    auto sampler = [this, chords = std::move(chords)](std::size_t segment, auto ts, auto points) {
+      sample(surfaces, chords[segment], ts, points);
+    };
+    return Branch{Interpolant(std::move(breaks), 1, std::move(sampler)), parameter};
+  });
+}
+
+ParamDef IntersectionCurve::parameter() const { return branch().parameter; }
+
+void IntersectionCurve::evaluate(double t, std::span<Vec3> out) const {
+  const Branch& own = branch();
+  own.points.evaluate(reduced(own.parameter, t), out.first(std::min<std::size_t>(out.size(), 3)));
+  differenceHigherOrders(*this, t, out);
+}
+
+std::vector<double> IntersectionCurve::pieces(Interval interval) const {
+  return piecesAt(branch().points.breaks(), parameter(), interval);
+}
+
+}  // namespace mil

@@ -1,0 +1,133 @@
+#include "geometry/parameters.h"
+
+namespace mil {
+namespace {
+
+constexpr double roundOff = 1e-13;
+
+}  // namespace
+
+double reduced(const ParamDef& parameter, double t) {
+  const Interval& range = parameter.range;
+  if (!parameter.closed() || range.contains(t)) return t;
+  // Rounding must not take an end of the range round to the other.
+  if (range.contains(t, roundOff * range.length())) return range.clamp(t);
+  return range.clamp(t - range.length() * std::floor((t - range.low) / range.length()));
+}
+
+double nearestPeriod(const ParamDef& parameter, double t, double near) {
+  const double period = parameter.range.length();
+  return parameter.closed() ? t + period * std::round((near - t) / period) : t;
+}
+
+Vec3 checkedDirection(const Vec3& direction) {
+  require(usable(direction) && length(direction) > roundOff);
+  return std::abs(length(direction) - 1) < roundOff ? direction : unit(direction);
+}
+
+Frame checkedFrame(const Frame& frame) {
+  require(usable(frame.location));
+  const Vec3 axis = checkedDirection(frame.axis), reference = checkedDirection(frame.reference);
+  const double lean = dot(axis, reference);
+  return {frame.location, axis,
+          std::abs(lean) < roundOff ? reference : checkedDirection(reference - lean * axis)};
+}
+
+ParamDef boundedParameter(const Curve& curve, Interval range) {
+  const Vec3 start = curve.at(range.low);
+  const bool closed = start == curve.at(range.high) &&
+                      !(start == curve.at(range.middle()) && start == curve.at(range.at(0.3)));
+  return {.range = range, .form = closed ? ParamForm::Closed : ParamForm::Open};
+}
+
+ParamDef boundedParameter(const Surface& surface, int direction, Interval range,
+                          const std::vector<double>& across) {
+  const auto at = [&](double t, double other) { return surface.at(direction ? UV{other, t} : UV{t, other}); };
+  const auto limitAt = [&](double t) {
+    const Vec3 first = at(t, across.front());
+    const bool pole = std::ranges::all_of(across, [&](double other) { return at(t, other) == first; });
+    return pole ? ParamLimit::Pole : ParamLimit::Bounded;
+  };
+  ParamDef parameter{range, limitAt(range.low), limitAt(range.high)};
+  const auto meets = [&](double other) { return at(range.low, other) == at(range.high, other); };
+  if (parameter.lowLimit != ParamLimit::Pole && std::ranges::all_of(across, meets))
+    parameter.form = ParamForm::Closed;
+  return parameter;
+}
+
+double angleOf(double x, double y, std::optional<double> hint) {
+  if (x * x + y * y < resolution * resolution) return hint.value_or(0);
+  const double angle = std::atan2(y, x);
+  if (hint) return nearestPeriod(angleParameter, angle, *hint);
+  return angle < -roundOff ? angle + twoPi : std::max(angle, 0.0);
+}
+
+std::vector<double> anglePieces(Interval interval) {
+  constexpr double most = 256;
+  const double count = std::ceil(interval.length() / (pi / 4) - 1e-6);
+  return subdivided({interval.low, interval.high}, count > 1 ? static_cast<int>(std::min(count, most)) : 1);
+}
+
+std::vector<double> piecesAt(const std::vector<double>& cuts, const ParamDef& parameter, Interval interval) {
+  constexpr int mostPeriods = 16;
+  const double period = parameter.range.length(), margin = 1e-9 * interval.length();
+  const double first = parameter.closed() ? std::floor((interval.low - parameter.range.low) / period) : 0;
+  std::vector<double> pieces{interval.low};
+  for (int turn = 0; turn < (parameter.closed() ? mostPeriods : 1); ++turn) {
+    const double shift = (first + turn) * period;
+    for (auto cut = std::ranges::upper_bound(cuts, interval.low - shift);
+         cut != cuts.end() && *cut + shift < interval.high - margin; ++cut)
+      if (*cut + shift > pieces.back() + margin) pieces.push_back(*cut + shift);
+    if (parameter.range.high + shift >= interval.high) break;
+  }
+  pieces.push_back(interval.high);
+  return pieces;
+}
+
+std::vector<double> subdivided(const std::vector<double>& cuts, int parts) {
+  std::vector<double> finer;
+  finer.reserve(cuts.size() * parts);
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+    for (int part = 0; part < parts; ++part)
+      finer.push_back(cuts[i] + (cuts[i + 1] - cuts[i]) * part / parts);
+  finer.push_back(cuts.back());
+  return finer;
+}
+
+Interval sinusoidRange(double a, double b, Interval angles) {
+  const double amplitude = std::sqrt(a * a + b * b);
+  if (angles.length() >= twoPi || amplitude == 0) return {-amplitude, amplitude};
+  Interval range = Interval::none();
+  for (double t : {angles.low, angles.high}) range.add(a * std::cos(t) + b * std::sin(t));
+  const double peak = std::atan2(b, a);
+  if (angles.contains(nearestPeriod(angleParameter, peak, angles.middle()))) range.add(amplitude);
+  if (angles.contains(nearestPeriod(angleParameter, peak + pi, angles.middle()))) range.add(-amplitude);
+  return range;
+}
+
+Box arcBox(const Vec3& centre, const Vec3& x, const Vec3& y, Interval angles) {
+  Box box;
+  for (int k = 0; k < 3; ++k) {
+    const Interval range = sinusoidRange(x[k], y[k], angles);
+    box.low[k] = centre[k] + range.low;
+    box.high[k] = centre[k] + range.high;
+  }
+  return box;
+}
+
+void differenceHigherOrders(const Curve& curve, double t, std::span<Vec3> out) {
+  if (out.size() <= 3) return;
+  const double step = 1e-3 * curve.parameter().range.length();
+  for (int extra = 1; extra + 2 < std::ssize(out); ++extra) {
+    Vec3 sum;
+    double factor = std::pow(step, -extra);
+    for (int i = 0; i <= extra; factor *= (i - extra) / (i + 1.0), ++i) {
+      std::array<Vec3, 3> near;
+      curve.evaluate(t + (extra / 2.0 - i) * step, near);
+      sum += factor * near[2];
+    }
+    out[extra + 2] = sum;
+  }
+}
+
+}  // namespace mil
