@@ -119,7 +119,7 @@ ParamDef OffsetSurface::parameter(int direction) const {
     ParamDef own = base->parameter(d);
     if (own.lowLimit != ParamLimit::Pole && own.highLimit != ParamLimit::Pole) return own;
     const Interval other = base->parameter(1 - d).range;
-    const ParamDef found = boundedParameter(*this, d, own.range, subdivided({other.low, other.high}, 5));
+    const ParamDef found = boundedParameter(*this, d, own.range, inEqualParts({other.low, other.high}, 5));
     if (own.lowLimit == ParamLimit::Pole) own.lowLimit = found.lowLimit;
     if (own.highLimit == ParamLimit::Pole) own.highLimit = found.highLimit;
     return own;

@@ -89,7 +89,7 @@ double Curve::invertWithin(const Vec3& p, Interval interval) const {
 }
 
 std::vector<double> Curve::pieces(Interval interval) const {
-  return subdivided({interval.low, interval.high}, 8);
+  return inEqualParts({interval.low, interval.high}, 8);
 }
 
 Box Curve::box(Interval interval) const {
@@ -148,7 +148,7 @@ Vec3 Surface::normal(UV uv) const {
 }
 
 std::vector<double> Surface::pieces(int, Interval interval) const {
-  return subdivided({interval.low, interval.high}, 8);
+  return inEqualParts({interval.low, interval.high}, 8);
 }
 
 Box Surface::box(const Span& span) const {

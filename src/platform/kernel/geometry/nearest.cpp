@@ -163,8 +163,8 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds) 
 }
 
 std::vector<Cell> cellsOf(const Surface& surface, const Span& span) {
-  const std::vector<double> us = subdivided(surface.pieces(0, span.u), 3);
-  const std::vector<double> vs = subdivided(surface.pieces(1, span.v), 3);
+  const std::vector<double> us = inEqualParts(surface.pieces(0, span.u), 3);
+  const std::vector<double> vs = inEqualParts(surface.pieces(1, span.v), 3);
   const std::size_t stride = vs.size();
   std::vector<Vec3> rows(4 * stride);
   std::vector<Cell> cells;

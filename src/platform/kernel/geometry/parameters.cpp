@@ -65,7 +65,7 @@ double angleOf(double x, double y, std::optional<double> hint) {
 std::vector<double> anglePieces(Interval interval) {
   constexpr double most = 256;
   const double count = std::ceil(interval.length() / (pi / 4) - 1e-6);
-  return subdivided({interval.low, interval.high}, count > 1 ? static_cast<int>(std::min(count, most)) : 1);
+  return inEqualParts({interval.low, interval.high}, count > 1 ? static_cast<int>(std::min(count, most)) : 1);
 }
 
 std::vector<double> piecesAt(const std::vector<double>& cuts, const ParamDef& parameter, Interval interval) {
@@ -84,7 +84,7 @@ std::vector<double> piecesAt(const std::vector<double>& cuts, const ParamDef& pa
   return pieces;
 }
 
-std::vector<double> subdivided(const std::vector<double>& cuts, int parts) {
+std::vector<double> inEqualParts(const std::vector<double>& cuts, int parts) {
   std::vector<double> finer;
   finer.reserve(cuts.size() * parts);
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i)

@@ -35,7 +35,7 @@ std::vector<double> anglePieces(Interval interval);
 // The interval's ends, and between them the ascending cuts of the parameter's range, in every period.
 std::vector<double> piecesAt(const std::vector<double>& cuts, const ParamDef& parameter, Interval interval);
 // Each piece cut into equal parts.
-std::vector<double> subdivided(const std::vector<double>& cuts, int parts);
+std::vector<double> inEqualParts(const std::vector<double>& cuts, int parts);
 
 // The values of a cos t + b sin t.
 Interval sinusoidRange(double a, double b, Interval angles);

@@ -202,7 +202,7 @@ ParamDef BSurface::parameter(int direction) const {
   const auto describe = [&](int d) {
     if (knots[d].periodic) return periodicParameter(knots[d]);
     const Knots& other = knots[1 - d];
-    std::vector<double> across = subdivided(other.values, other.degree + 1);
+    std::vector<double> across = inEqualParts(other.values, other.degree + 1);
     std::erase_if(across, [range = other.range()](double t) { return !range.contains(t); });
     return boundedParameter(*this, d, knots[d].range(), across);
   };
