@@ -278,6 +278,10 @@ Tag endOfFin(Tag fin) {
 }
 
 CurvePtr curveAt(Tag curve) { return shapeAt<Curve>(curve); }
+Tag basisTag(Tag curve) {
+  return curveAt(curve)->type() == Class::TrimmedCurve ? get<GeometryRecord>(curve).bases[0] : curve;
+}
+
 SurfacePtr surfaceAt(Tag surface) { return shapeAt<Surface>(surface); }
 
 double toleranceOf(Tag topology) {

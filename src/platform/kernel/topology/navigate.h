@@ -35,6 +35,8 @@ Tag endOfFin(Tag fin);
 // The shape under a geometry tag. Both throw for tag 0, so a bare face or edge is a Failure.
 CurvePtr curveAt(Tag curve);
 SurfacePtr surfaceAt(Tag surface);
+// The basis of a trimmed curve, else the curve itself.
+Tag basisTag(Tag curve);
 
 inline SurfacePtr surfaceOf(Tag face) { return surfaceAt(get<Face>(face).surface); }
 inline Vec3 positionOf(Tag vertex) { return get<Point>(get<Vertex>(vertex).point).position; }
