@@ -1,0 +1,122 @@
+#include "vorn/assembly.h"
+
+#include "vorn/events.h"
+
+VORNResult VORNAssemblyExporter::GetDefinitionDocumentType(const VORNIdentifier&, VORNString& type) {
+  return GetDocument() ? GetDocument()->GetType(type) : VORNResult::Failure;
+}
+
+bool VORNAssemblyExporter::CanPartsBeRunInParallel(const VORNIdentifiers& parts, VORNHaloSystem::SystemType) {
+  return parts.size() > 1 && VORNMProcSystemBase::IsMultiProcessMode();
+}
+
+VORNResult VORNAssemblyExporter::GetUniquePartsCount(const VORNIdentifier& definition, int& count) {
+  count = countOf(uniquePartsOf(definition));
+  return {};
+}
+
+VORNResult VORNAssemblyExporter::CreateDefinitionEmptyDocument(VORNConverter* context,
+                                                               VORNDocumentHandle& document) {
+  if (!GetDocument() || !context) return VORNResult::NoDocument;
+  document = VORNConnector::CreateDocument(GetDocument()->GetLibrary(), true);
+  if (!document) return VORNResult::NotFound;
+  document->SetXType(GetDocument()->GetXType());
+  context->SetInputDocument(document.get());
+  context->Adopt(*document);
+  return {};
+}
+
+VORNIdentifiers VORNAssemblyExporter::roots() {
+  int count = 0;
+  GetComponentsCount(count);
+  VORNIdentifiers list(count);
+  for (int i = 0; i < count; ++i) GetComponent(i, list[i]);
+  return list;
+}
+
+VORNIdentifiers VORNAssemblyExporter::componentsOf(const VORNIdentifier& definition) {
+  int count = 0;
+  GetComponentsCount(definition, count);
+  VORNIdentifiers list(count);
+  for (int i = 0; i < count; ++i) GetComponent(definition, i, list[i]);
+  return list;
+}
+
+VORNIdentifier VORNAssemblyExporter::definitionOf(const VORNIdentifier& component) {
+  VORNIdentifier definition;
+  GetDefinition(component, definition);
+  return definition;
+}
+
+VORNIdentifiers VORNAssemblyExporter::uniquePartsOf(const VORNIdentifier& definition) {
+  VORNIdentifiers parts, pending{definition};
+  std::unordered_set<VORNIdentifier> seen;
+  while (!pending.empty()) {
+    const VORNIdentifier next = pending.back();
+    pending.pop_back();
+    bool isAssembly = false;
+    if (!next.IsValid() || !seen.insert(next).second || !IsSubAssembly(next, isAssembly).IsSuccess())
+      continue;
+    if (!isAssembly) {
+      parts.push_back(next);
+      continue;
+    }
+    const VORNIdentifiers components = componentsOf(next);
+    for (auto component = components.rbegin(); component != components.rend(); ++component)
+      pending.push_back(definitionOf(*component));
+  }
+  return parts;
+}
+
+std::unique_ptr<VORNConverter> VORNDefaultAssemblyImporter::CreateDefinitionContext() const {
+  VORNConverter* outer = GetTranslationContext();
+  return outer ? std::make_unique<VORNConverter>(outer->GetOptions(), outer) : nullptr;
+}
+
+VORNResult VORNDefaultAssemblyImporter::ConvertDefinition(const DocumentLoader& load,
+                                                          VORNDocumentHandle& source,
+                                                          VORNDocumentHandle& target,
+                                                          const VORNOptions& moreOptions) {
+  const auto context = CreateDefinitionContext();
+  if (!source_ || !context) return VORNResult::Failure;
+  context->AddOptions(moreOptions);
+
+  const auto run = [&]() -> VORNResult {
+    VORNResult result = source_->CreateDefinitionEmptyDocument(context.get(), source);
+    if (result.IsFailure() || (result = load(source)).IsFailure()) return result;
+    context->SetRepresentations(GetPartRepresentations(source.get()));
+    target = VORNConverter::CreateDetachedDocument(GetDocument()->GetLibrary());
+    if (!target) return VORNResult::NotFound;
+    context->Adopt(*target);
+    VORNUnit unit = VORNUnit::Metre;
+    GetDocument()->GetUnit(unit);
+    return context->Convert(*source, *target, unit);
+  };
+  VORNResult result = VORNResult::Failure;
+  try {
+    result = run();
+  } catch (const VORNUnrecoverableError&) {
+    throw;
+  } catch (const std::exception& error) {
+    VORNWarningEvent::Fire(std::string("A part could not be converted: ") + error.what());
+  }
+  for (const VORNDocumentHandle& document : {source, target})
+    if (document) document->SetTranslationContext(nullptr);
+  return result;
+}
+
+VORNResult VORNDefaultAssemblyImporter::GetInstanceTransform(
+    const VORNIdentifier& component, VORNAssemblyComponentTransform& transform) const {
+  return source_ ? source_->GetTransform(component, transform) : VORNResult::Failure;
+}
+
+VORNResult VORNDefaultAssemblyImporter::GetInstanceLayer(const VORNIdentifier& component, int& layer) const {
+  VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;
+  return attributes ? attributes->GetLayer(component, layer) : VORNResult::Failure;
+}
+
+VORNResult VORNDefaultAssemblyImporter::GetInstanceColor(const VORNIdentifier& component,
+                                                         VORNRGBColor& colour) const {
+  VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;
+  return attributes ? attributes->GetColor(component, colour) : VORNResult::Failure;
+}
