@@ -1,0 +1,95 @@
+#include "file/nodes.h"
+
+namespace mil::xt {
+
+void Node::failField(Name field, const char* complaint) const {
+  refuse(title() + ": " + field.text() + " " + complaint);
+}
+
+void Node::failTarget(Name field, Node target) const {
+  const Type type = target.type();
+  const bool shape = field.id == Name("surface").id || field.id == Name("curve").id;
+  if (type == Type::ForeignSurface || type == Type::ForeignCurve)
+    fail("has foreign geometry, which only the program that wrote the file can evaluate");
+  if (shape && type >= Type::FirstFaceted) fail("has faceted geometry, which is not supported");
+  refuse(title() + ": " + field.text() + " points at " + target.title());
+}
+
+std::optional<double> Node::optionalReal(Name field, std::size_t at) const {
+  if (value(field, at) == unsetReal) return {};
+  return real(field, at);
+}
+
+bool Node::sense() const {
+  const char sign = letter("sense");
+  if (sign != '+' && sign != '-') failField("sense", "is neither + nor -");
+  return sign == '+';
+}
+
+Vec3 Node::vector(Name field, std::size_t at) const {
+  return {real(field, 3 * at), real(field, 3 * at + 1), real(field, 3 * at + 2)};
+}
+
+std::string Node::text(Name field) const {
+  std::string text(values(field).size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(integer(field, i));
+  return text;
+}
+
+Node Node::looseLink(Name field, const Types& types, std::size_t at) const {
+  const Node found = table_->find(integer(field, at));
+  if (found && !types.has(found.type())) failTarget(field, found);
+  return found;
+}
+
+Node Node::link(Name field, const Types& types, std::size_t at) const {
+  const Node found = looseLink(field, types, at);
+  if (!found && value(field, at) != 0) failField(field, "points at a node that is not in the file");
+  return found;
+}
+
+Node Node::need(Name field, const Types& types, std::size_t at) const {
+  const Node found = link(field, types, at);
+  if (!found) failField(field, "is null");
+  return found;
+}
+
+void Node::set(Name field, const Vec3& value, std::size_t at) const {
+  for (int i = 0; i < 3; ++i) set(field, value[i], 3 * at + i);
+}
+
+Node Node::target(Name field) const {
+  const int index = integer(field);
+  return index ? table_->at(index - 1) : Node();
+}
+
+const Layout& NodeTable::adopt(Layout layout) {
+  const auto at = static_cast<std::size_t>(layout.type);
+  if (layouts_.size() <= at) layouts_.resize(at + 1);
+  return *(layouts_[at] = std::make_unique<Layout>(std::move(layout)));
+}
+
+Node NodeTable::add(Type type, std::size_t length) {
+  const Layout* layout = layoutFor(type);
+  if (!layout) layout = &adopt(layoutOf(type, writtenSchema).value());
+  rows.push_back({layout, cells.size(), static_cast<int>(rows.size()) + 1, static_cast<int>(length)});
+  for (const FieldLayout& field : layout->fields) {
+    const std::size_t elements = field.count == FieldLayout::variable ? length : std::max(field.count, 1);
+    const double blank = field.code == 'c' ? '?' : field.code == 'f' || field.width() > 1 ? unsetReal : 0;
+    for (std::size_t i = elements * field.width(); i > 0; --i) cells.push_back(blank);
+  }
+  return at(rows.size() - 1);
+}
+
+void NodeTable::indexRows() {
+  constexpr std::size_t gapsPerNode = 4;
+  denseRows_.assign(gapsPerNode * (rows.size() + 1), 0);
+  for (std::uint32_t row = 0; row < rows.size(); ++row) {
+    const int index = rows[row].index;
+    std::uint32_t& known = std::size_t(index) < denseRows_.size() ? denseRows_[index] : sparseRows_[index];
+    at(row).expect(known == 0, "has the index of an earlier node");
+    known = row + 1;
+  }
+}
+
+}  // namespace mil::xt
