@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "geometry/curves.h"
 #include "store/links.h"
 
 namespace mil {
@@ -102,6 +103,25 @@ Tag geometryFor(Tag body, Tag geometry) {
       changeBase(geometry, i, base);
     }
   return geometry;
+}
+
+void replaceShape(Tag geometry, GeometryPtr shape) {
+  const Tag standIn = addGeometry(shape, get<GeometryRecord>(geometry).bases);
+  const Tags bases = get<GeometryRecord>(standIn).bases;
+  for (std::size_t i = 0; i < bases.size(); ++i) changeBase(geometry, i, bases[i]);
+  destroy(standIn);
+  edit<GeometryRecord>(geometry).shape = std::move(shape);
+
+  for (Tag dependent : Tags(get<GeometryRecord>(geometry).dependents)) {
+    const auto& record = get<GeometryRecord>(dependent);
+    if (const auto* trimmed = record.shape->as<TrimmedCurve>()) {
+      replaceShape(dependent, std::make_shared<TrimmedCurve>(curveAt(geometry), trimmed->parameter().range));
+      continue;
+    }
+    require(record.shape->type() == Class::SPCurve, Result::InUse);
+    const auto uvCurve = std::static_pointer_cast<const BCurve>(curveAt(record.bases[1]));
+    replaceShape(dependent, std::make_shared<SPCurve>(surfaceAt(record.bases[0]), uvCurve));
+  }
 }
 
 void setSurface(Tag face, Tag surface, bool sense) {

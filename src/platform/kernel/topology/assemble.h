@@ -14,6 +14,9 @@ Tag addGeometry(GeometryPtr shape, const Tags& known = {});
 Tag addLooseGeometry(GeometryPtr shape, const Tags& known = {});
 // The very tag when it is loose or of that body, else a copy.
 Tag geometryFor(Tag body, Tag geometry);
+// Puts a shape of the same class and parameters under the tag. SP-curves and trimmed curves that rest on it
+// follow; for other geometry on it the answer is InUse.
+void replaceShape(Tag geometry, GeometryPtr shape);
 
 // 0 leaves the entity bare. The geometry replaced goes when nothing else needs it.
 void setSurface(Tag face, Tag surface, bool sense);
