@@ -53,17 +53,6 @@ double angleRound(const Path& edge, Tag fin) {
   return std::atan2(dot(inward, cross(along, x)), dot(inward, x));
 }
 
-// Right-handed about the edge. Bare topology keeps the order it has.
-void sortRound(Tag edge, Tags& fins) {
-  attempt([&] {
-    const Path path = edgePath(edge);
-    std::unordered_map<Tag, double> angles;
-    for (Tag fin : fins) angles[fin] = angleRound(path, fin);
-    std::ranges::stable_sort(fins, {}, [&](Tag fin) { return angles[fin]; });
-    return true;
-  });
-}
-
 // Visits each edge of the faces once, with those of its fins that lie in them.
 template <class Visit>
 void forEachEdge(const Tags& faces, const Index& index, Visit visit) {
@@ -91,7 +80,7 @@ void addFacePieces(Layout& layout, const Tags& faces) {
   const Index index = indexOf(faces);
   DisjointSets sides(2 * faces.size()), joined(faces.size());
   forEachEdge(faces, index, [&](Tag edge, Tags& fins) {
-    if (fins.size() > 2) layout.manifold = false, sortRound(edge, fins);
+    if (fins.size() > 2) layout.manifold = false, sortFinsRound(edge, fins);
     for (std::size_t i = 0; i < fins.size(); ++i) {
       const Tag fin = fins[i], next = fins[(i + 1) % fins.size()];
       const int face = index.at(faceOfFin(fin)), nextFace = index.at(faceOfFin(next));
@@ -356,6 +345,16 @@ void install(Tag body, const BodyContent& content, const Layout& layout) {
 }
 
 }  // namespace
+
+void sortFinsRound(Tag edge, Tags& fins) {
+  attempt([&] {
+    const Path path = edgePath(edge);
+    std::unordered_map<Tag, double> angles;
+    for (Tag fin : fins) angles[fin] = angleRound(path, fin);
+    std::ranges::stable_sort(fins, {}, [&](Tag fin) { return angles[fin]; });
+    return true;
+  });
+}
 
 BodyContent contentOf(Tag body) {
   BodyContent content{facesOf(get<Body>(body).tag)};

@@ -27,6 +27,9 @@ Tag makeBody(const BodyContent& content, Filling filling);
 // The faces, grouped by the edges they share, in the order given.
 std::vector<Tags> connectedSets(const Tags& faces);
 
+// Right-handed about the edge. Bare topology keeps the order it has.
+void sortFinsRound(Tag edge, Tags& fins);
+
 // Turns all faces round. The material of a solid stays behind them.
 void reverseBody(Tag body);
 
