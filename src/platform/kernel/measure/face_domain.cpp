@@ -268,15 +268,14 @@ void FaceDomain::alignLoops() {
 
 void FaceDomain::findEndsHeld() {
   int winding = 0;
-  double area = 0;
   bool bounded = false, mayBeOuter = false;
   for (const LoopTrace& loop : loops) {
     winding += orientation() * loop.winding[1 - along];
-    if (winds(loop)) area += orientation() * sweptArea(loop, along, 0);
+    if (winds(loop)) bandArea += orientation() * sweptArea(loop, along, 0);
     bounded |= loop.type != LoopType::Vertex && loop.type != LoopType::Wire;
     mayBeOuter |= loop.type == LoopType::Outer || loop.type == LoopType::Unclear;
   }
-  const bool onlyHoles = !mayBeOuter && area <= 0 && isClosedSurface(*layout);
+  const bool onlyHoles = !mayBeOuter && bandArea <= 0 && isClosedSurface(*layout);
   if (winding != 0)
     holdsEnd = {winding > 0, winding < 0};
   else if (!bounded || onlyHoles)
@@ -459,9 +458,10 @@ Tag FaceDomain::boundaryAt(const Vec3& position, double margin) const {
   return found;
 }
 
-Stamp faceStamp(Tag tag) {
-  const Face& face = get<Face>(tag);
-  Stamp stamp(tag, face.sense);
+namespace {
+
+Stamp stampOf(const Face& face) {
+  Stamp stamp(face.tag, face.sense);
   if (face.surface) stamp.add(*surfaceAt(face.surface));
   for (Tag loopTag : face.loops) {
     const Loop& loop = get<Loop>(loopTag);
@@ -477,8 +477,6 @@ Stamp faceStamp(Tag tag) {
   return stamp;
 }
 
-namespace {
-
 bool isLoopTraceable(Tag tag) {
   const auto placed = [](Tag vertex) { return !vertex || get<Vertex>(vertex).point != 0; };
   const Loop& loop = get<Loop>(tag);
@@ -490,6 +488,14 @@ bool isLoopTraceable(Tag tag) {
 }
 
 }  // namespace
+
+// A face with many loops is not walked again while nothing at all has changed.
+Stamp faceStamp(Tag tag) {
+  constexpr std::size_t fewLoops = 16;
+  const Face& face = get<Face>(tag);
+  if (face.loops.size() <= fewLoops) return stampOf(face);
+  return *remembered<Stamp>(face.memo, Stamp(modelEpoch()), [&] { return stampOf(face); });
+}
 
 bool isTraceable(Tag face) {
   return get<Face>(face).surface && std::ranges::all_of(get<Face>(face).loops, isLoopTraceable);

@@ -58,6 +58,7 @@ class FaceDomain {
 
   int along = 1;                   // a direction in which no loop winds
   std::array<bool, 2> holdsEnd{};  // the face reaches the low, the high end of that direction all round
+  double bandArea = 0;             // in (u, v), between two loops that wind
   double tolerance = resolution;   // the largest of its edges
   mutable Memo memo;               // for what is derived from the domain alone
 

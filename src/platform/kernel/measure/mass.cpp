@@ -142,8 +142,8 @@ double volumeOf(const Integrals& sum) {
 
 }  // namespace
 
-Mass massOf(const Tags& faces) {
-  const Integrals sum = integrate<fine>(faces, {});
+Mass massOf(const Tags& faces, const Tags& reversed) {
+  const Integrals sum = integrate<fine>(faces, reversed);
   return {sum.area, volumeOf(sum), sum.moment};
 }
 

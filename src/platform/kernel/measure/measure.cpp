@@ -88,7 +88,7 @@ Box shellsBox(const Tags& shells) {
 // Nothing when the ray meets an edge.
 std::optional<bool> crossesOddly(const std::vector<Target>& targets, const Vec3& from, const Vec3& to) {
   constexpr int fineness = 128;
-  const Probe ray{[&](double t) { return from + t * (to - from); }, {{0, {}, from}, {1, {}, to}}};
+  const Needle ray{[&](double t) { return from + t * (to - from); }, {{0, {}, from}, {1, {}, to}}};
   bool odd = false;
   for (const Target& target : targets)
     for (const Piercing& piercing : target.piercings(ray, resolution, fineness)) {
@@ -165,6 +165,14 @@ bool encloses(const Tags& faces, const Vec3& point) {
     if (std::abs(votes) == lead) break;
   }
   return votes > 0;
+}
+
+bool liesWithin(const Tags& faces, const Tags& closedSet) {
+  const std::size_t tries = std::min<std::size_t>(faces.size(), 3);
+  std::size_t inside = 0;
+  for (std::size_t i = 0; i < tries; ++i)
+    inside += encloses(closedSet, pointOnFace(faces[i * faces.size() / tries]));
+  return 2 * inside > tries;
 }
 
 Vec3 pointOnFace(Tag face) {

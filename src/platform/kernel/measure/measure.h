@@ -13,8 +13,9 @@ struct Mass {
   double volume = 0;  // enclosed behind the faces, if they are closed; negative when inside out
   Vec3 areaMoment;    // the centre of area times the area
 };
-Mass massOf(const Tags& faces);
-// The volume behind the faces, less that behind the `reversed` ones, only as well as its sign needs.
+// The `reversed` faces count with their other side.
+Mass massOf(const Tags& faces, const Tags& reversed = {});
+// The volume behind the faces, only as well as its sign needs.
 double roughVolume(const Tags& faces, const Tags& reversed = {});
 
 // The faces that have the shell on one side only: those with their back to it, and those with their front.
@@ -22,6 +23,9 @@ std::array<Tags, 2> wallsOf(Tag shell);
 
 // Whether a closed set of faces, whichever way out, surrounds a point that is not on it.
 bool encloses(const Tags& faces, const Vec3& point);
+
+// The same for faces that do not cut it, but may touch it here and there.
+bool liesWithin(const Tags& faces, const Tags& closedSet);
 
 // A point well inside the face.
 Vec3 pointOnFace(Tag face);

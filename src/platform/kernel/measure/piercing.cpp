@@ -17,21 +17,21 @@ struct Sounding {
   double height = 0;  // the distance from the surface, with the sign of the side
 };
 
-// Follows a probe through the box of a face, and notes each change of side.
+// Follows a needle through the box of a face, and notes each change of side.
 class Walk {
  public:
-  Walk(const Target& target, const Probe& probe, double depth, int fineness)
+  Walk(const Target& target, const Needle& needle, double depth, int fineness)
       : domain_(*target.domain),
         surface_(*domain_.surface),
-        probe_(probe),
+        needle_(needle),
         depth_(depth),
         box_(target.box.grown(2 * depth)),
         finest_(surface_.type() == Class::Plane ? VORNMILLimits::infinity : box_.diagonal() / fineness) {}
 
   std::vector<Piercing> run() {
     std::optional<Sounding> from;
-    for (std::size_t i = 1; i < probe_.points.size(); ++i) {
-      const TracePoint &a = probe_.points[i - 1], &b = probe_.points[i];
+    for (std::size_t i = 1; i < needle_.points.size(); ++i) {
+      const TracePoint &a = needle_.points[i - 1], &b = needle_.points[i];
       if (!mayEnter(a.position, b.position, b.sag)) {
         from.reset(), clear_.reset();
         continue;
@@ -52,7 +52,7 @@ class Walk {
   }
 
   Sounding sound(double t, std::optional<UV> hint = {}) const {
-    const Vec3 p = probe_.at(t);
+    const Vec3 p = needle_.at(t);
     const UV foot = surface_.invert(p, hint);
     const Vec3 offset = p - surface_.at(foot);
     return {t, p, foot, std::copysign(length(offset), dot(offset, surface_.normal(foot)))};
@@ -97,7 +97,7 @@ class Walk {
 
   const FaceDomain& domain_;
   const Surface& surface_;
-  const Probe& probe_;
+  const Needle& needle_;
   double depth_;
   Box box_;
   double finest_;
@@ -121,9 +121,9 @@ std::optional<Vec3> cutByEdges(const Target& from, const Target& target, bool& n
     double depth = toleranceOf(edge.tag) + fin->standOff.size;
     for (Tag vertex : {edge.start, edge.end})
       if (vertex) depth = std::max(depth, 2 * toleranceOf(vertex));
-    const Probe probe{[&](double t) { return fin->path.curve->at(t); }, fin->points};
+    const Needle needle{[&](double t) { return fin->path.curve->at(t); }, fin->points};
     for (const Piercing& piercing :
-         target.piercings(probe, depth + target.domain->tolerance + leastDepth, cutFineness))
+         target.piercings(needle, depth + target.domain->tolerance + leastDepth, cutFineness))
       if (!piercing.atBoundary) return piercing.position;
   }
   return {};
@@ -139,19 +139,19 @@ struct Grid {
         const auto parameters = [span = domain.span, d, fraction](double t) {
           return d == 0 ? span.at(t, fraction) : span.at(fraction, t);
         };
-        Probe probe{[&surface, parameters](double t) { return surface.at(parameters(t)); }};
+        Needle needle{[&surface, parameters](double t) { return surface.at(parameters(t)); }};
         for (int i = 0; i <= steps; ++i) {
-          TracePoint point{1.0 * i / steps, {}, probe.at(1.0 * i / steps)};
+          TracePoint point{1.0 * i / steps, {}, needle.at(1.0 * i / steps)};
           if (i > 0)
-            point.sag = 2 * distanceToChord(probe.at((i - 0.5) / steps), probe.points.back().position,
+            point.sag = 2 * distanceToChord(needle.at((i - 0.5) / steps), needle.points.back().position,
                                             point.position);
-          probe.points.push_back(point);
+          needle.points.push_back(point);
         }
-        lines.push_back(std::move(probe));
+        lines.push_back(std::move(needle));
       }
   }
 
-  std::vector<Probe> lines;
+  std::vector<Needle> lines;
 };
 
 // Finds a bulge that breaks through without any edge doing so.
@@ -159,7 +159,7 @@ std::optional<Vec3> cutByInterior(const Target& from, const Target& target) {
   const FaceDomain& domain = *from.domain;
   const double depth = domain.tolerance + target.domain->tolerance + leastDepth;
   const auto grid = remembered<Grid>(domain.memo, Stamp(), [&] { return Grid(domain); });
-  for (const Probe& line : grid->lines)
+  for (const Needle& line : grid->lines)
     for (const Piercing& piercing : target.piercings(line, depth, cutFineness))
       if (!piercing.atBoundary && domain.contains(domain.surface->invert(piercing.position)) &&
           !domain.boundaryAt(piercing.position, depth))
@@ -180,8 +180,8 @@ bool shareVertex(const Target& first, const Target& second) {
 
 Target::Target(Tag face) : face(face), domain(FaceDomain::of(face)), box(boxOf(*domain)) {}
 
-std::vector<Piercing> Target::piercings(const Probe& probe, double depth, int fineness) const {
-  return Walk(*this, probe, depth, fineness).run();
+std::vector<Piercing> Target::piercings(const Needle& needle, double depth, int fineness) const {
+  return Walk(*this, needle, depth, fineness).run();
 }
 
 std::optional<Vec3> findCut(const Target& first, const Target& second) {

@@ -6,7 +6,7 @@
 namespace mil {
 
 // A curve, with points along it that follow it roughly.
-struct Probe {
+struct Needle {
   std::function<Vec3(double)> at;
   std::vector<TracePoint> points;  // only `t`, `position` and `sag` count
 };
@@ -20,9 +20,9 @@ struct Piercing {
 struct Target {
   explicit Target(Tag face);
 
-  // Where the probe goes through the face, from further than `depth` on one side to as far on the other.
+  // Where the needle goes through the face, from further than `depth` on one side to as far on the other.
   // Two crossings within 1 / `fineness` of the face's size may both be missed.
-  std::vector<Piercing> piercings(const Probe& probe, double depth, int fineness) const;
+  std::vector<Piercing> piercings(const Needle& needle, double depth, int fineness) const;
 
   Tag face;
   std::shared_ptr<const FaceDomain> domain;

@@ -23,7 +23,7 @@ struct Store {
   Tag current = 0;
   Tag lastTag = 0;
   int lastMilestone = 0;
-  std::uint64_t lastRevision = 0, shellEpoch = 0;
+  std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
   std::vector<Change> pending;
   int depth = 0;
@@ -153,6 +153,7 @@ Entity& insert(std::unique_ptr<Entity> record) {
 }
 
 void erase(Tag tag) {
+  ++store.erasures;
   if (mayBeUndone(entity(tag)))
     store.pending.push_back({Change::Type::Erased, tag, store.table.take(tag)});
   else
@@ -198,6 +199,8 @@ bool isOfClass(Tag tag, Class wanted) {
 }
 
 std::uint64_t shellEpoch() { return store.shellEpoch; }
+
+std::uint64_t modelEpoch() { return store.lastRevision + store.shellEpoch + store.erasures; }
 
 Savepoint::Savepoint() : position_(store.pending.size()), outerFloor_(store.floor) {
   store.floor = store.lastRevision;
@@ -308,7 +311,8 @@ void goToMilestone(int milestone) {
 
 void deleteMilestones(const std::vector<int>& milestones) {
   requireNoSavepoint();
-  for (const auto& entry : store.partitions) require(!std::ranges::count(milestones, entry.second.initialMilestone));
+  for (const auto& entry : store.partitions)
+    require(!std::ranges::count(milestones, entry.second.initialMilestone));
   for (auto& entry : store.partitions)
     for (int milestone : milestones)
       if (entry.second.journal.hasMarks()) entry.second.journal.removeMark(milestone);

@@ -58,6 +58,8 @@ bool isOfClass(Tag tag, Class wanted);
 
 // Changes whenever topology may have moved from one body to another.
 std::uint64_t shellEpoch();
+// Changes with every edit, creation, deletion and undo.
+std::uint64_t modelEpoch();
 
 // Undoes all changes made during its life, unless kept. Costs O(1), and nests.
 class Savepoint {

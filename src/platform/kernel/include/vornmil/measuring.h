@@ -29,8 +29,7 @@ struct VORNMILDeviation {
   double distance = 0;
   VORNMILVector onFirst, onSecond;
 };
-// How far two edges lie apart where they run side by side, the worst place first. Edges that
-// nowhere do are measured from the shorter one.
+// How far the shorter edge strays from the longer, the worst place first.
 VORNMILResult VORNMILEdgeGetDeviation(int edge, int otherEdge, VORNMILDeviationEnm wanted,
                                       std::vector<VORNMILDeviation>& deviations);
 
