@@ -209,7 +209,7 @@ bool liesInRest(const FaceDomain& domain, int index) {
 
 // One outer loop, or up to two that wind opposite ways, or a closed surface; and all holes within that.
 bool boundOneRegion(const FaceDomain& domain) {
-  const Layout& layout = *domain.layout;
+  const SurfaceLayout& layout = *domain.layout;
   const int along = domain.along, across = 1 - along;
   int outer = 0, unclear = 0, winding = 0;
   for (const LoopTrace& loop : domain.loops) {
@@ -223,8 +223,9 @@ bool boundOneRegion(const FaceDomain& domain) {
   if (winding == 2 && domain.bandArea < -1e-3 * domain.span.u.length() * domain.span.v.length()) return false;
 
   for (bool high : {false, true}) {
-    const bool isPole = std::ranges::any_of(
-        layout.poles, [&](const Layout::Pole& pole) { return pole.direction == along && pole.high == high; });
+    const bool isPole = std::ranges::any_of(layout.poles, [&](const SurfaceLayout::Pole& pole) {
+      return pole.direction == along && pole.high == high;
+    });
     const bool closes = layout.period[across] > 0 && (layout.period[along] > 0 ? endsHeld == 2 : isPole);
     if (domain.holdsEnd[high] && !closes) return false;
   }

@@ -143,7 +143,7 @@ class Checker {
 
   void checkFacePairs() {
     eachFace([](Tag face, Faults&) { boxOf(*FaceDomain::of(face)); });
-    for (const Cut& cut : findCuts(faces_))
+    for (const FaceCut& cut : findCuts(faces_))
       found_.push_back({faces_[cut.first], faces_[cut.second], cut.position, FaultState::FacesCross});
   }
 

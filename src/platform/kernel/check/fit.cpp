@@ -210,7 +210,7 @@ void checkFaceFit(Tag face, Faults& faults) {
         found.push_back({face, 0, {}, FaultState::BadEdgeOrder});
     }
     const bool pointed = domain.surface->type() == Class::Cone || domain.surface->type() == Class::Torus;
-    for (const Layout::Pole& pole : domain.layout->poles)
+    for (const SurfaceLayout::Pole& pole : domain.layout->poles)
       if (pointed && domain.holdsEnd[pole.high] && !hasVertexAt(domain, pole.position) &&
           (found.empty() || !(found.back().point == pole.position)))
         found.push_back({face, 0, pole.position, FaultState::MissingVertex});

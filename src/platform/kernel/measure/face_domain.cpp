@@ -194,16 +194,16 @@ void forEachTurn(double value, double period, Interval interval, const Visit& vi
     visit(value + (first + k) * period);
 }
 
-bool isClosedSurface(const Layout& layout) {
+bool isClosedSurface(const SurfaceLayout& layout) {
   const auto shut = [&](int d) {
-    return layout.period[d] > 0 || std::ranges::count(layout.poles, d, &Layout::Pole::direction) == 2;
+    return layout.period[d] > 0 || std::ranges::count(layout.poles, d, &SurfaceLayout::Pole::direction) == 2;
   };
   return shut(0) && shut(1) && length(layout.period) > 0;
 }
 
 }  // namespace
 
-FaceDomain::FaceDomain(Tag tag) : surface(surfaceOf(tag)), layout(Layout::of(*surface)) {
+FaceDomain::FaceDomain(Tag tag) : surface(surfaceOf(tag)), layout(SurfaceLayout::of(*surface)) {
   const Face& face = get<Face>(tag);
   sense = face.sense;
   loops.resize(face.loops.size());
@@ -329,7 +329,7 @@ void FaceDomain::nameLoopsOfClosedFace() {
   const auto atPoleLeftOut = [&](const LoopTrace& loop) {
     if (loop.type != LoopType::Vertex) return false;
     const double reach = toleranceOf(get<Loop>(loop.loop).vertex);
-    const Layout::Pole* pole = layout->poleAt(loop.end.position, loop.end.uv, reach);
+    const SurfaceLayout::Pole* pole = layout->poleAt(loop.end.position, loop.end.uv, reach);
     return pole && !holdsEnd[pole->high] && holdsEnd[!pole->high];
   };
   const bool facesAway = std::ranges::any_of(loops, atPoleLeftOut);
@@ -372,7 +372,7 @@ int FaceDomain::cover(UV uv, int without) const {
   const UV period = layout->period;
   const int across = 1 - along;
   uv[across] += 1.2345e-12 * period[across];  // off the seam, where rounding could count a crossing twice
-  for (const Layout::Pole& pole : layout->poles) {  // and off a pole, along which a loop may run
+  for (const SurfaceLayout::Pole& pole : layout->poles) {  // and off a pole, along which a loop may run
     const double inset = 1e-10 * std::min(span[pole.direction].length(), 1.0);
     double& value = uv[pole.direction];
     value = pole.high ? std::min(value, pole.value - inset) : std::max(value, pole.value + inset);
@@ -511,7 +511,7 @@ LoopType loopTypeOf(Tag tag) {
   LoopTrace alone;
   traceLoop(alone, tag, *surface, face.sense);
   classify(alone, *surface, face.sense);
-  const Layout& layout = *alone.fins[0].layout;
+  const SurfaceLayout& layout = *alone.fins[0].layout;
   const bool depends =
       winds(alone) ? !layout.poles.empty() : alone.type == LoopType::Inner && isClosedSurface(layout);
   if (!depends || !isTraceable(face.tag)) return alone.type;

@@ -51,7 +51,7 @@ class FaceDomain {
   int orientation() const { return (along == 0) == sense ? 1 : -1; }
 
   SurfacePtr surface;
-  std::shared_ptr<const Layout> layout;
+  std::shared_ptr<const SurfaceLayout> layout;
   bool sense = true;             // false: in (u, v) the face lies to the right of its loops
   std::vector<LoopTrace> loops;  // as the face lists them, each shifted to lie in `span` as far as it can
   Span span;  // its low end is in the surface's first period; a full period is the surface's range

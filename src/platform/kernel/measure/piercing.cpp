@@ -194,7 +194,7 @@ std::optional<Vec3> findCut(const Target& first, const Target& second) {
                                                        : cutByInterior(second, first);
 }
 
-std::vector<Cut> findCuts(const Tags& faces) {
+std::vector<FaceCut> findCuts(const Tags& faces) {
   // What was found between a face and each other one, as that then was.
   struct Known {
     mutable std::map<Tag, std::pair<Stamp, std::optional<Vec3>>> with;
@@ -206,7 +206,7 @@ std::vector<Cut> findCuts(const Tags& faces) {
     boxes.push_back(targets.emplace_back(face).box);
     stamps.push_back(faceStamp(face));
   }
-  std::vector<Cut> cuts;
+  std::vector<FaceCut> cuts;
   for (const auto& [i, k] : BoxTree(std::move(boxes)).overlappingPairs()) {
     const auto known = remembered<Known>(targets[i].domain->memo, Stamp(), [] { return Known{}; });
     auto& [stamp, cut] = known->with[faces[k]];

@@ -33,11 +33,11 @@ struct Target {
 std::optional<Vec3> findCut(const Target& first, const Target& second);
 
 // The first such point of each two faces that have one, by their indices, the lower first.
-struct Cut {
+struct FaceCut {
   int first, second;
   Vec3 position;
 };
-std::vector<Cut> findCuts(const Tags& faces);
+std::vector<FaceCut> findCuts(const Tags& faces);
 
 Box boxOf(const FaceDomain& domain);
 

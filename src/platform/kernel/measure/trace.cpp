@@ -65,7 +65,7 @@ class Tracer {
     const Path& path = trace_.path;
     std::vector<double> stops{path.interval.low, path.interval.high};
     if (!trace_.onSurface && path.interval.length() > 0)
-      for (const Layout::Pole& pole : layout_.poles) {
+      for (const SurfaceLayout::Pole& pole : layout_.poles) {
         const auto atPole = [&](double t) {
           return distance(curve_.at(t), pole.position) <= trace_.poleReach;
         };
@@ -115,7 +115,7 @@ class Tracer {
   std::optional<double> shortOfPole(double end, double neighbour) const {
     if (trace_.onSurface || layout_.poles.empty()) return {};
     const Vec3 p = curve_.at(end);
-    const Layout::Pole* pole = layout_.poleAt(p, {}, trace_.poleReach);
+    const SurfaceLayout::Pole* pole = layout_.poleAt(p, {}, trace_.poleReach);
     if (!pole) return {};
     const double chord = distance(p, curve_.at(neighbour)) + resolution;
     return std::lerp(end, neighbour, std::clamp(30 * distance(p, pole->position) / chord, 1e-4, 0.25));
@@ -123,7 +123,7 @@ class Tracer {
 
   TracePoint poleBeside(const TracePoint& point, double t) {
     const Vec3 p = curve_.at(t);
-    const Layout::Pole& pole = *layout_.poleAt(p, point.uv, trace_.poleReach);
+    const SurfaceLayout::Pole& pole = *layout_.poleAt(p, point.uv, trace_.poleReach);
     TracePoint atPole{t, point.uv, pole.position, true};
     atPole.uv[pole.direction] = pole.value;
     samples_.push_back({t, standOffAt(t, point.uv).size});
@@ -221,7 +221,7 @@ class Tracer {
   std::vector<TracePoint>& points_;
   const Curve& curve_;
   const Surface& surface_;
-  const Layout& layout_;
+  const SurfaceLayout& layout_;
   bool sense_;
   std::vector<Sample> samples_;
 };
@@ -238,9 +238,9 @@ double poleReachOf(const Edge& edge, const Path& path) {
 
 }  // namespace
 
-std::shared_ptr<const Layout> Layout::of(const Surface& surface) {
-  return remembered<Layout>(surface, [&] {
-    Layout layout{{surface.parameter(0), surface.parameter(1)}};
+std::shared_ptr<const SurfaceLayout> SurfaceLayout::of(const Surface& surface) {
+  return remembered<SurfaceLayout>(surface, [&] {
+    SurfaceLayout layout{{surface.parameter(0), surface.parameter(1)}};
     for (int d : {0, 1}) {
       const ParamDef& parameter = layout.parameters[d];
       if (parameter.closed()) layout.period[d] = parameter.range.length();
@@ -255,14 +255,14 @@ std::shared_ptr<const Layout> Layout::of(const Surface& surface) {
   });
 }
 
-UV Layout::shiftTowards(UV uv, UV target) const {
+UV SurfaceLayout::shiftTowards(UV uv, UV target) const {
   UV shift;
   for (int d : {0, 1})
     if (period[d] > 0) shift[d] = period[d] * std::round((target[d] - uv[d]) / period[d]);
   return shift;
 }
 
-const Layout::Pole* Layout::poleAt(const Vec3& position, UV uv, double reach) const {
+const SurfaceLayout::Pole* SurfaceLayout::poleAt(const Vec3& position, UV uv, double reach) const {
   const auto remoteness = [&](const Pole& pole) { return std::abs(uv[pole.direction] - pole.value); };
   const Pole* best = nullptr;
   for (const Pole& pole : poles)
@@ -271,11 +271,11 @@ const Layout::Pole* Layout::poleAt(const Vec3& position, UV uv, double reach) co
   return best;
 }
 
-UV shiftToFollow(const Layout& layout, const TracePoint& from, const TracePoint& to, double poleReach,
+UV shiftToFollow(const SurfaceLayout& layout, const TracePoint& from, const TracePoint& to, double poleReach,
                  bool sense, bool turnsBack) {
   constexpr double sameWay = 0.003;  // of a turn
   UV shift = layout.shiftTowards(to.uv, from.uv);
-  const Layout::Pole* pole = layout.poleAt(from.position, from.uv, poleReach);
+  const SurfaceLayout::Pole* pole = layout.poleAt(from.position, from.uv, poleReach);
   if (!pole) return shift;
   const int free = 1 - pole->direction;
   const double period = layout.period[free];
@@ -290,7 +290,7 @@ std::shared_ptr<const FinTrace> FinTrace::of(Tag tag) {
   const Face& face = get<Face>(faceOfFin(tag));
   const SurfacePtr surface = surfaceAt(face.surface);
   return remembered<FinTrace>(fin.memo, Stamp(edgeStamp(fin.edge), fin.sense, *surface, face.sense), [&] {
-    FinTrace trace{.path = finPath(tag), .surface = surface, .layout = Layout::of(*surface)};
+    FinTrace trace{.path = finPath(tag), .surface = surface, .layout = SurfaceLayout::of(*surface)};
     trace.onSurface = embeddedCurve(trace.path, *surface);
     if (!trace.layout->poles.empty()) trace.poleReach = poleReachOf(get<Edge>(fin.edge), trace.path);
     Tracer(trace, face.sense).run();

@@ -17,7 +17,7 @@ struct Gap {
 };
 
 // How a surface's parameter plane is glued together.
-struct Layout {
+struct SurfaceLayout {
   // The parameter line `uv[direction] == value`, all of which is one point.
   struct Pole {
     int direction;
@@ -26,7 +26,7 @@ struct Layout {
     Vec3 position;
   };
 
-  static std::shared_ptr<const Layout> of(const Surface& surface);
+  static std::shared_ptr<const SurfaceLayout> of(const Surface& surface);
   // The whole periods that bring `uv` nearest to `target`.
   UV shiftTowards(UV uv, UV target) const;
   // The one within reach of the position that is nearest to `uv`, or null.
@@ -69,7 +69,7 @@ struct FinTrace {
   Path path;
   std::vector<TracePoint> points;
   SurfacePtr surface;
-  std::shared_ptr<const Layout> layout;
+  std::shared_ptr<const SurfaceLayout> layout;
   const SPCurve* onSurface = nullptr;  // the path's curve, where its parameters are the surface's
   UV moved;
   double poleReach = 0;  // an end this near to a pole is at it
@@ -79,7 +79,7 @@ struct FinTrace {
 
 // The whole periods that let a boundary go on from one point at the other. At a pole it keeps the face on
 // the usual side; if it leaves as it came, it has gone right round the pole when `turnsBack`.
-UV shiftToFollow(const Layout& layout, const TracePoint& from, const TracePoint& to, double poleReach,
+UV shiftToFollow(const SurfaceLayout& layout, const TracePoint& from, const TracePoint& to, double poleReach,
                  bool sense, bool turnsBack);
 
 // The fraction of the way from `a` to `b` that is nearest to `p`.

@@ -26,7 +26,7 @@ bool isAnalytic(const Geometry& shape) {
 bool needsVertex(Tag face, Tag vertex) {
   const SurfacePtr surface = surfaceOf(face);
   return surface->type() != Class::Sphere &&
-         Layout::of(*surface)->poleAt(positionOf(vertex), {}, 2 * toleranceOf(vertex));
+         SurfaceLayout::of(*surface)->poleAt(positionOf(vertex), {}, 2 * toleranceOf(vertex));
 }
 
 // ---- faces
