@@ -59,6 +59,11 @@ Gap finsApart(const Edge& edge) {
   });
 }
 
+// The tolerance is the radius of a tube, and the curves may lie on opposite sides of it.
+bool keepWithinTube(const Gap& apart, const Edge& edge) {
+  return !exceeds(apart.size, edge.tolerance > 0 ? 2 * edge.tolerance : resolution);
+}
+
 double distanceFrom(const Surface& surface, const Vec3& p, std::optional<UV> hint = {}) {
   return distance(p, surface.at(surface.invert(p, hint)));
 }
@@ -118,7 +123,7 @@ Faults findEdgeFaults(const Edge& edge) {
   Faults faults;
   const double tolerance = toleranceOf(edge.tag);
   for (const Course& course : coursesOf(edge)) checkCourse(edge, course, faults);
-  if (const Gap apart = finsApart(edge); exceeds(apart.size, tolerance))
+  if (const Gap apart = finsApart(edge); !keepWithinTube(apart, edge))
     faults.push_back({edge.tag, 0, apart.place, FaultState::SPCurvesApart});
   if (verticesTouch(edge)) faults.push_back({edge.tag, 0, {}, FaultState::VerticesTouch});
 
@@ -222,6 +227,7 @@ Gap edgeGap(Tag tag) {
   const Edge& edge = get<Edge>(tag);
   require(isPlaced(tag), Result::CannotDo);
   Gap gap = finsApart(edge);
+  if (keepWithinTube(gap, edge)) gap.size = std::min(gap.size, toleranceOf(tag));
   for (Tag fin : edge.fins)
     if (hasSurface(fin)) gap.widen(FinTrace::of(fin)->standOff);
   if (!edge.start)
