@@ -45,8 +45,7 @@ class LoopWalk {
  private:
   // Once round, without a jump between zones, from and to a point off the line if there is one.
   Samples sampleLoop() const {
-    Samples round;
-    for (int fin = 0; fin < std::ssize(loop_.fins); ++fin) sampleFin(fin, round);
+    const Samples round = sampleFins();
     const auto start =
         std::ranges::max_element(round, {}, [](const Sample& s) { return isOn(s) ? 0 : std::abs(s.offset); });
     const std::size_t first = start - round.begin();
@@ -71,29 +70,37 @@ class LoopWalk {
     return result;
   }
 
-  void sampleFin(int fin, Samples& out) const {
-    const FinTrace& trace = loop_.fins[fin];
-    const double tolerance = toleranceOf(get<Fin>(trace.fin).edge);
-    Samples samples;
-    for (const TracePoint& point : trace.points) samples.push_back(sample(fin, point, tolerance));
-    require(samples.size() >= 2, Result::CannotDo);
+  Samples sampleFins() const {
+    const int count = std::ssize(loop_.fins);
+    std::vector<Samples> fins(count);
+    std::vector<bool> alongLine;
+    for (int fin = 0; fin < count; ++fin) {
+      for (const TracePoint& point : loop_.fins[fin].points) fins[fin].push_back(sample(fin, point));
+      alongLine.push_back(runsAlongLine(fins[fin]));
+    }
 
-    if (runsAlongLine(samples, std::max(tolerance, snap_))) {
-      const int zone = 2 * samples[samples.size() / 2].copy;
-      for (Sample& s : samples) s.zone = zone, s.anchor = false;
-      samples.front().anchor = samples.back().anchor = true;
-      out.insert(out.end(), samples.begin(), samples.end());
-      return;
+    Samples round;
+    for (int fin = 0; fin < count; ++fin) {
+      Samples& samples = fins[fin];
+      if (alongLine[fin]) {
+        const int zone = 2 * samples[samples.size() / 2].copy;
+        for (Sample& s : samples) s.zone = zone, s.anchor = false;
+        samples.front().anchor = samples.back().anchor = true;
+        round.insert(round.end(), samples.begin(), samples.end());
+        continue;
+      }
+      settleEnd(samples, true, alongLine[(fin + count - 1) % count]);
+      settleEnd(samples, false, alongLine[(fin + 1) % count]);
+      round.push_back(samples[0]);
+      for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (const auto bulge = bulgeBetween(samples[i - 1], samples[i])) extendTo(*bulge, round);
+        extendTo(samples[i], round);
+      }
     }
-    settleEnd(samples, true, tolerance);
-    settleEnd(samples, false, tolerance);
-    out.push_back(samples[0]);
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-      const std::optional<Sample> bulge = bulgeBetween(samples[i - 1], samples[i], tolerance);
-      if (bulge) extendTo(*bulge, out);
-      extendTo(samples[i], out);
-    }
+    return round;
   }
+
+  double toleranceOfFin(int fin) const { return toleranceOf(get<Fin>(loop_.fins[fin].fin).edge); }
 
   double across(const Sample& s) const { return line_.across(s.point.uv); }
 
@@ -102,32 +109,33 @@ class LoopWalk {
     return length(line_.direction == 0 ? at.du : at.dv);
   }
 
-  void place(Sample& s, double speed, double tolerance) const {
+  void place(Sample& s, double speed) const {
     const double period = line_.acrossPeriod, x = across(s);
     require(std::isfinite(x) && (period == 0 || std::abs(x) < mostTurns * period), Result::CannotDo);
     s.copy = period > 0 ? int(std::lround(x / period)) : 0;
     s.offset = (x - s.copy * period) * speed;
-    s.zone = 2 * s.copy + (std::abs(s.offset) <= tolerance ? 0 : s.offset > 0 ? 1 : -1);
+    s.zone = 2 * s.copy + (std::abs(s.offset) <= toleranceOfFin(s.fin) ? 0 : s.offset > 0 ? 1 : -1);
     s.anchor = std::abs(s.offset) <= resolution;
   }
 
-  Sample sample(int fin, const TracePoint& point, double tolerance) const {
+  Sample sample(int fin, const TracePoint& point) const {
     Sample s{point, fin};
-    place(s, speedAcross(point.uv), tolerance);
+    place(s, speedAcross(point.uv));
     return s;
   }
 
-  bool runsAlongLine(const Samples& samples, double reach) const {
+  bool runsAlongLine(const Samples& samples) const {
+    const double reach = std::max(toleranceOfFin(samples[0].fin), snap_);
     if (!std::ranges::all_of(samples, [&](const Sample& s) { return std::abs(s.offset) <= reach; }))
       return false;
     // Two samples may be on different copies, or at the two poles.
     const TracePoint &a = samples[samples.size() / 2 - 1].point, &b = samples[samples.size() / 2].point;
-    const Sample middle = sample(samples[0].fin, pointBetween(samples[0].fin, a, b, 0.5), reach);
-    return isOn(middle) && middle.copy == samples[samples.size() / 2].copy;
+    const Sample middle = sample(samples[0].fin, pointBetween(samples[0].fin, a, b, 0.5));
+    return std::abs(middle.offset) <= reach && middle.copy == samples[samples.size() / 2].copy;
   }
 
   // A pole is on every line, so there the direction in which the fin arrives decides.
-  void settleEnd(Samples& samples, bool start, double edgeTolerance) const {
+  void settleEnd(Samples& samples, bool start, bool neighbourAlongLine) const {
     Sample& end = start ? samples.front() : samples.back();
     const FinTrace& trace = loop_.fins[end.fin];
     const Tag vertex = start ? startOfFin(trace.fin) : endOfFin(trace.fin);
@@ -135,13 +143,14 @@ class LoopWalk {
     const auto* pole = trace.layout->poleAt(end.point.position, end.point.uv, trace.poleReach);
     if (pole && pole->direction != line_.direction) {
       const double speed = speedAcross(0.5 * (end.point.uv + samples[samples.size() / 2 - !start].point.uv));
-      place(end, speed, edgeTolerance);
+      place(end, speed);
       if ((start ? samples[1] : end).point.straight) {
         Sample& beside = start ? samples[1] : samples.end()[-2];
         beside.zone = end.zone, beside.anchor = false;
       }
-    } else if (std::abs(end.offset) <= 3 * toleranceOf(vertex) &&
-               distance(positionOf(vertex), line_.at(line_.along(end.point.uv))) <= toleranceOf(vertex)) {
+    } else if (neighbourAlongLine ||
+               (std::abs(end.offset) <= 3 * toleranceOf(vertex) &&
+                distance(positionOf(vertex), line_.at(line_.along(end.point.uv))) <= toleranceOf(vertex))) {
       end.zone = 2 * end.copy;
     }
     end.anchor = isOn(end);
@@ -153,14 +162,14 @@ class LoopWalk {
   }
 
   // Between two points the fin may bulge up to the line, or over it and back.
-  std::optional<Sample> bulgeBetween(const Sample& from, const Sample& to, double tolerance) const {
+  std::optional<Sample> bulgeBetween(const Sample& from, const Sample& to) const {
     const double bow = line_.handedness * to.point.bow[line_.direction];
     const Sample& nearer = (across(to) > across(from)) == (bow > 0) ? to : from;
     const double gap = std::abs(across(nearer) - nearer.copy * line_.acrossPeriod);
     if (to.point.straight || std::abs(across(to) - across(from)) >= 8 * std::abs(bow) ||
         (!isOn(nearer) && gap > 3 * std::abs(bow)))
       return {};
-    Sample peak = sample(from.fin, extremum(from, to, bow > 0 ? 1 : -1), tolerance);
+    Sample peak = sample(from.fin, extremum(from, to, bow > 0 ? 1 : -1));
     peak.anchor = true;
     return (peak.offset - nearer.offset) * (bow > 0 ? 1 : -1) > resolution / 10 ? std::optional(peak)
                                                                                 : std::nullopt;
@@ -229,7 +238,7 @@ class LoopWalk {
 
   Station station(const Sample& s) const {
     const FinTrace& trace = loop_.fins[s.fin];
-    const double along = line_.along(s.point.uv), tolerance = toleranceOf(get<Fin>(trace.fin).edge);
+    const double along = line_.along(s.point.uv), tolerance = toleranceOfFin(s.fin);
     const bool early =
         std::abs(s.point.t - trace.points.front().t) < std::abs(s.point.t - trace.points.back().t);
     const bool atEnd = s.point.t == trace.points.front().t || s.point.t == trace.points.back().t;
