@@ -1,0 +1,279 @@
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "geometry/surfaces.h"
+#include "store/attributes.h"
+#include "store/links.h"
+#include "store/partitions.h"
+#include "support/bodies.h"
+#include "topology/assemble.h"
+#include "vornmil/vornmil.h"
+
+namespace mil {
+namespace {
+
+using Snapshot = std::map<Tag, std::vector<Tags>>;
+
+// Every record's links, having made sure that each has its link back.
+Snapshot snapshot() {
+  Snapshot all;
+  for (int kind = 0; kind < static_cast<int>(Kind::Definition); ++kind)
+    for (Tag tag : entitiesIn(currentPartition(), static_cast<Kind>(kind)))
+      forEachLink(
+          entity(tag), [&](Tag link) { all[tag].push_back(link ? Tags{link} : Tags{}); },
+          [&](const Tags& list) { all[tag].push_back(list); });
+  for (const auto& [tag, lists] : all)
+    for (const Tags& list : lists)
+      for (Tag other : list) {
+        const auto holdsTag = [tag = tag](const Tags& back) { return std::ranges::count(back, tag) > 0; };
+        EXPECT_TRUE(all.contains(other) && std::ranges::any_of(all.at(other), holdsTag)) << tag << " to " << other;
+      }
+  return all;
+}
+
+// The output of a call that must succeed.
+template <class Out = int, class Call, class... In>
+Out ask(Call call, In... in) {
+  Out out{};
+  EXPECT_EQ(call(in..., out), Result::Ok);
+  return out;
+}
+
+Tag define(const char* name, VORNMILAttbDefnClassEnm kind = VORNMILAttbDefnClassEnm::Plain) {
+  return ask(VORNMILCreateAttribDef, VORNMILAttribDefnDef{name, kind, {Class::Body, Class::Face, Class::Instance, Class::Surface},
+                                                          {FieldType::Integer, FieldType::Unicode}});
+}
+
+Tag place(Tag part, Tag assembly, Vec3 shift = {}) {
+  Morph morph;
+  for (int i = 0; i < 3; ++i) morph.matrix[i][3] = shift[i];
+  return ask(VORNMILInstanceCreate, VORNMILInstanceDef{part, ask(VORNMILCreateTransform, morph), assembly});
+}
+
+using StoreTest = samples::KernelTest;
+
+// Lists grow past the length from which the journal keeps only differences, and shrink again.
+TEST_F(StoreTest, EveryMilestoneRestoresItsModelWhateverHappenedSince) {
+  std::mt19937 random(7);
+  const auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+  const Tag assembly = ask(VORNMILCreateEmptyAssembly), body = samples::block();
+  const Tag note = define("note", VORNMILAttbDefnClassEnm::Several);
+  for (int i = 0; i < 60; ++i) place(body, assembly);
+  std::vector<std::pair<int, Snapshot>> marks;
+  for (int step = 0; step < 1500; ++step) {
+    const Tags instances = get<Assembly>(assembly).instances;
+    const unsigned action = random() % 40;
+    if (action < 16) {
+      place(body, assembly);
+    } else if (action < 28) {
+      ASSERT_TRUE(ok(VORNMILDeleteEntity(pick(instances))));
+    } else if (action < 31) {
+      ask(VORNMILCreateEmptyAttrib, pick(instances), note);
+    } else if (action < 33) {
+      call([&] {
+        destroy(pick(instances));
+        attempt([&] { return destroy(body), false; });
+        attempt([&] { return makeInstance(assembly, body, 0) != 0; });
+        require(action == 31);
+      });
+    } else if (action < 37 || marks.empty()) {
+      marks.emplace_back(ask(VORNMILCreateMark), snapshot());
+    } else if (action < 38) {
+      const auto gone = marks.begin() + random() % marks.size();
+      ASSERT_TRUE(ok(VORNMILMilestoneDelete({gone->first})));
+      marks.erase(gone);
+    } else {
+      if (marks.size() > 1 && action == 39) marks.pop_back();
+      ASSERT_TRUE(ok(VORNMILGotoMark(marks.back().first)));
+      ASSERT_EQ(snapshot(), marks.back().second) << "step " << step;
+    }
+  }
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(Tags{assembly, body})));
+  for (; !marks.empty(); marks.pop_back()) {
+    ASSERT_TRUE(ok(VORNMILGotoMark(marks.back().first)));
+    ASSERT_EQ(snapshot(), marks.back().second);
+  }
+}
+
+TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
+  const Tag edge = edgesOf(samples::block()).front();
+  VORNMILReverseEdge(edge);
+  EXPECT_EQ(journalSize(currentPartition()), 0u);
+  const int mark = ask(VORNMILCreateMark);
+  for (int i = 0; i < 10; ++i) VORNMILReverseEdge(edge);
+  EXPECT_EQ(journalSize(currentPartition()), 3u);  // the edge and its two fins
+  VORNMILMilestoneDelete({mark});
+  EXPECT_EQ(journalSize(currentPartition()), 0u);
+}
+
+TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
+  const Tag old = currentPartition(), temporary = ask(VORNMILPartitionCreateEmpty);
+  VORNMILPartitionSetCurrent(temporary);
+  const Tag body = samples::cylinder();
+  VORNMILPartitionSetCurrent(old);
+  const Tag copy = ask(VORNMILCopyEntity, body);
+  place(body, ask(VORNMILCreateEmptyAssembly));
+  VORNMILPartitionSetCurrent(temporary);
+  const Tag attribute = ask(VORNMILCreateEmptyAttrib, copy, define("late"));
+  place(copy, ask(VORNMILCreateEmptyAssembly));
+
+  const int initial = ask(VORNMILPartitionAskInitialMilestone, temporary);
+  EXPECT_EQ(VORNMILMilestoneDelete({initial}), Result::BadArgument);
+  ASSERT_TRUE(ok(VORNMILMilestoneGoto_2(initial)));
+  EXPECT_TRUE(snapshot().empty());
+  VORNMILPartitionSetCurrent(old);
+  EXPECT_TRUE(snapshot().contains(attribute));
+  EXPECT_EQ(facesOf(copy).size(), 3u);
+}
+
+TEST_F(StoreTest, ACopyIsWholeAndApartAndDeletingLeavesNothing) {
+  const Tag definition = define("weight");
+  for (auto make : {samples::hollowBlock, samples::offsetSolid, samples::spunSolid}) {
+    const Tag body = make(), face = facesOf(body).back();
+    VORNMILAttribSetIntegers(ask(VORNMILCreateEmptyAttrib, face, definition), 0, {42});
+    ask(VORNMILGroupCreateFromEntities, face, Class::Any, Tags{face});
+    const int identifier = ask(VORNMILEntityGetIdentifier, face);
+    const std::size_t records = snapshot().size();
+    const Tag copy = ask(VORNMILCopyEntity, body), twin = facesOf(copy).back();
+    ASSERT_TRUE(ok(VORNMILDeleteEntity(body)));
+    EXPECT_EQ(snapshot().size(), records);
+    EXPECT_EQ(ask(VORNMILAttribGetIthInteger, ask(VORNMILEntityGetFirstAttrib, twin, definition), 0, 0), 42);
+    EXPECT_EQ(get<Group>(part(copy).groups.at(0)).members, Tags{twin});
+    EXPECT_EQ(ask(VORNMILEntityGetIdentifier, twin), identifier);
+    ASSERT_TRUE(ok(VORNMILDeleteEntity(copy)));
+    EXPECT_TRUE(snapshot().empty());
+  }
+}
+
+TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
+  const auto offsetOf = [](Tag base) { return addLooseGeometry(std::make_shared<OffsetSurface>(surfaceAt(base), 1), {base}); };
+  const Tag face = facesOf(samples::block()).front(), plane = get<Face>(face).surface;
+  EXPECT_TRUE(ok(VORNMILDeleteEntity(plane)));
+  EXPECT_TRUE(findEntity(plane)) << "attached geometry stays";
+
+  VORNMILTplgyDeleteGeom(face);
+  EXPECT_EQ(ask<Tags>(VORNMILPartitionAskGeoms, currentPartition()), Tags{plane});
+  VORNMILDeleteEntity(offsetOf(plane));
+  EXPECT_TRUE(findEntity(plane)) << "loose geometry does not take its base";
+
+  const Tag offset = offsetOf(plane);
+  EXPECT_TRUE(ok(VORNMILDeleteEntity(plane)));
+  EXPECT_TRUE(findEntity(plane)) << "a base outlives its deletion while it is used";
+  setSurface(face, offset, true);
+  EXPECT_EQ(VORNMILDeleteEntity(plane), Result::InUse);
+
+  const Tag other = samples::block(), foreign = offsetOf(plane);
+  EXPECT_NE(geometryFor(other, offset), offset);
+  EXPECT_EQ(geometryFor(other, foreign), foreign);
+  EXPECT_NE(get<GeometryRecord>(foreign).bases, Tags{plane}) << "two bodies never share a base";
+  VORNMILDeleteEntity(bodyOf(face));
+  EXPECT_FALSE(findEntity(plane));
+}
+
+TEST_F(StoreTest, IdentifiersStayDistinctWhenTopologyMovesBetweenBodies) {
+  const Tag body = samples::block(), other = ask(VORNMILCopyEntity, body);
+  const Tag kept = facesOf(body).front(), moved = facesOf(other).front();
+  const int identifier = ask(VORNMILEntityGetIdentifier, kept);
+  ASSERT_EQ(ask(VORNMILEntityGetIdentifier, moved), identifier);
+  setShells(moved, get<Face>(kept).backShell, get<Face>(kept).frontShell);
+  EXPECT_NE(ask(VORNMILEntityGetIdentifier, moved), identifier);
+  EXPECT_EQ(ask(VORNMILEntityGetIdentifier, kept), identifier);
+}
+
+TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
+  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly), top = ask(VORNMILCreateEmptyAssembly);
+  place(body, inner, {1, 0, 0});
+  const Morph quarterTurn{{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 5}, {0, 0, 0, 1}}}};
+  const Tag turned = ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, ask(VORNMILCreateTransform, quarterTurn), top});
+  ask(VORNMILCreateEmptyAttrib, turned, define("hidden"));
+  place(body, top, {0, 0, 2});
+
+  const Tags flat = get<Assembly>(ask(VORNMILFlattenAssembly, top)).instances;
+  ASSERT_EQ(flat.size(), 2u);
+  const auto origin = [](Tag instance) { return get<Transform>(get<Instance>(instance).transform).morph.mapPoint({}); };
+  EXPECT_EQ(origin(flat[0]), (Vec3{0, 1, 5}));
+  EXPECT_EQ(origin(flat[1]), (Vec3{0, 0, 2}));
+  EXPECT_EQ(entity(flat[0]).attributes.size(), 1u);
+
+  VORNMILDeleteEntity(body);
+  EXPECT_EQ(entitiesIn(currentPartition(), Kind::Instance), Tags{turned});
+  snapshot();
+}
+
+TEST_F(StoreTest, RefusedCallsChangeNothing) {
+  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly), top = ask(VORNMILCreateEmptyAssembly);
+  const Tag leaf = place(body, inner), edge = edgesOf(body).front(), definition = define("a");
+  place(inner, top);
+  Morph scaling;
+  scaling.matrix[3][3] = 0.5;
+  const Tag scale = ask(VORNMILCreateTransform, scaling), attribute = ask(VORNMILCreateEmptyAttrib, body, definition);
+  const Tag colour = ask(VORNMILCreateEmptyAttrib, body, findDefinition(colourName));
+  const Snapshot before = snapshot();
+
+  int out = -1;
+  EXPECT_EQ(VORNMILInstanceCreate({body, scale, top}, out), Result::NotRigid);
+  EXPECT_EQ(VORNMILInstanceCreate({top, 0, inner}, out), Result::BadArgument);
+  EXPECT_EQ(VORNMILInstanceCreate({edge, 0, top}, out), Result::BadArgument);
+  EXPECT_EQ(VORNMILInstanceReplacePart(leaf, top), Result::BadArgument);
+  EXPECT_EQ(VORNMILDeleteEntity(Tags{top, edge}), Result::BadArgument);
+  EXPECT_EQ(VORNMILFaceGetBody(edge, out), Result::BadArgument);
+  EXPECT_EQ(VORNMILFaceGetBody(-3, out), Result::NotAnEntity);
+  EXPECT_EQ(VORNMILCreatePoint({0, NAN, 0}, out), Result::OutsideSizeBox);
+  EXPECT_EQ(VORNMILCreateEmptyAttrib(edge, definition, out), Result::BadArgument);
+  EXPECT_EQ(VORNMILAttribGetIthInteger(attribute, 0, 0, out), Result::BadArgument);
+  EXPECT_EQ(VORNMILAttribSetIntegers(attribute, 1, {1}), Result::BadArgument);
+  EXPECT_EQ(VORNMILAttribSetIntegers(attribute, 2, {1}), Result::BadArgument);
+  EXPECT_EQ(VORNMILAttribSetDoubles(colour, 0, {0, 1.5, 0}), Result::BadColour);
+  EXPECT_EQ(out, -1);
+  EXPECT_EQ(VORNMILCreateEmptyAttrib(body, definition, out), Result::AttributeExists);
+  EXPECT_EQ(out, attribute);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(StoreTest, AttributesOfANamesakeDefinitionAreFoundAndAnnounced) {
+  const Tag known = define("shared"), body = samples::block();
+  Definition fromFile;
+  fromFile.name = "shared";
+  fromFile.fields = {FieldType::Real};
+  const Tag attribute = addAttribute(body, adoptDefinition(fromFile)).tag;
+  EXPECT_EQ(ask(VORNMILEntityGetFirstAttrib, body, known), attribute);
+
+  VORNMILAttribDefRegisterCallbacks(known, {.receive = [](int, const Tags& received) { VORNMILAttribSetDoubles(received.at(0), 0, {2.5}); }});
+  call([&] { announceReceived({attribute}); });
+  EXPECT_EQ(ask<double>(VORNMILAttribGetIthDouble, attribute, 0, 0), 2.5);
+}
+
+TEST_F(StoreTest, CoedgesChainRoundTheirLoopsAfterEdgesAndFacesAreReversed) {
+  const Tag body = samples::block();
+  VORNMILReverseEdge(edgesOf(body)[3]);
+  for (Tag face : facesOf(body)) reverseFace(face);
+  for (Tag fin : ask<Tags>(VORNMILBodyGetCoedges, body)) {
+    EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetNext, fin)));
+    EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetOutPartner, fin)));
+  }
+  const Tag cone = samples::cone();
+  EXPECT_EQ(ask<Tags>(VORNMILBodyGetVertices, cone).size(), 1u);
+  const auto rim = ask<VORNMILEdgeTypeDef>(VORNMILGetEdgeType, ask(VORNMILBodyGetFirstEdge, cone));
+  EXPECT_EQ(rim.ends, VORNMILEdgeEndsEnm::Ring);
+  EXPECT_EQ(rim.use, VORNMILEdgeUseEnm::Manifold);
+}
+
+TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
+  const samples::TemporaryFolder folder;
+  double precision = -1;
+  EXPECT_EQ(VORNMILSessionAskPrecision(precision), Result::NotStarted);
+  ASSERT_TRUE(ok(VORNMILInitializeSession(true)));
+  const Tag assembly = ask(VORNMILCreateEmptyAssembly);
+  ASSERT_TRUE(ok(VORNMILInitializeSession(false, folder / "journal")));
+  VORNMILDeleteEntity(0);
+  VORNMILTerminateSession(false);
+  EXPECT_TRUE(findEntity(assembly));
+  VORNMILTerminateSession(true);
+  EXPECT_FALSE(findEntity(assembly));
+  std::ifstream journal(folder / "journal");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(journal), {}).find("call failed: 64"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mil
