@@ -1,0 +1,175 @@
+// The connector's document: one Parasolid file being read or written. Its entities live in the temporary
+// partition that all live documents share.
+#pragma once
+
+#include "model/ps_assemblytag.h"
+#include "model/ps_cocoontag.h"
+#include "vorn/attributes.h"
+#include "vorn/qel.h"
+#include "vorn/representation.h"
+
+class Ps_DocumentTag : public VORNDocument {
+ public:
+  using FileSaveType = VORNMILFileFormatEnm;
+  static constexpr char library[] = "VORNParasolid", connectorId[] = "XNorva";
+
+  Ps_DocumentTag(bool isReader, bool isWriter);
+  ~Ps_DocumentTag() override;
+  // Deletes a captive document's parts.
+  void finalize();
+
+  VORNResult GetType(VORNString& type) const override;
+  VORNResult GetCADSystemKernelAndToolkitInfo(VORNString& info) const override;
+
+  // ---- contents. None of these deletes anything in the kernel.
+  bool appendSolid(Ps_BodyTag body);
+  bool AddBody(Ps_BodyTag body) { return body && appendSolid(body); }
+  bool appendAssembly(Ps_AssemblyTag assembly);
+  bool AddAssembly(Ps_AssemblyTag assembly) { return appendAssembly(assembly); }
+  bool AppendDummyAssembly(Ps_AssemblyTag assembly);
+  bool appendAssemblyAsBodies(Ps_AssemblyTag assembly);
+  bool AddEntity(int tag);
+  bool AddPart(int tag);
+  // These three leave the old positions in the body index, which persistent identifiers are built from.
+  void ResetBodyArray(const VORNMILTags& tags);
+  void RemoveBodies() { bodies_.clear(); }
+  bool ClearAssembliesAndBodies();
+  void EmptyBodyVector();
+  void EmptyAssemblyVector() { assemblies_.clear(); }
+  // Remembers the bodies' positions, once.
+  void CopyBodyVector();
+  static Ps_CocoonTagHandle createCocoon() { return std::make_shared<Ps_CocoonTag>(); }
+  static Ps_Bodies extractSolids(const Ps_CocoonTagHandle& cocoon) { return cocoon->extractSolids(); }
+
+  Ps_Bodies GetSolids() const { return bodies_; }
+  int GetNumberOfSolids() const { return countOf(bodies_); }
+  Ps_BodyTag GetSolidAt(int i) const { return elementAt(bodies_, i); }
+  bool HasBRepData() const { return !bodies_.empty(); }
+  Ps_Assemblies GetAssemblies() const { return assemblies_; }
+  int GetNumberOfAssemblies() const { return countOf(assemblies_); }
+  Ps_AssemblyTag GetAssemblyAt(int i) const { return elementAt(assemblies_, i); }
+  Ps_AssemblyTag GetRootAssembly() const { return GetAssemblyAt(0); }
+  // Its own, then those that its assemblies reach; each once.
+  Ps_Bodies GetAllBodies() const;
+
+  // The empty body that carries the document's groups.
+  int GetDummyBodyForFileLevelData() const { return dummyBody_; }
+  void SetDummyBodyForFileLevelData(int tag);
+  void SetDummyBodyForFileLevelData(const Ps_DocumentTag* other);
+
+  // ---- loading and saving
+  VORNResult DoLoadHeader() override;
+  VORNResult DoLoad() override;
+  VORNResult PopulateEntities();
+  VORNResult UpdateFileHeaderInfo() override;
+  void FillCache() const;
+  VORNResult SetFileHandle(const VORNFileHandle& file) override;
+  VORNResult DoSave() override;
+  VORNResult save();
+  VORNResult SaveAdditionalData();
+
+  // ---- representations and options
+  VORNResult GetVornelExportRep(VORNRepType type, VORNExporterHandle& out) override;
+  VORNResult GetVornelImportRep(VORNRepType type, VORNImporterHandle& out) override;
+  VORNResult GetSupportedExportRepTypes(VORNRepTypes& types) override;
+  VORNResult GetSupportedImportRepTypes(const VORNRepTypes& requested, VORNRepTypes& supported) override;
+  VORNResult GetPreferredExportRepTypes(VORNRepTypes& types) override;
+  bool ExportsFreePartsInAssembly() const override;
+  VORNResult GetRequiredOptions(VORNOptions& options) override;
+  VORNResult SetExporterOptions(VORNExportRepresentation* exporter) override;
+  VORNResult SetRequiredOptionsOfKernel(const VORNOptions&) { return {}; }
+  VORNResult ProcessUserOptions() override;
+  void ProcessCommonWriterOptions();
+  VORNResult SetInputDocumentOptions(VORNDocument* input) override;
+  VORNResult SetInternalOption(const VORNString& name, const VORNValue& value) override;
+  VORNResult SetTranslationContext(VORNConverter* context) override;
+
+  // ---- units and whole-model work
+  VORNResult GetDefaultUnit(VORNUnit& unit) const override;
+  VORNResult SetUnit(VORNUnit unit) override;
+  // Takes the unit that is so many millimetres long. False when there is none.
+  bool SetUnitOfFactor(double millimetres);
+  void UpdatePs_OptionDocUnit() const;
+  void applyUnit(const Gk_Unit& target);
+  VORNResult DoPostProcess() override;
+  bool prepareForExport();
+  // The body itself when there is nothing to split.
+  static VORNMILTags GetManifoldBodies(int body);
+  VORNResult Validate(bool = false) const;
+  void attachFaceIDs(bool continueNumbering) const;
+  static bool selectedFaces(int body, VORNMILTags& sheets, const VORNHashList<int>& surfaceTypes);
+
+  // ---- exchange with the host
+  bool DoGetPersistentID(const VORNIdentifier& identifier, VORNPersistentID& id) override;
+  VORNResult GetNativeDocument(void*& native, VORNString& type) override;
+  VORNResult SetNativeDocument(void* native, const VORNString& type) override;
+  // A deep copy, 0 when any of it fails. The bodies made are appended to `copies`.
+  void entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten) const;
+  void UpdateQelResultInfo();
+  void SetImportResult(std::shared_ptr<VORNQelPartImportResult> result);
+  VORNDocumentHandle GetInputDocHandle() const { return inputDocument_; }
+
+  // ---- assembly building
+  // Answers the instances that were given a name.
+  VORNMILTags AddAssemblyComponent(const Ps_DocumentTag* component,
+                                   const VORNAssemblyComponentTransform& transform,
+                                   const VORNRGBColor* colour, const VORNString& name,
+                                   const VORNString& pname, double unitScale, int layer);
+  static Ps_AssemblyTag CreateAssemblyFromBodies(const Ps_Bodies& bodies);
+  VORNResult SetDefinitionName(const VORNString& name);
+  void replaceAssemblies(const VORNHashMap<Ps_AssemblyTag, Ps_AssemblyTag>& replacements);
+  void removeEmptyAssemblies();
+
+  // ---- layers and other groups
+  VORNResult CreateLayersForBodies(int layerDefinition);
+  VORNResult CreateLayersForAssemblies(int layerDefinition);
+  VORNResult CreateLayersForBody(int body, int layerDefinition, bool makeGroups);
+
+ protected:
+  VORNString GetVersionString() const { return version_; }
+  void SetVersionString(VORNString version) { version_ = std::move(version); }
+  FileSaveType GetDocumentSaveType() const { return saveType_; }
+  void SetDocumentSaveType(FileSaveType type) { saveType_ = type; }
+
+ private:
+  using BodyIndex = VORNHashMap<int, int>;
+
+  static int GetBodyIndex(const BodyIndex& index, int tag) { return index.valueOr(tag, -1); }
+  bool IsVisualizationSupported() const { return !bodies_.empty() || assemblies_.empty(); }
+  VORNMILTags bodiesAndAssemblies() const;
+
+  VORNResult LoadPartsFromFile();
+  VORNResult ReadFile(bool isPartition, VORNMILNativeSystemVersion& version);
+  VORNResult AddBodies(int body);
+  void addAssemblyInScope(Ps_AssemblyTag assembly);
+  void CreateDummyBodyForFileLevelData();
+  void CreateDummyEmptyBody();
+  void CreateDummyPointBody();
+  bool TransferEntitiesToOldPartition();
+  VORNResult PopulateBRepData(const VORNMILTags& tags);
+  bool SetImportResultHolder();
+  void UpdateMappingDataFromRepLinker(VORNQelPartImportResult& result) const;
+  void UpdateResultEntityData(VORNQelPartImportResult& result);
+
+  VORNResult FillGroupsFromFileLevelDataBody();
+
+  Ps_Bodies bodies_, bodySnapshot_;
+  BodyIndex bodyIndex_, snapshotIndex_;
+  Ps_Assemblies assemblies_, dummyAssemblies_;
+  VORNMILTags partTags_;  // as the file or the host gave them
+  int dummyBody_ = 0;
+  int heldPartition_ = 0;
+  bool preparedForExport_ = false;
+  FileSaveType saveType_ = FileSaveType::Text;
+  VORNString version_;
+  VORNMILTags nativeParts_;
+  VORNMILPartStruct nativeRecord_;  // shows nativeParts_ to the host
+  std::shared_ptr<VORNQelPartImportResult> importResult_;
+  VORNDocumentHandle inputDocument_;
+
+  VORNHashMap<VORNString, int> layerGroups_;  // by layer key
+  VORNMILTags wcsGroups_, layerFilterGroups_;
+  VORNDynamicArray<VORNPropertyContainerHandle> udaSets_;
+  static inline VORNMILTags _layerArray;
+  static inline VORNHashMap<int, int> _entityTagToLayerGroupMap;
+};
