@@ -40,6 +40,11 @@ const Interpolant& BlendSurface::arcs() const {
       return Probe(data.supports[k], data.supports[k]->reversedInFile ? -data.ranges[k] : data.ranges[k]);
     };
     std::vector<double> breaks = data.spine->pieces(data.spine->parameter().range);
+    if (!data.spine->parameter().closed()) {
+      // Edges reach a little beyond the spine.
+      breaks.push_back(2 * breaks.back() - breaks.end()[-2]);
+      breaks.insert(breaks.begin(), 2 * breaks[0] - breaks[1]);
+    }
     auto sampler = [this, fresh = std::array{probeOf(0), probeOf(1)}](std::size_t, auto ts, auto values) {
       std::array<Probe, 2> probes = fresh;
       for (std::size_t i = 0; i < ts.size(); ++i) {
@@ -127,6 +132,7 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
 
   const double gap = distance(at(foot), p);
   if (gap < resolution) return foot;
+  if (const std::optional<UV> beyond = justBeyond(*this, p, foot)) return *beyond;
   const bool near = gap < 0.01 * radius();
   if (near && foot.v > 0 && foot.v < 1 && along.range.contains(u, -1e-12)) return foot;
   const UV other = near ? descend(*this, p, foot, boundsOf(*this)) : Surface::invert(p, hint);
@@ -158,7 +164,7 @@ SurfacePoint BlendBoundary::evaluate(UV uv, int order) const {
 }
 
 UV BlendBoundary::invert(const Vec3& p, std::optional<UV> hint) const {
-  return descend(*this, p, hint ? *hint : UV{blend->invert(p).u, 1}, boundsOf(*this));
+  return descend(*this, p, hint ? *hint : UV{blend->invert(p).u, 1}, {everywhere, everywhere});
 }
 
 std::vector<double> BlendBoundary::pieces(int direction, Interval interval) const {

@@ -113,8 +113,9 @@ double Curve::length(Interval interval) const {
 
 UV Surface::invert(const Vec3& p, std::optional<UV> hint) const {
   const auto nearest = [&] { return nearestOn(*this, seeds_.get([&] { return seedsOf(*this); }), p); };
-  if (!hint) return nearest();
-  UV uv = descend(*this, p, *hint, boundsOf(*this));
+  UV uv = hint ? descend(*this, p, *hint, boundsOf(*this)) : nearest();
+  uv = justBeyond(*this, p, uv).value_or(uv);
+  if (!hint) return uv;
   std::optional<int> pole = poleAt(*this, uv);
   if (pole && !(at(uv) == p)) {
     // The walk may be stuck there, with the way on along another parameter line.

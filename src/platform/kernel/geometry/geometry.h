@@ -77,7 +77,8 @@ class Surface : public Geometry {
   virtual ParamDef parameter(int direction) const = 0;
   // Order 0, 1 or 2. Closed directions are reduced into their range; open ones are extended beyond it.
   virtual SurfacePoint evaluate(UV uv, int order) const = 0;
-  // As Curve::invert. At a pole the free parameter is the hint's.
+  // As Curve::invert. At a pole the free parameter is the hint's. A point that lies on the surface's
+  // extension, within 1e-5 of its side, gets its own parameters.
   virtual UV invert(const Vec3& p, std::optional<UV> hint = {}) const;
   // The unit natural normal, du x dv; at a pole, its limit along the given parameter line.
   virtual Vec3 normal(UV uv) const;

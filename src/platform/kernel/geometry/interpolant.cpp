@@ -4,7 +4,7 @@ namespace mil {
 namespace {
 
 constexpr int degree = 10;
-constexpr int deepest = 12;
+constexpr int deepest = 24;  // only corners go so far
 constexpr double accuracy = 2e-11;
 constexpr double noise = 5e-10;  // an error below this that halving does not lessen is the sampler's own
 
@@ -21,6 +21,7 @@ Interpolant::Interpolant(std::vector<double> breaks, std::size_t width, Sampler 
     : breaks_(std::move(breaks)), width_(width), sampler_(std::move(sampler)) {
   require(breaks_.size() >= 2, Result::EvaluationFailed);
   segments_.resize(breaks_.size() - 1);
+  spareSplits_ = 4000 + 200 * segments_.size();
 }
 
 std::unique_ptr<Interpolant::Part> Interpolant::fit(std::size_t segment, Interval interval, int depth,
@@ -44,7 +45,8 @@ std::unique_ptr<Interpolant::Part> Interpolant::fit(std::size_t segment, Interva
       if (n >= degree - 2) part->error = std::max(part->error, length(coefficient));
     }
   const bool settled = part->error < accuracy || (part->error < noise && part->error > errorBefore / 2);
-  if (!settled && depth < deepest) part->coefficients = {};
+  if (!settled && depth < deepest && spareSplits_ > 0)
+    part->coefficients = std::vector<Vec3>(), --spareSplits_;
   return part;
 }
 

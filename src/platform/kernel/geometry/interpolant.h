@@ -22,7 +22,6 @@ class Interpolant {
   // Derivative r, up to the second, of vector k goes to out[r * width + k]. Beyond the breaks the function
   // goes on along its tangent. Parts are fitted when first asked for, and the same whatever came before.
   void evaluate(double t, std::span<Vec3> out) const;
-  const std::vector<double>& breaks() const { return breaks_; }
 
  private:
   struct Part {
@@ -36,6 +35,7 @@ class Interpolant {
   std::size_t width_;
   Sampler sampler_;
   mutable std::vector<std::unique_ptr<Part>> segments_;
+  mutable std::size_t spareSplits_;  // bounds the work on a function that is smooth nowhere
 };
 
 }  // namespace mil

@@ -106,6 +106,8 @@ struct Chord {
     const std::optional<Vec3> first = lean(startTangent), last = lean(endTangent);
     const Vec3 leaving = first.value_or(-last.value_or(Vec3{})), arriving = last.value_or(-leaving);
     const double rest = 1 - fraction;
+    if (fraction < 0) return start + fraction * (run + leaving);
+    if (fraction > 1) return end - rest * (run + arriving);
     return start + fraction * run + fraction * rest * (rest * leaving - fraction * arriving);
   }
 };
@@ -173,6 +175,7 @@ void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::
 }  // namespace
 
 struct IntersectionCurve::Branch {
+  std::vector<double> cuts;
   Interpolant points;
   ParamDef parameter;
 };
@@ -195,10 +198,21 @@ const IntersectionCurve::Branch& IntersectionCurve::branch() const {
     ParamDef parameter{{breaks.front(), breaks.back()}};
     if (chords.size() > 1 && chords.front().start == chords.back().end)
       parameter.form = start.type == Limit::Type::Closed ? ParamForm::Periodic : ParamForm::Closed;
+    // Where the chart is merely cut off, the curve goes on for one more length of its last chord: blends
+    // and their edges reach beyond the charts of their spines.
+    const std::vector<double> cuts = breaks;
+    if (!parameter.closed() && start.type == Limit::Type::Open) {
+      breaks.insert(breaks.begin(), chords.front().interval.at(-1));
+      chords.insert(chords.begin(), Chord(chords.front()));
+    }
+    if (!parameter.closed() && end.type == Limit::Type::Open) {
+      breaks.push_back(chords.back().interval.at(2));
+      chords.push_back(Chord(chords.back()));
+    }
     auto sampler = [this, chords = std::move(chords)](std::size_t segment, auto ts, auto points) {
       sample(surfaces, chords[segment], ts, points);
     };
-    return Branch{Interpolant(std::move(breaks), 1, std::move(sampler)), parameter};
+    return Branch{cuts, Interpolant(std::move(breaks), 1, std::move(sampler)), parameter};
   });
 }
 
@@ -211,7 +225,7 @@ void IntersectionCurve::evaluate(double t, std::span<Vec3> out) const {
 }
 
 std::vector<double> IntersectionCurve::pieces(Interval interval) const {
-  return piecesAt(branch().points.breaks(), parameter(), interval);
+  return piecesAt(branch().cuts, parameter(), interval);
 }
 
 }  // namespace mil

@@ -105,6 +105,19 @@ UV tangentStep(const SurfacePoint& at, const Vec3& move) {
   return solve(dot(at.du, at.du), dot(at.du, at.dv), dot(at.dv, at.dv), {dot(move, at.du), dot(move, at.dv)});
 }
 
+std::optional<UV> justBeyond(const Surface& surface, const Vec3& p, UV nearest) {
+  constexpr double hair = 1e-5;
+  const Span bounds = boundsOf(surface);
+  const auto atBound = [&](int d) { return nearest[d] == bounds[d].low || nearest[d] == bounds[d].high; };
+  if (!atBound(0) && !atBound(1)) return {};
+  const SurfacePoint edge = surface.evaluate(nearest, 1);
+  if (edge.p == p || !(distance(edge.p, p) < hair)) return {};
+  const UV step = tangentStep(edge, p - edge.p);
+  for (int d : {0, 1})
+    if (std::abs(step[d]) > 0.01 * surface.parameter(d).range.length()) return {};
+  return surface.at(nearest + step) == p ? std::optional(nearest + step) : std::nullopt;
+}
+
 Interval boundsOf(const Curve& curve) {
   const ParamDef parameter = curve.parameter();
   return parameter.closed() ? everywhere : parameter.range;

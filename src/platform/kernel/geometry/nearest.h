@@ -45,6 +45,9 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds);
 Interval boundsOf(const Curve& curve);
 Span boundsOf(const Surface& surface);
 
+// Real faces overstep their surfaces by a hair. The parameters of such a point, given its nearest.
+std::optional<UV> justBeyond(const Surface& surface, const Vec3& p, UV nearest);
+
 // The change of parameters that comes nearest to making that move in the tangent plane.
 UV tangentStep(const SurfacePoint& at, const Vec3& move);
 

@@ -12,12 +12,10 @@ constexpr int highestDegree = 25;
 // Row r holds the r-th derivatives of the degree + 1 basis functions that count at a parameter.
 using BasisRow = std::array<double, highestDegree + 1>;
 
-// Fills the rows, and answers the index of the first pole that counts. Beyond the range, the end span
-// goes on.
-int evaluateBasis(const std::vector<double>& knots, int degree, double t, std::span<BasisRow> rows) {
+// Fills the rows, and answers the index of the first pole that counts.
+int basisWithin(const std::vector<double>& knots, int degree, double t, std::span<BasisRow> rows) {
   const auto low = knots.begin() + degree, high = knots.end() - degree - 1;
-  const auto above =
-      t >= *high ? std::lower_bound(low, high, *high) : std::upper_bound(low, high, std::max(*low, t));
+  const auto above = t >= *high ? std::lower_bound(low, high, *high) : std::upper_bound(low, high, t);
   const double* span = &*(above - 1);
 
   // Each level raises the degree by one; row r follows row 0 until r levels are left, and then
@@ -47,6 +45,22 @@ int evaluateBasis(const std::vector<double>& knots, int degree, double t, std::s
   }
   for (int r = degree + 1; r <= order; ++r) std::fill_n(rows[r].begin(), degree + 1, 0.0);
   return static_cast<int>(above - low) - 1;
+}
+
+bool withinKnots(const std::vector<double>& flat, int degree, double t) {
+  return t >= flat[degree] && t <= flat[flat.size() - degree - 1];
+}
+
+// Beyond its range a spline goes on along its tangent, as the charts in real files expect.
+int evaluateBasis(const std::vector<double>& knots, int degree, double t, std::span<BasisRow> rows) {
+  if (withinKnots(knots, degree, t)) return basisWithin(knots, degree, t, rows);
+  const double end = t < knots[degree] ? knots[degree] : knots[knots.size() - degree - 1];
+  std::array<BasisRow, 2> atEnd;
+  const int first = basisWithin(knots, degree, end, atEnd);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (int i = 0; i <= degree; ++i)
+      rows[r][i] = r == 0 ? atEnd[0][i] + (t - end) * atEnd[1][i] : r == 1 ? atEnd[1][i] : 0;
+  return first;
 }
 
 // A point times its weight, and the weight.
@@ -108,10 +122,6 @@ std::vector<double> cutsOf(const Knots& knots, Turn turn) {
   }
   cuts.push_back(knots.range().high);
   return cuts;
-}
-
-bool withinKnots(const std::vector<double>& flat, int degree, double t) {
-  return t >= flat[degree] && t <= flat[flat.size() - degree - 1];
 }
 
 ParamDef periodicParameter(const Knots& knots) {
