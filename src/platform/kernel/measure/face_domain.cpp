@@ -37,22 +37,24 @@ void linkArcs(LoopTrace& loop) {
   for (const Arc& arc : loop.arcs) loop.span.add(arc.from->uv);
 }
 
-UV shiftBetween(const FinTrace& before, const FinTrace& after, bool sense) {
+UV shiftBetween(const FinTrace& before, const FinTrace& after, bool sense, bool slivers) {
   const double reach = std::max(before.poleReach, after.poleReach);
-  const bool turnsBack = reach > 0 && (get<Fin>(before.fin).edge == get<Fin>(after.fin).edge
-                                           ? before.fin != after.fin
-                                           : distance(before.path.at(0.5), after.path.at(0.5)) <= reach);
+  const bool turnsBack =
+      reach > 0 && (get<Fin>(before.fin).edge == get<Fin>(after.fin).edge
+                        ? before.fin != after.fin
+                        : !slivers && distance(before.path.at(0.5), after.path.at(0.5)) <= reach);
   return shiftToFollow(*before.layout, before.points.back(), after.points[0], reach, sense, turnsBack);
 }
 
-// Fills `trace` in place, since its arcs point into it.
-void traceLoop(LoopTrace& trace, Tag tag, const Surface& surface, bool sense) {
+// Fills `trace` in place, since its arcs point into it. Two edges that lie together at a pole are taken for
+// an open seam, and for the sides of a sliver if the loop does not close that way.
+void traceLoop(LoopTrace& trace, Tag tag, const Surface& surface, bool sense, bool slivers = false) {
   const Loop& loop = get<Loop>(tag);
   trace.loop = tag;
   for (Tag fin : loop.fins) {
     FinTrace next = *FinTrace::of(fin);
     next.fin = fin;
-    if (!trace.fins.empty()) next.move(shiftBetween(trace.fins.back(), next, sense));
+    if (!trace.fins.empty()) next.move(shiftBetween(trace.fins.back(), next, sense, slivers));
     trace.fins.push_back(std::move(next));
   }
   if (trace.fins.empty()) {
@@ -60,12 +62,14 @@ void traceLoop(LoopTrace& trace, Tag tag, const Surface& surface, bool sense) {
     trace.end.uv = surface.invert(trace.end.position);
   } else {
     const FinTrace& first = trace.fins[0];
-    const UV shift = shiftBetween(trace.fins.back(), first, sense), period = first.layout->period;
+    const UV shift = shiftBetween(trace.fins.back(), first, sense, slivers), period = first.layout->period;
     trace.end = {first.points[0].t, first.points[0].uv + shift, first.points[0].position, true};
     for (int d : {0, 1})
       if (period[d] > 0)
         trace.winding[d] =
             static_cast<int>(std::lround(std::clamp<double>(shift[d] / period[d], -far, mostTurns)));
+    if (!slivers && winds(trace) && first.poleReach > 0)
+      return traceLoop(trace = {}, tag, surface, sense, true);
   }
   linkArcs(trace);
 }

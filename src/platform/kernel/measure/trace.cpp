@@ -226,14 +226,21 @@ class Tracer {
   std::vector<Sample> samples_;
 };
 
-// Wide enough for a vertex that has not been given its tolerance yet.
-double poleReachOf(const Edge& edge, const Path& path) {
+// Wide enough for a vertex that has not been given its tolerance yet. An edge that fits exactly may well
+// end just beside a pole.
+double poleReachOf(const Edge& edge, const Path& path, const Surface& surface) {
   constexpr double likelyGap = 1e-5;
   double tolerance = std::max(edge.tolerance, resolution);
-  for (Tag vertex : {edge.start, edge.end})
-    if (vertex) tolerance = std::max(tolerance, toleranceOf(vertex));
+  bool fits = true;
+  for (Tag vertex : {edge.start, edge.end}) {
+    if (!vertex) continue;
+    const Vec3 p = positionOf(vertex);
+    tolerance = std::max(tolerance, toleranceOf(vertex));
+    fits &= (p == path.at(0) || p == path.at(1)) && p == surface.at(surface.invert(p));
+  }
   const double size = distance(path.at(0), path.at(0.5));
-  return std::max(std::min(2 * tolerance, size / 4), std::min(likelyGap, size / 100));
+  return std::max(std::min(2 * tolerance, size / 4),
+                  fits && edge.start ? 0 : std::min(likelyGap, size / 100));
 }
 
 }  // namespace
@@ -292,7 +299,8 @@ std::shared_ptr<const FinTrace> FinTrace::of(Tag tag) {
   return remembered<FinTrace>(fin.memo, Stamp(edgeStamp(fin.edge), fin.sense, *surface, face.sense), [&] {
     FinTrace trace{.path = finPath(tag), .surface = surface, .layout = SurfaceLayout::of(*surface)};
     trace.onSurface = embeddedCurve(trace.path, *surface);
-    if (!trace.layout->poles.empty()) trace.poleReach = poleReachOf(get<Edge>(fin.edge), trace.path);
+    if (!trace.layout->poles.empty())
+      trace.poleReach = poleReachOf(get<Edge>(fin.edge), trace.path, *surface);
     Tracer(trace, face.sense).run();
     trace.points.shrink_to_fit();
     return trace;

@@ -246,7 +246,7 @@ class LoopWalk {
       const Tag leaving = start ? trace.fin : loop_.fins[(s.fin + 1) % loop_.fins.size()].fin;
       const Tag vertex = startOfFin(leaving);
       if (!vertex) break;
-      const double reach = std::max(snap_, 1.5 * (toleranceOf(vertex) + tolerance));
+      const double reach = std::max(snap_, 1.25 * (toleranceOf(vertex) + tolerance));
       if (atEnd || distance(positionOf(vertex), s.point.position) <= reach)
         return {along, positionOf(vertex), vertex, leaving};
     }
