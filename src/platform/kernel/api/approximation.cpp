@@ -138,8 +138,11 @@ VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const VORNMILSpan& spa
   return call([&] {
     const SurfacePtr shape = surfaceAt(surface);
     require(tolerance > 0);
-    for (int d : {0, 1})
-      require(fits(span[d], shape->parameter(d), slackOf(shape->parameter(d), span[d])), Result::BadSpan);
+    for (int d : {0, 1}) {
+      ParamDef parameter = shape->parameter(d);
+      parameter.range = shape->reach()[d];
+      require(fits(span[d], parameter, slackOf(parameter, span[d])), Result::BadSpan);
+    }
     bool same = convertsExactly(*shape);
     const BSurfacePtr made = failingWith(Result::ConversionFailed, [&] {
       const BSurfacePtr spline = toBSurface(*shape, span, tolerance);

@@ -105,12 +105,9 @@ CurvePtr movedSection(const Surface& surface, double v) {
 
 CurvePtr splineIsoCurve(const BSurface& surface, int direction, double value) {
   const SplineNet net = SplineNet::of(surface, direction);
-  const Interval range = net.range();
-  if (surface.parameter(direction).closed() && !range.contains(value))
-    value -= range.length() * std::floor((value - range.low) / range.length());
   std::vector<Vec3> poles;
   std::vector<double> weights;
-  for (const Pole& pole : net.rowAt(value)) {
+  for (const Pole& pole : net.rowAt(reduced(surface.parameter(direction), value))) {
     poles.push_back(pole.position());
     if (net.rational) weights.push_back(pole.weight);
   }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "geometry/approximate.h"
+#include "geometry/parameters.h"
 
 namespace mil {
 namespace {
@@ -266,12 +267,8 @@ bool goesRound(const ParamDef& parameter, Interval interval) {
 }
 
 std::vector<double> subdivided(const std::vector<double>& cuts, int spans) {
-  const int present = static_cast<int>(cuts.size()) - 1, each = (spans + present - 1) / present;
-  std::vector<double> result;
-  for (int i = 0; i < present; ++i)
-    for (int k = 0; k < each; ++k) result.push_back(Interval{cuts[i], cuts[i + 1]}.at(double(k) / each));
-  result.push_back(cuts.back());
-  return result;
+  const int present = static_cast<int>(cuts.size()) - 1;
+  return inEqualParts(cuts, (spans + present - 1) / present);
 }
 
 SplineNet interpolate(const std::vector<double>& nodes, std::vector<Pole> values, int width, bool periodic) {

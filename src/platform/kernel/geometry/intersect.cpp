@@ -4,6 +4,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 
 #include "geometry/analyse.h"
+#include "geometry/approximate.h"
 #include "geometry/box_tree.h"
 #include "geometry/fitting.h"
 #include "geometry/occt.h"
@@ -72,6 +73,36 @@ Path guideOf(const Handle(Geom_Curve) & branch) {
   return {curve, {interval.low / factor, interval.high / factor}};
 }
 
+// Null unless the second spline, one way round or the other, goes on smoothly from the end of the first.
+BCurvePtr continued(const BCurve& first, const BCurve& second) {
+  const double end = first.knots.range().high;
+  for (const BCurvePtr& next : {segment(second, second.knots.range()), reversed(second)}) {
+    const double start = next->knots.range().low;
+    if (distance(first.at(end), next->at(start)) > 100 * guideTolerance ||
+        dot(unit(first.derivative(end)), unit(next->derivative(start))) < 0.99)
+      continue;
+    const int degree = std::max(first.knots.degree, next->knots.degree);
+    SplineNet net = SplineNet::of(first).clamped().raised(degree);
+    net.append(SplineNet::of(*next).raised(degree));
+    return net.curve();
+  }
+  return nullptr;
+}
+
+// Open CASCADE cuts branches at seams; this joins them again.
+void addGuide(Path guide, std::vector<Path>& guides) {
+  for (auto known = guides.begin(); known != guides.end(); ++known) {
+    const auto *a = known->curve->as<BCurve>(), *b = guide.curve->as<BCurve>();
+    if (!a || !b) continue;
+    BCurvePtr joined = continued(*a, *b);
+    if (!joined) joined = continued(*reversed(*a), *b);
+    if (!joined) continue;
+    guides.erase(known);
+    return addGuide({joined, joined->knots.range()}, guides);
+  }
+  guides.push_back(std::move(guide));
+}
+
 Interval sampled(Interval range) {
   return isUnlimited(range) ? Interval{range.clamp(-1), range.clamp(range.clamp(-1) + 2)} : range;
 }
@@ -138,8 +169,9 @@ std::vector<CurvePtr> intersect(const SurfacePtr& first, const SurfacePtr& secon
                               guideTolerance * millimetres);
   require(meeting.IsDone(), Result::CannotDo);
   std::vector<CurvePtr> curves;
-  for (int i = 1; i <= meeting.NbLines(); ++i) {
-    const Path guide = guideOf(meeting.Line(i));
+  std::vector<Path> guides;
+  for (int i = 1; i <= meeting.NbLines(); ++i) addGuide(guideOf(meeting.Line(i)), guides);
+  for (const Path& guide : guides) {
     const auto onBoth = [&](double fraction) {
       return std::max(distanceTo(*first, guide.at(fraction)), distanceTo(*second, guide.at(fraction))) <=
              resolution;
