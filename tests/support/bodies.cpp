@@ -2,9 +2,7 @@
 
 #include <map>
 
-#include "geometry/surfaces.h"
-#include "topology/assemble.h"
-#include "topology/shells.h"
+#include "support/pieces.h"
 
 namespace samples {
 namespace {
@@ -16,37 +14,6 @@ constexpr Vec3 up{0, 0, 1};
 constexpr double size = 0.01;
 
 Frame level(double z) { return {{0, 0, z}}; }
-
-int built(const std::function<Tags()>& makeFaces, Filling filling = Filling::Solid) {
-  Tag body = 0;
-  EXPECT_EQ(call([&] { body = makeBody({makeFaces()}, filling); }), Result::Ok);
-  return body;
-}
-
-Tag faceOn(SurfacePtr surface, bool sense = true) {
-  const Tag face = makeFace();
-  setSurface(face, addGeometry(std::move(surface)), sense);
-  return face;
-}
-
-Tag edgeOn(CurvePtr curve, Tag start = 0, Tag end = 0) {
-  const Tag edge = makeEdge(start, end);
-  setEdgeCurve(edge, addGeometry(std::move(curve)), true);
-  return edge;
-}
-
-Tag straightEdge(Tag start, Tag end) {
-  return edgeOn(make_shared<Line>(positionOf(start), unit(positionOf(end) - positionOf(start))), start, end);
-}
-
-Tag ring(Vec3 centre, double radius) { return edgeOn(make_shared<Circle>(Frame{centre}, radius)); }
-
-// An edge that is walked backwards is given as its negative.
-Tag bound(Tag face, const Tags& edges) {
-  const Tag loop = makeLoop(face);
-  for (Tag edge : edges) appendFin(loop, std::abs(edge), edge > 0);
-  return face;
-}
 
 // A wall between two rings that run anticlockwise about z, and the two ends.
 Tags capped(Tag wall, Tag lower, Tag upper, double height) {
@@ -80,8 +47,6 @@ Tags joined(Tags first, const Tags& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
-
-Knots bezier(int degree) { return {degree, {0, 1}, {degree + 1, degree + 1}}; }
 
 // Simpson's rule over [0, 1].
 double integral(const std::function<double(double)>& f) {

@@ -142,6 +142,7 @@ VORNMILResult VORNMILFaceRepair(int face, const VORNMILFaceRepairOpt& options) {
   return call([&] {
     repairSurface(face, options.fixSelfIntersection);
     repairBoundary(face);
+    if (is<Face>(face)) repairTangentBreaks(face);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "repair/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
+#include "topology/split_face.h"
 
 namespace mil {
 namespace {
@@ -165,6 +166,13 @@ void repairBoundary(Tag face) {
     for (const Fault& crossing : crossings) covered |= is<Face>(face) && coverCrossing(face, crossing.point);
     require(covered && round < maxRounds, Result::CannotDo);
   }
+}
+
+void repairTangentBreaks(Tag face) {
+  CheckOptions options = onlyFit();
+  options.skipFit = true;
+  options.skipContinuity = false;
+  if (!check(face, options).empty()) splitAtTangentBreaks(bodyOf(face));
 }
 
 void repairBody(Tag body) {

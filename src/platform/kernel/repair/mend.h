@@ -17,6 +17,8 @@ void moveToSurface(Tag face, const SurfacePtr& surface);
 // These throw CannotDo when the fault stays.
 void repairSurface(Tag face, bool fixSelfIntersection);
 void repairBoundary(Tag face);
+// A break runs on into the neighbours, so if the face has one, its whole body is split.
+void repairTangentBreaks(Tag face);
 
 void repairBody(Tag body);
 

@@ -35,7 +35,7 @@ VORNMILResult VORNMILEdgeRepair(const VORNMILTags& edges, const VORNMILEdgeRepai
 VORNMILResult VORNMILMenden(const VORNMILTags& edges, VORNMILTags& edgesLeft, VORNMILTags& verticesLeft);
 // Hands back the vertices that it changed.
 VORNMILResult VORNMILFaceCloseGaps(int face, VORNMILTags& vertices);
-// Mends the surface, its tangent breaks (by splitting the face), gaps, and crossings beside a vertex.
+// Mends the surface, its tangent breaks (by splitting), gaps, and crossings beside a vertex.
 VORNMILResult VORNMILFaceRepair(int face, const VORNMILFaceRepairOpt& options = {});
 // Mends what it can of the misfits between topology and geometry, in place; Ok even when faults remain.
 VORNMILResult VORNMILRepairBody(int body);

@@ -1,0 +1,172 @@
+#include "vornmil/repair.h"
+
+#include "support/damaged.h"
+#include "support/pieces.h"
+
+namespace {
+
+using namespace mil;
+using Repair = samples::KernelTest;
+using samples::faultsOf;
+
+double largestTolerance(int body) {
+  double largest = 0;
+  for (Tag vertex : verticesOf(body)) largest = std::max(largest, get<Vertex>(vertex).tolerance);
+  for (Tag edge : edgesOf(body)) largest = std::max(largest, get<Edge>(edge).tolerance);
+  return largest;
+}
+
+std::vector<std::uint64_t> revisionsOf(int body) {
+  std::vector<std::uint64_t> revisions;
+  for (const Tags& entities : {facesOf(body), finsOf(body), edgesOf(body), verticesOf(body)})
+    for (Tag tag : entities) revisions.push_back(entity(tag).revision);
+  return revisions;
+}
+
+void expectMended(const samples::Damaged& damaged, double accuracy = 1e-3) {
+  EXPECT_TRUE(faultsOf(damaged.body).empty());
+  EXPECT_NEAR(samples::areaOf(damaged.body), damaged.area, accuracy * damaged.area);
+  EXPECT_NEAR(samples::volumeOf(damaged.body), damaged.volume, accuracy * damaged.volume);
+}
+
+Tag pointAt(const Vec3& position) {
+  Point& point = create<Point>();
+  point.position = position;
+  return point.tag;
+}
+
+TEST_F(Repair, LeavesSoundBodiesUntouched) {
+  for (const samples::Solid& solid : samples::solids()) {
+    SCOPED_TRACE(solid.name);
+    const int body = solid.make();
+    const auto before = revisionsOf(body);
+    Tags edges, vertices;
+    EXPECT_EQ(VORNMILEdgeRepair(edgesOf(body), {}), Result::Ok);
+    EXPECT_EQ(VORNMILMenden(edgesOf(body), edges, vertices), Result::Ok);
+    EXPECT_TRUE(edges.empty() && vertices.empty());
+    for (Tag face : facesOf(body)) EXPECT_EQ(VORNMILFaceRepair(face), Result::Ok);
+    EXPECT_EQ(VORNMILRepairBody(body), Result::Ok);
+    EXPECT_EQ(revisionsOf(body), before);
+  }
+}
+
+TEST_F(Repair, MendsRoughBodiesOfEveryKindWithSmallTolerances) {
+  for (const samples::Solid& solid : samples::solids())
+    for (bool splines : {false, true}) {
+      SCOPED_TRACE(solid.name + (splines ? " with splines" : ""));
+      const int body = samples::roughened(solid.make(), 1e-6, splines);
+      EXPECT_EQ(VORNMILEdgeRepair(edgesOf(body), {}), Result::Ok);
+      EXPECT_EQ(VORNMILRepairBody(body), Result::Ok);
+      expectMended({body, solid.volume, solid.area});
+      EXPECT_LT(largestTolerance(body), 5e-6);
+    }
+}
+
+TEST_F(Repair, SurfacesThatCrossNeedNoTolerance) {
+  for (int body : {samples::roughened(samples::plateWithHoles(2)), samples::blockWithGap().body}) {
+    ASSERT_FALSE(faultsOf(body).empty());
+    for (Tag edge : edgesOf(body)) EXPECT_EQ(VORNMILEdgeRepair({edge}, {}), Result::Ok);
+    EXPECT_TRUE(faultsOf(body).empty());
+    EXPECT_EQ(largestTolerance(body), 0);
+  }
+}
+
+TEST_F(Repair, AGapWiderThanAllowedChangesNothing) {
+  const samples::Damaged damaged = samples::blockWithGap(5e-5);
+  const auto before = revisionsOf(damaged.body);
+  EXPECT_EQ(VORNMILEdgeRepair(edgesOf(damaged.body), {}), Result::ToleranceNotMet);
+  EXPECT_EQ(revisionsOf(damaged.body), before);
+  EXPECT_EQ(VORNMILEdgeRepair(edgesOf(damaged.body), {.tolerance = 1e-4}), Result::Ok);
+  expectMended(damaged, 1e-6);
+}
+
+TEST_F(Repair, MendingCollapsesEdgesThatEdgeRepairProtects) {
+  for (const samples::Damaged& damaged : {samples::shortEdgePrism(), samples::shortEdgeSheet()}) {
+    Tags edges, vertices;
+    const std::size_t before = edgesOf(damaged.body).size();
+    EXPECT_EQ(VORNMILEdgeRepair(edgesOf(damaged.body), {}), Result::EdgeTooShort);
+    EXPECT_EQ(VORNMILMenden(edgesOf(damaged.body), edges, vertices), Result::Ok);
+    EXPECT_TRUE(edges.empty() && vertices.empty());
+    EXPECT_LT(edgesOf(damaged.body).size(), before);
+    expectMended(damaged);
+  }
+}
+
+TEST_F(Repair, TolerancesAreSetShrunkAndReset) {
+  const int body = samples::block();
+  const Tag edge = edgesOf(body).front(), vertex = get<Edge>(edge).start;
+  EXPECT_EQ(VORNMILEdgeSetTolerance(edge, 0.02), Result::EdgeTooShort);
+  EXPECT_EQ(VORNMILVertexSetTolerance(vertex, 0.02), Result::EdgeTooShort);
+  ASSERT_EQ(VORNMILEdgeSetTolerance(edge, 1e-4), Result::Ok);
+  EXPECT_EQ(get<Edge>(edge).curve, 0);
+  EXPECT_EQ(toleranceOf(vertex), 1e-4);
+  EXPECT_TRUE(faultsOf(body).empty());
+
+  EXPECT_EQ(VORNMILEdgeOptimise(edge), Result::Ok);
+  EXPECT_LT(toleranceOf(edge), 1e-7);
+  auto outcome = VORNMILTolerResetResultEnm::NoCurve;
+  EXPECT_EQ(VORNMILEdgeResetTolerance(edge, outcome), Result::Ok);
+  EXPECT_EQ(outcome, VORNMILTolerResetResultEnm::Exact);
+  for (Tag end : verticesOf(edge)) EXPECT_EQ(VORNMILVertexOptimise(end, 0), Result::Ok);
+  EXPECT_EQ(largestTolerance(body), 0);
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Repair, EtchingSplitsExactAndTolerantRings) {
+  for (bool tolerant : {false, true}) {
+    const int body = samples::cylinder();
+    const double volume = samples::volumeOf(body);
+    const Tag edge = edgesOf(body).front();
+    ASSERT_TRUE(!tolerant || ok(VORNMILEdgeSetTolerance(edge, 1e-7)));
+    int vertex = 0, newEdge = -1;
+    EXPECT_EQ(VORNMILEdgeEtchPoint(edge, pointAt({0, 0.011, 0}), vertex, newEdge), Result::PointOffEdge);
+    ASSERT_EQ(VORNMILEdgeEtchPoint(edge, pointAt({0, 0.01, 0}), vertex, newEdge), Result::Ok);
+    EXPECT_EQ(newEdge, 0);
+    EXPECT_TRUE(faultsOf(body).empty());
+    EXPECT_EQ(VORNMILEdgeEtchPoint(edge, pointAt({0, 0.01, 0}), vertex, newEdge), Result::PointOnVertex);
+    ASSERT_EQ(VORNMILEdgeEtchPoint(edge, pointAt({0.01, 0, 0}), vertex, newEdge), Result::Ok);
+    EXPECT_EQ(get<Edge>(newEdge).start, vertex);
+    EXPECT_TRUE(faultsOf(body).empty());
+    EXPECT_NEAR(samples::volumeOf(body), volume, 1e-5 * volume);
+  }
+}
+
+TEST_F(Repair, MergingVerticesUndoesAnEtch) {
+  const int body = samples::block();
+  const Tag edge = edgesOf(body).front();
+  const Vec3 middle = (positionOf(get<Edge>(edge).start) + positionOf(get<Edge>(edge).end)) / 2;
+  int vertex = 0, newEdge = 0;
+  ASSERT_EQ(VORNMILEdgeEtchPoint(edge, pointAt(middle), vertex, newEdge), Result::Ok);
+  EXPECT_EQ(VORNMILEdgeEulerMergeVertices(newEdge, get<Edge>(edge).start), Result::VertexOffEdge);
+  EXPECT_EQ(VORNMILEdgeEulerMergeVertices(newEdge, vertex), Result::Ok);
+  EXPECT_EQ(edgesOf(body).size(), 12u);
+  EXPECT_FALSE(is<Vertex>(vertex));
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Repair, AConeGetsItsApexBack) {
+  const int body = samples::cone();
+  ASSERT_EQ(VORNMILLoopDeleteIsolated(get<Vertex>(verticesOf(body).front()).loops.front()), Result::Ok);
+  ASSERT_FALSE(faultsOf(body).empty());
+  EXPECT_EQ(VORNMILRepairBody(body), Result::Ok);
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Repair, FaceRepairIronsOutAFoldOnlyWhenAsked) {
+  const samples::Damaged damaged = samples::foldedSheet();
+  const Tag face = facesOf(damaged.body).front();
+  EXPECT_EQ(VORNMILFaceRepair(face, {.fixSelfIntersection = false}), Result::SelfIntersecting);
+  EXPECT_EQ(VORNMILFaceRepair(face), Result::Ok);
+  expectMended(damaged);
+}
+
+TEST_F(Repair, SimplifyingFindsTheCirclesAgain) {
+  const int body = samples::roughened(samples::cylinder(), 1e-12, true);
+  int replaced = 0;
+  EXPECT_EQ(VORNMILBodySimplifyGeometry(body, true, replaced), Result::Ok);
+  EXPECT_EQ(replaced, 2);
+  for (Tag edge : edgesOf(body)) EXPECT_EQ(classOf(get<Edge>(edge).curve), Class::Circle);
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "support/damaged.h"
+
+#include <random>
+
+#include "geometry/approximate.h"
+#include "measure/paths.h"
+#include "support/pieces.h"
+
+namespace samples {
+namespace {
+
+constexpr double side = 0.01, square = side * side, cube = square * side;
+constexpr Vec3 up{0, 0, 1};
+
+// The same numbers with every standard library, which its distributions would not give.
+class Noise {
+ public:
+  explicit Noise(double size) : size_(size) {}
+
+  Morph shift() {
+    Morph morph;
+    for (int axis = 0; axis < 3; ++axis) morph.matrix[axis][3] = size_ * (engine_() / 0x1p31 - 1);
+    return morph;
+  }
+
+ private:
+  double size_;
+  std::mt19937 engine_;
+};
+
+Tags cornersAt(const std::vector<Vec3>& points, double z = 0) {
+  Tags corners;
+  for (const Vec3& point : points) corners.push_back(makeVertex(point + up * z));
+  return corners;
+}
+
+Tags polygon(const Tags& corners) {
+  Tags edges;
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    edges.push_back(straightEdge(corners[i], corners[(i + 1) % corners.size()]));
+  return edges;
+}
+
+Tag flatFace(const Tags& edges, double z = 0) {
+  return bound(faceOn(std::make_shared<Plane>(Frame{up * z})), edges);
+}
+
+int flatSheet(const std::vector<Vec3>& outline) {
+  return built([&] { return Tags{flatFace(polygon(cornersAt(outline)))}; }, Filling::Void);
+}
+
+// The outline runs anticlockwise.
+int prism(const std::vector<Vec3>& outline) {
+  return built([&] {
+    const Tags low = cornersAt(outline), high = cornersAt(outline, side);
+    const Tags lowEdges = polygon(low), highEdges = polygon(high);
+    Tags posts, faces{flatFace(lowEdges), flatFace(highEdges, side)};
+    reverseFace(faces[0]);
+    for (std::size_t i = 0; i < low.size(); ++i) posts.push_back(straightEdge(low[i], high[i]));
+    for (std::size_t i = 0; i < low.size(); ++i) {
+      const std::size_t next = (i + 1) % low.size();
+      const Vec3 along = unit(outline[next] - outline[i]);
+      faces.push_back(bound(faceOn(std::make_shared<Plane>(Frame{outline[i], cross(along, up), along})),
+                            {lowEdges[i], posts[next], -highEdges[i], -posts[i]}));
+    }
+    return faces;
+  });
+}
+
+std::vector<Vec3> chamferedSquare(double cut) {
+  return {{0, 0, 0}, {side, 0, 0}, {side, side - cut, 0}, {side - cut, side, 0}, {0, side, 0}};
+}
+
+int changed(int body, const std::function<void()>& change) {
+  EXPECT_EQ(call(change), Result::Ok);
+  return body;
+}
+
+void lift(Tag face, double by) {
+  Frame frame = surfaceOf(face)->as<Plane>()->frame;
+  frame.location += frame.axis * by;
+  setSurface(face, addGeometry(std::make_shared<Plane>(frame)), get<Face>(face).sense);
+}
+
+}  // namespace
+
+int roughened(int body, double size, bool splines) {
+  return changed(body, [&] {
+    Noise noise(size);
+    std::vector<std::pair<Tag, Path>> paths;
+    for (Tag edge : edgesOf(body)) paths.emplace_back(edge, edgePath(edge));
+    for (auto& [edge, path] : paths) {
+      const Class type = untrimmed(*path.curve).type();
+      if (splines ? type != Class::Line : type > Class::BCurve)
+        path.curve = toBCurve(*path.curve, path.interval, size / 10);
+      else if (const auto* trimmed = path.curve->as<TrimmedCurve>())
+        path.curve = trimmed->basis;
+      setEdgeCurve(edge, addGeometry(transformed(path.curve, noise.shift())), path.forward);
+      for (Tag fin : finsOf(edge)) setFinCurve(fin, 0, true);
+      edit<Edge>(edge).tolerance = 0;
+    }
+    for (Tag face : facesOf(body))
+      setSurface(face, addGeometry(transformed(surfaceOf(face), noise.shift())), get<Face>(face).sense);
+    for (Tag vertex : verticesOf(body)) {
+      setPosition(vertex, noise.shift().mapPoint(positionOf(vertex)));
+      edit<Vertex>(vertex).tolerance = 0;
+    }
+  });
+}
+
+Damaged blockWithGap(double gap) {
+  const int body = block({}, {side, side, side});
+  return {changed(body, [&] { lift(facesOf(body).back(), gap); }), square * (side + gap), 6 * square + 4 * side * gap};
+}
+
+Damaged shortEdgePrism() { return {roughened(prism(chamferedSquare(4e-7))), cube, 6 * square}; }
+
+Damaged shortEdgeSheet() { return {roughened(flatSheet(chamferedSquare(4e-7))), 0, square}; }
+
+Damaged spikedSheet() {
+  // The way back from the corner dips under the base for its first twentieth of a millimetre.
+  constexpr double dip = 0.0025;
+  const auto faces = [] {
+    const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {0, side, 0}});
+    const auto back = std::make_shared<BCurve>(
+        bezier(2), std::vector<Vec3>{{side, 0, 0}, {side / 2, -dip * side, 0}, {0, side, 0}});
+    return Tags{flatFace({straightEdge(corners[0], corners[1]), edgeOn(back, corners[1], corners[2]),
+                          straightEdge(corners[2], corners[0])})};
+  };
+  return {built(faces, Filling::Void), 0, (1 - dip) / 3 * square};
+}
+
+Damaged omegaSheet() {
+  // A square whose diamond-shaped bay opens on to the base in a single point, where two vertices lie.
+  std::vector<Vec3> outline{{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 1, 0},
+                            {2, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+  for (Vec3& point : outline) point *= side / 4;
+  return {flatSheet(outline), 0, 14.0 / 16 * square};
+}
+
+Damaged sheetWithSliver() {
+  constexpr double hair = 1e-5;
+  const auto faces = [] {
+    const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
+    const Tags sides = polygon(corners), tips = cornersAt({{side + 2 * hair, 0, 0}, {side - hair, side, 0}});
+    const Tag main = flatFace(sides);
+    return Tags{main, flatFace({straightEdge(corners[1], tips[0]), straightEdge(tips[0], tips[1]),
+                                straightEdge(tips[1], corners[2]), -sides[1]})};
+  };
+  return {built(faces, Filling::Void), 0, square};
+}
+
+Damaged blockWithBadLoop() {
+  const int body = block({}, {side, side, side});
+  const auto turnLid = [&] { edit<Face>(facesOf(body).back()).sense ^= true; };
+  return {changed(body, turnLid), cube, 6 * square};
+}
+
+Damaged foldedSheet() {
+  // Half way along, the rows of poles step back and the section makes a small loop.
+  constexpr double fold = 2e-5;
+  const std::vector<UV> section{{0, 0},           {0.25, 0}, {0.5 - fold, 0}, {0.5 + 2 * fold, 0}, {0.5, 2 * fold},
+                                {0.5 - 2 * fold, 0}, {0.5 + fold, 0}, {0.75, 0},  {1, 0}};
+  std::vector<Vec3> poles;
+  for (const UV& point : section)
+    for (double y : {0, 1}) poles.push_back(Vec3{point.u, y, point.v} * side);
+  const Knots across{2, {0, 1, 2, 3, 4, 5, 6, 7}, {3, 1, 1, 1, 1, 1, 1, 3}};
+  const SurfacePtr surface = std::make_shared<BSurface>(std::array{across, bezier(1)}, poles);
+  const auto faces = [&] {
+    const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
+    return Tags{bound(faceOn(surface), polygon(corners))};
+  };
+  return {built(faces, Filling::Void), 0, square};
+}
+
+Damaged insideOutBlock() {
+  const int body = block({}, {side, side, side});
+  return {changed(body, [&] { std::ranges::for_each(facesOf(body), reverseFace); }), cube, 6 * square};
+}
+
+}  // namespace samples
