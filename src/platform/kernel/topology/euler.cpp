@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "geometry/approximate.h"
+#include "geometry/spline_net.h"
 #include "measure/paths.h"
 #include "store/attributes.h"
 #include "topology/assemble.h"
@@ -27,22 +27,13 @@ Tag addTrimmed(const Path& path, Tag known) {
   return addGeometry(std::make_shared<TrimmedCurve>(basisOf(path.curve), path.interval), {known});
 }
 
-// `second` moved in parameter and place so that it carries on where `first` ends. Both are clamped.
-BCurvePtr joined(const BCurve& first, const BCurve& second) {
-  Knots knots = first.knots;
-  knots.multiplicities.back() = knots.degree;
-  const double delay = first.knots.values.back() - second.knots.values.front();
-  for (std::size_t i = 1; i < second.knots.values.size(); ++i) {
-    knots.values.push_back(second.knots.values[i] + delay);
-    knots.multiplicities.push_back(second.knots.multiplicities[i]);
-  }
-  std::vector<Vec3> poles = first.poles;
-  std::vector<double> weights = first.weights;
-  for (std::size_t i = 1; i < second.poles.size(); ++i) {
-    poles.push_back(second.poles[i] + first.poles.back() - second.poles.front());
-    if (!weights.empty()) weights.push_back(second.weights[i] * first.weights.back() / second.weights.front());
-  }
-  return std::make_shared<BCurve>(knots, poles, weights, first.dimension);
+// The same curve from t to its end, and on through what was its beginning, a period further.
+BCurvePtr startingAt(const BCurve& uv, Interval whole, double t) {
+  SplineNet net = SplineNet::of(uv).cut({t, whole.high}), rest = SplineNet::of(uv).cut({whole.low, t});
+  const Vec3 period = net.poles.back().position() - rest.poles.front().position();
+  for (Pole& pole : rest.poles) pole.weighted += period * pole.weight;
+  net.append(rest);
+  return net.curve(2);
 }
 
 // A ring's SP-curve is usually open in (u, v), so it has to be made again to begin at the new vertex.
@@ -53,8 +44,7 @@ void restartRingFin(Tag fin, const Vec3& position) {
   const Interval whole = path.interval;
   const double t = path.curve->invertWithin(position, whole);
   if (!Interval{whole.at(1e-9), whole.at(1 - 1e-9)}.contains(t)) return;
-  const BCurve& uv = *onSurface->uvCurve;
-  const BCurvePtr turned = joined(*segment(uv, {t, whole.high}), *segment(uv, {whole.low, t}));
+  const BCurvePtr turned = startingAt(*onSurface->uvCurve, whole, t);
   const Path made{std::make_shared<SPCurve>(onSurface->surface, turned), turned->knots.range(), path.forward};
   setFinCurve(fin, addTrimmed(made, get<Face>(faceOfFin(fin)).surface), made.forward);
 }
