@@ -3,6 +3,7 @@
 #include <random>
 
 #include "geometry/approximate.h"
+#include "geometry/transform.h"
 #include "measure/paths.h"
 #include "support/pieces.h"
 
@@ -21,6 +22,11 @@ class Noise {
     Morph morph;
     for (int axis = 0; axis < 3; ++axis) morph.matrix[axis][3] = size_ * (engine_() / 0x1p31 - 1);
     return morph;
+  }
+
+  template <class Shape>
+  GeometryPtr shifted(const Shape& shape) {
+    return Similarity(shift(), resolution).imageOf(shape).shape;
   }
 
  private:
@@ -95,12 +101,12 @@ int roughened(int body, double size, bool splines) {
         path.curve = toBCurve(*path.curve, path.interval, size / 10);
       else if (const auto* trimmed = path.curve->as<TrimmedCurve>())
         path.curve = trimmed->basis;
-      setEdgeCurve(edge, addGeometry(transformed(path.curve, noise.shift())), path.forward);
+      setEdgeCurve(edge, addGeometry(noise.shifted(*path.curve)), path.forward);
       for (Tag fin : finsOf(edge)) setFinCurve(fin, 0, true);
       edit<Edge>(edge).tolerance = 0;
     }
     for (Tag face : facesOf(body))
-      setSurface(face, addGeometry(transformed(surfaceOf(face), noise.shift())), get<Face>(face).sense);
+      setSurface(face, addGeometry(noise.shifted(*surfaceOf(face))), get<Face>(face).sense);
     for (Tag vertex : verticesOf(body)) {
       setPosition(vertex, noise.shift().mapPoint(positionOf(vertex)));
       edit<Vertex>(vertex).tolerance = 0;
