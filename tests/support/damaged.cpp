@@ -163,15 +163,17 @@ Damaged blockWithBadLoop() {
 }
 
 Damaged foldedSheet() {
-  // Half way along, the rows of poles step back and the section makes a small loop.
-  constexpr double fold = 2e-5;
-  const std::vector<UV> section{{0, 0},           {0.25, 0}, {0.5 - fold, 0}, {0.5 + 2 * fold, 0}, {0.5, 2 * fold},
-                                {0.5 - 2 * fold, 0}, {0.5 + fold, 0}, {0.75, 0},  {1, 0}};
+  // Half way along, poles of the middle column change places, and the section there makes a small loop.
+  constexpr double fold = 1e-3;
+  const std::vector<double> even{0, 0.25, 0.5 - 2 * fold, 0.5 - fold, 0.5, 0.5 + fold, 0.5 + 2 * fold, 0.75, 1};
   std::vector<Vec3> poles;
-  for (const UV& point : section)
-    for (double y : {0, 1}) poles.push_back(Vec3{point.u, y, point.v} * side);
+  for (double x : even)
+    for (double y : {0.0, 0.5, 1.0}) poles.push_back(Vec3{x, y, 0} * side);
+  poles[3 * 3 + 1].x += 10 * fold * side;
+  poles[4 * 3 + 1].z += 8 * fold * side;
+  poles[5 * 3 + 1].x -= 10 * fold * side;
   const Knots across{2, {0, 1, 2, 3, 4, 5, 6, 7}, {3, 1, 1, 1, 1, 1, 1, 3}};
-  const SurfacePtr surface = std::make_shared<BSurface>(std::array{across, bezier(1)}, poles);
+  const SurfacePtr surface = std::make_shared<BSurface>(std::array{across, bezier(2)}, poles);
   const auto faces = [&] {
     const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
     return Tags{bound(faceOn(surface), polygon(corners))};

@@ -44,7 +44,7 @@ bool reshape(Tag face) {
   return attempt([&] {
     const Tag copy = addGeometry(surfaceOf(face));
     if (faultOf(copy) == FaultState::Degenerate && !ok(VORNMILFindSurfDegenAndFix(copy))) return false;
-    if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false))) return false;
+    if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false)) && !ok(VORNMILFindSurfSelfIntAndFix(copy, true))) return false;
     setSurfaceLike(face, copy);
     return faultOf(copy) == FaultState::None;
   });
