@@ -71,6 +71,18 @@ bool giveCurve(Tag edge) {
 
 double projectionAccuracy(double tolerance) { return std::max(tolerance / 4, resolution / 2); }
 
+// Beside a pole or a corner of its surface, the foot of a curve that stands off jumps about, and cannot be
+// followed as closely as elsewhere.
+BCurvePtr footOf(const Path& path, const Surface& surface, double accuracy) {
+  for (int retries = 3;; --retries, accuracy *= 3) {
+    try {
+      return projectToSurface(*path.curve, path.interval, surface, accuracy);
+    } catch (const Failure&) {
+      if (retries == 0) throw;
+    }
+  }
+}
+
 void projectBareFins(Tag edge, double accuracy) {
   const Tags fins = get<Edge>(edge).fins;
   if (fins.empty()) return;  // a wire edge keeps its curve
@@ -110,8 +122,7 @@ bool settleTolerance(Tag vertex, double limit) {
 void projectFin(Tag fin, const Path& path, double accuracy) {
   const Tag surfaceTag = get<Face>(faceOfFin(fin)).surface;
   const SurfacePtr surface = surfaceAt(surfaceTag);
-  const auto onSurface =
-      std::make_shared<SPCurve>(surface, projectToSurface(*path.curve, path.interval, *surface, accuracy));
+  const auto onSurface = std::make_shared<SPCurve>(surface, footOf(path, *surface, accuracy));
   const auto trimmed = std::make_shared<TrimmedCurve>(onSurface, onSurface->parameter().range);
   setFinCurve(fin, addGeometry(trimmed, {surfaceTag}), path.forward);
 }
@@ -163,7 +174,10 @@ bool fitVertex(Tag vertex, double limit) {
 
 double toleranceFor(double gap) { return gap <= resolution ? 0 : margin * gap; }
 
+// Measured as if the vertices were exact, since they excuse what lies within them and may shrink later.
 double leastEdgeTolerance(Tag edge) {
+  const Savepoint undone;
+  for (Tag vertex : verticesOf(edge)) edit<Vertex>(vertex).tolerance = 0;
   const double tolerance = toleranceFor(edgeGap(edge).size);
   return get<Edge>(edge).curve ? tolerance : std::max(tolerance, leastTolerance);
 }
