@@ -116,7 +116,8 @@ int roughened(int body, double size, bool splines) {
 
 Damaged blockWithGap(double gap) {
   const int body = block({}, {side, side, side});
-  return {changed(body, [&] { lift(facesOf(body).back(), gap); }), square * (side + gap), 6 * square + 4 * side * gap};
+  return {changed(body, [&] { lift(facesOf(body).back(), gap); }), square * (side + gap),
+          6 * square + 4 * side * gap};
 }
 
 Damaged shortEdgePrism() { return {roughened(prism(chamferedSquare(4e-7))), cube, 6 * square}; }
@@ -164,8 +165,9 @@ Damaged blockWithBadLoop() {
 
 Damaged foldedSheet() {
   // Half way along, poles of the middle column change places, and the section there makes a small loop.
-  constexpr double fold = 1e-3;
-  const std::vector<double> even{0, 0.25, 0.5 - 2 * fold, 0.5 - fold, 0.5, 0.5 + fold, 0.5 + 2 * fold, 0.75, 1};
+  constexpr double fold = 3e-4;
+  const std::vector<double> even{0,          0.25,           0.5 - 2 * fold, 0.5 - fold, 0.5,
+                                 0.5 + fold, 0.5 + 2 * fold, 0.75,           1};
   std::vector<Vec3> poles;
   for (double x : even)
     for (double y : {0.0, 0.5, 1.0}) poles.push_back(Vec3{x, y, 0} * side);

@@ -11,9 +11,6 @@ void closeGaps(const Tags& edges, const Tags& vertices);
 // The face's vertex at that place, made if there is none.
 Tag imprintVertex(Tag face, const Vec3& position);
 
-// Puts the face on a surface close to its present one. It keeps its side, and its fins follow.
-void moveToSurface(Tag face, const SurfacePtr& surface);
-
 // These throw CannotDo when the fault stays.
 void repairSurface(Tag face, bool fixSelfIntersection);
 void repairBoundary(Tag face);

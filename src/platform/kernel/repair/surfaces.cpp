@@ -1,6 +1,5 @@
 // Repairs and simplifications that give a face another surface.
 #include "check/check.h"
-#include "geometry/approximate.h"
 #include "measure/face_domain.h"
 #include "repair/mend.h"
 #include "repair/tolerance.h"
@@ -12,6 +11,7 @@ namespace {
 
 constexpr double sameShape = resolution / 2;
 
+// For a surface close to the present one. The face keeps its side, and its fins follow.
 void setSurfaceLike(Tag face, Tag surfaceTag) {
   const auto domain = FaceDomain::of(face);
   const UV inside = domain->interiorPoint();
@@ -26,28 +26,12 @@ void setSurfaceLike(Tag face, Tag surfaceTag) {
   for (const auto& [fin, path] : ownCurves) projectFin(fin, path, toleranceOf(get<Fin>(fin).edge) / 10);
 }
 
-FaultState faultOf(Tag surface) {
-  const Faults faults = check(surface, {.maxFaults = 1});
-  return faults.empty() ? FaultState::None : faults.front().state;
-}
-
-// The fault may lie in a part of the surface that the face does not use.
-bool cutToFace(Tag face) {
-  return attempt([&] {
-    moveToSurface(face, toBSurface(*surfaceOf(face), FaceDomain::of(face)->span, sameShape));
-    return faultOf(get<Face>(face).surface) == FaultState::None;
-  });
-}
-
-// On a copy, since other faces may share the surface.
-bool reshape(Tag face) {
-  return attempt([&] {
-    const Tag copy = addGeometry(surfaceOf(face));
-    if (faultOf(copy) == FaultState::Degenerate && !ok(VORNMILFindSurfDegenAndFix(copy))) return false;
-    if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false)) && !ok(VORNMILFindSurfSelfIntAndFix(copy, true))) return false;
-    setSurfaceLike(face, copy);
-    return faultOf(copy) == FaultState::None;
-  });
+// In the part of it that the face uses.
+bool hasFaultySurface(Tag face) {
+  const CheckOptions onlyGeometry{
+      .skipContinuity = true, .skipFit = true, .skipSizeBox = true, .skipBoundary = true, .skipLoops = true};
+  return std::ranges::any_of(check(face, onlyGeometry),
+                             [&](const Fault& fault) { return fault.entity == get<Face>(face).surface; });
 }
 
 bool hasEvenWeights(const std::vector<double>& weights) {
@@ -86,7 +70,7 @@ bool simplifyFace(Tag face, bool dropWeights) {
   const SurfacePtr simpler = simplerSurface(face, dropWeights);
   if (!simpler) return false;
   const int before = misfitsOf(edgesOf(face));
-  moveToSurface(face, simpler);
+  setSurfaceLike(face, addGeometry(simpler));
   return misfitsOf(edgesOf(face)) <= before;
 }
 
@@ -102,13 +86,15 @@ bool simplifyEdge(Tag edge, bool dropWeights) {
 
 }  // namespace
 
-void moveToSurface(Tag face, const SurfacePtr& surface) { setSurfaceLike(face, addGeometry(surface)); }
-
 void repairSurface(Tag face, bool fixSelfIntersection) {
-  const FaultState fault = faultOf(get<Face>(face).surface);
-  if (fault == FaultState::None) return;
-  require(fixSelfIntersection || fault != FaultState::SelfIntersecting, Result::SelfIntersecting);
-  require(cutToFace(face) || reshape(face), Result::CannotDo);
+  if (!hasFaultySurface(face)) return;
+  require(fixSelfIntersection || !findSelfIntersection(*surfaceOf(face)), Result::SelfIntersecting);
+  // A copy, since other faces may share the surface. A fold has both faults, and either fix may cure it.
+  const Tag copy = addGeometry(surfaceOf(face));
+  VORNMILFindSurfDegenAndFix(copy);
+  if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false))) VORNMILFindSurfSelfIntAndFix(copy, true);
+  setSurfaceLike(face, copy);
+  require(!hasFaultySurface(face), Result::CannotDo);
 }
 
 int simplifyGeometry(Tag body, bool dropWeights) {
