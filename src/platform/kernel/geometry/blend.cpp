@@ -131,11 +131,11 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
   const UV foot{u, std::clamp(pole ? (hint ? hint->v : 0) : angle / whole, 0.0, 1.0)};
 
   const double gap = distance(at(foot), p);
-  if (gap < resolution) return foot;
-  if (const std::optional<UV> beyond = justBeyond(*this, p, foot)) return *beyond;
-  const bool near = gap < 0.01 * radius();
-  if (near && foot.v > 0 && foot.v < 1 && along.range.contains(u, -1e-12)) return foot;
-  const UV other = near ? descend(*this, p, foot, boundsOf(*this)) : Surface::invert(p, hint);
+  if (gap < resolution / 10) return foot;
+  // Faces overstep the lines of contact a little.
+  const UV beyond{u, angle / whole};
+  if (!pole && gap > resolution && std::abs(beyond.v - 0.5) < 0.75 && at(beyond) == p) return beyond;
+  const UV other = gap < 0.01 * radius() ? Surface::invert(p, foot) : Surface::invert(p, hint);
   return distance(at(other), p) < gap ? other : foot;
 }
 

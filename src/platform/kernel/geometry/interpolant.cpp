@@ -5,8 +5,8 @@ namespace {
 
 constexpr int degree = 10;
 constexpr int deepest = 24;  // only corners go so far
-constexpr double accuracy = 2e-11;
-constexpr double noise = 5e-10;  // an error below this that halving does not lessen is the sampler's own
+constexpr double accuracy = 1e-11;
+constexpr double noise = 1e-10;  // an error below this that halving does not lessen is the sampler's own
 
 // cos(pi k / degree), for a whole turn.
 const std::array<double, 2 * degree> cosines = [] {

@@ -37,9 +37,9 @@ class Follower {
     return guess;
   }
 
-  bool liesOnBoth(const Vec3& p) {
+  bool liesOnBoth(const Vec3& p, double tolerance) {
     return !boundary_ && std::ranges::all_of(probes_, [&](Probe& probe) {
-      return distance(probe.touch(p).point, p) < resolution / 5;
+      return distance(probe.touch(p).point, p) < tolerance;
     });
   }
 
@@ -92,6 +92,7 @@ struct Chord {
   Interval interval;
   Vec3 startTangent, endTangent;  // zero where there is none
   bool toTerminator = false;
+  Vec3 startPull, endPull;  // from the true curve to the end of the chart
 
   Vec3 direction() const { return unit(end - start); }
 
@@ -131,6 +132,15 @@ std::vector<Chord> chordsOfChart(const IntersectionCurve& curve) {
   return chords;
 }
 
+// Where surfaces meet at a shallow angle, a point can lie on both and yet well off their intersection.
+// Vertices sit at the ends of charts, so the curve is drawn to them.
+Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve) {
+  Follower follower(curve.surfaces);
+  if (!follower.liesOnBoth(end, resolution)) return {};
+  const Vec3 pull = end - follower.solve(end, chord.direction(), distance(chord.start, chord.end) / 8);
+  return length(pull) > resolution / 5 ? pull : Vec3{};
+}
+
 std::optional<Vec3> singularPoint(const Limit& limit, const Vec3& chartEnd) {
   if (limit.type != Limit::Type::Terminator || limit.points.empty()) return {};
   return distance(limit.points[0], chartEnd) > converged ? std::optional(limit.points[0]) : std::nullopt;
@@ -139,6 +149,11 @@ std::optional<Vec3> singularPoint(const Limit& limit, const Vec3& chartEnd) {
 std::vector<Chord> chordsOf(const IntersectionCurve& curve) {
   std::vector<Chord> chords = chordsOfChart(curve);
   const Vec3 first = curve.chart.points.front(), last = curve.chart.points.back();
+  if (!chords.empty()) {
+    if (curve.start.type == Limit::Type::Open)
+      chords.front().startPull = pullTo(first, chords.front(), curve);
+    if (curve.end.type == Limit::Type::Open) chords.back().endPull = pullTo(last, chords.back(), curve);
+  }
   const double base = curve.chart.baseParameter;
   const Chord whole = chords.empty() ? Chord{first, last, {base, base}}
                                      : Chord{first,
@@ -161,7 +176,7 @@ void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::
   Follower follower(surfaces);
   const double size = distance(chord.start, chord.end);
   // Near a terminator the surfaces fix the curve so poorly that a parabola which fits them is better.
-  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5));
+  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), resolution / 5);
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const double fraction = (ts[i] - chord.interval.low) / chord.interval.length();
     const double toSingular = chord.startTangent == Vec3{} ? fraction : 1 - fraction;
@@ -169,6 +184,8 @@ void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::
     if (!guessHolds)
       points[i] =
           follower.solve(points[i], chord.direction(), chord.toTerminator ? toSingular * size / 4 : size);
+    const double within = std::clamp(fraction, 0.0, 1.0), share = within * within * (3 - 2 * within);
+    points[i] += (1 - share) * chord.startPull + share * chord.endPull;
   }
 }
 
