@@ -34,27 +34,6 @@ class Noise {
   std::mt19937 engine_;
 };
 
-Tags cornersAt(const std::vector<Vec3>& points, double z = 0) {
-  Tags corners;
-  for (const Vec3& point : points) corners.push_back(makeVertex(point + up * z));
-  return corners;
-}
-
-Tags polygon(const Tags& corners) {
-  Tags edges;
-  for (std::size_t i = 0; i < corners.size(); ++i)
-    edges.push_back(straightEdge(corners[i], corners[(i + 1) % corners.size()]));
-  return edges;
-}
-
-Tag flatFace(const Tags& edges, double z = 0) {
-  return bound(faceOn(std::make_shared<Plane>(Frame{up * z})), edges);
-}
-
-int flatSheet(const std::vector<Vec3>& outline) {
-  return built([&] { return Tags{flatFace(polygon(cornersAt(outline)))}; }, Filling::Void);
-}
-
 // The outline runs anticlockwise.
 int prism(const std::vector<Vec3>& outline) {
   return built([&] {
@@ -75,17 +54,6 @@ int prism(const std::vector<Vec3>& outline) {
 
 std::vector<Vec3> chamferedSquare(double cut) {
   return {{0, 0, 0}, {side, 0, 0}, {side, side - cut, 0}, {side - cut, side, 0}, {0, side, 0}};
-}
-
-int changed(int body, const std::function<void()>& change) {
-  EXPECT_EQ(call(change), Result::Ok);
-  return body;
-}
-
-void lift(Tag face, double by) {
-  Frame frame = surfaceOf(face)->as<Plane>()->frame;
-  frame.location += frame.axis * by;
-  setSurface(face, addGeometry(std::make_shared<Plane>(frame)), get<Face>(face).sense);
 }
 
 }  // namespace

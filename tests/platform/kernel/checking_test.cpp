@@ -1,0 +1,121 @@
+#include "vornmil/checking.h"
+
+#include "check/check.h"
+#include "repair/tolerance.h"
+#include "support/faulty.h"
+#include "support/pieces.h"
+
+namespace {
+
+using namespace samples;
+using Checking = KernelTest;
+
+Faults faultsWith(int body, const CheckOptions& options) {
+  Faults faults;
+  EXPECT_EQ(VORNMILCheckBody(body, options, faults), Result::Ok);
+  return faults;
+}
+
+bool has(const Faults& faults, FaultState state) {
+  return std::ranges::count(faults, state, &Fault::state) > 0;
+}
+
+TEST_F(Checking, ReportsEachStateUnlessItsGroupIsSkipped) {
+  for (const Faulty& faulty : faultyBodies()) {
+    SCOPED_TRACE(faulty.name);
+    const int body = faulty.make();
+    const Faults faults = faultsOf(body);
+    EXPECT_FALSE(faults.empty());
+    if (faults.empty()) continue;
+    EXPECT_EQ(faults[0].state, faulty.state);
+    EXPECT_EQ(classOf(faults[0].entity), faulty.entityClass);
+
+    CheckOptions options;
+    if (faulty.skippedBy)
+      options.*faulty.skippedBy = true;
+    else
+      options.geometryLevel = VORNMILGeometryLevelEnm::None;
+    EXPECT_FALSE(has(faultsWith(body, options), faulty.state));
+  }
+}
+
+TEST_F(Checking, FindsNothingOnSoundSolidsWhetherExactOrTolerant) {
+  for (const Solid& solid : solids()) {
+    SCOPED_TRACE(solid.name);
+    const int body = solid.make();
+    EXPECT_TRUE(faultsOf(body).empty());
+    changed(body, [&] {
+      for (Tag edge : edgesOf(body)) makeTolerant(edge, 1e-6);
+    });
+    EXPECT_TRUE(faultsOf(body).empty());
+  }
+}
+
+TEST_F(Checking, AcceptsCuspsAndNarrowGaps) {
+  const int crescent = built(
+      [] {
+        const Tag tip = makeVertex({0.01, 0, 0});
+        const auto circle = [&](double radius) {
+          return edgeOn(std::make_shared<Circle>(Frame{{0.01 - radius, 0, 0}}, radius), tip, tip);
+        };
+        return Tags{flatFace({circle(0.01), -circle(0.0099)})};
+      },
+      Filling::Void);
+  const int washer = built(
+      [] {
+        return Tags{bound(flatFace({ring({}, 0.01)}), {-ring({1e-7, 2e-7, 0}, 0.009999)})};
+      },
+      Filling::Void);
+  EXPECT_TRUE(faultsOf(crescent).empty());
+  EXPECT_TRUE(faultsOf(washer).empty());
+}
+
+TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
+  const int body = cylinder(0.01, 0.03);
+  const Tag lid = facesOf(body).back(), rim = edgesOf(lid)[0];
+  ASSERT_TRUE(faultsOf(body).empty());
+  {
+    Savepoint undone;
+    lift(lid, 1e-6);
+    const Faults faults = check(body);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(std::pair(faults[0].entity, faults[0].entity2), std::pair(lid, rim));
+    EXPECT_NEAR(faults[0].point.z, 0.03, 1e-9);
+    EXPECT_NEAR(edgeGap(rim).size, 1e-6, 1e-12);
+    EXPECT_EQ(check(rim).size(), 1u);
+    EXPECT_TRUE(check(facesOf(body)[0]).empty());
+  }
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Checking, HeedsTheLimitTheLevelAndTheContinuitySwitch) {
+  EXPECT_EQ(faultsWith(bodyWith(FaultState::VertexOffFace), {.maxFaults = 3}).size(), 3u);
+
+  const Tag shortEdge = faultsOf(bodyWith(FaultState::VerticesTouch)).at(0).entity;
+  Faults faults;
+  ASSERT_EQ(VORNMILEdgeCheck(shortEdge, {.geometryLevel = VORNMILGeometryLevelEnm::ShortEdges}, faults),
+            Result::Ok);
+  EXPECT_TRUE(has(faults, FaultState::SelfIntersecting));
+  EXPECT_EQ(VORNMILFaceCheck(shortEdge, {}, faults), Result::BadArgument);
+
+  const Tag looped = faultsOf(bodyWith(FaultState::SelfIntersecting)).at(0).entity;
+  ASSERT_EQ(VORNMILGeometryCheck(looped, {.geometryLevel = VORNMILGeometryLevelEnm::Validity}, faults),
+            Result::Ok);
+  EXPECT_TRUE(faults.empty());
+
+  checkSwitches().continuity = false;
+  EXPECT_TRUE(faultsOf(bodyWith(FaultState::TangentBreak)).empty());
+}
+
+TEST_F(Checking, ChecksOnePairOfFaces) {
+  const int body = bodyWith(FaultState::FacesCross);
+  const Fault cut = faultsOf(body).at(0);
+  Faults faults;
+  ASSERT_EQ(VORNMILCheckFacePair(cut.entity2, cut.entity, faults), Result::Ok);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NEAR(faults[0].point.x, 0.03, 1e-8);
+  ASSERT_EQ(VORNMILCheckFacePair(facesOf(body)[0], facesOf(body)[1], faults), Result::Ok);
+  EXPECT_TRUE(faults.empty());
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "vornmil/measuring.h"
+
+#include "repair/tolerance.h"
+#include "support/bodies.h"
+#include "support/pieces.h"
+#include "vornmil/assemblies.h"
+
+namespace {
+
+using namespace samples;
+using std::make_shared;
+using Measuring = KernelTest;
+
+constexpr double r = 0.01;
+
+int sheet(const std::function<Tag()>& makeFace) {
+  return built([&] { return Tags{makeFace()}; }, Filling::Void);
+}
+
+Tag ball() { return faceOn(make_shared<Sphere>(Frame{}, r)); }
+Tag doughnut() { return faceOn(make_shared<Torus>(Frame{}, 3 * r, r)); }
+
+// From the south pole to the north pole.
+Tag meridian(double longitude, Tag south, Tag north) {
+  const Vec3 out{std::cos(longitude), std::sin(longitude), 0};
+  return edgeOn(make_shared<Circle>(Frame{{}, cross(out, Vec3{0, 0, 1}), out}, r), south, north);
+}
+
+Tag tubeRing(double longitude) {
+  const Vec3 out{std::cos(longitude), std::sin(longitude), 0};
+  return edgeOn(make_shared<Circle>(Frame{3 * r * out, cross(out, Vec3{0, 0, 1}), out}, r));
+}
+
+struct Patch {
+  const char* name;
+  Tag (*make)();
+  double area;
+  Span span;
+  std::vector<LoopType> loops;
+};
+
+const Span wholeBall{{0, twoPi}, {-pi / 2, pi / 2}};
+
+const Patch patches[] = {
+    {"cap",
+     [] {
+       return bound(ball(), {ring({0, 0, r / 2}, r * std::sqrt(0.75))});
+     },
+     pi* r* r,
+     {{0, twoPi}, {pi / 6, pi / 2}},
+     {LoopType::Winding}},
+    {"ball with a hole over its seam",
+     [] {
+       return bound(
+           ball(),
+           {-edgeOn(make_shared<Circle>(Frame{{r / 2, 0, 0}, {1, 0, 0}, {0, 1, 0}}, r * std::sqrt(0.75)))});
+     },
+     3 * pi* r* r,
+     wholeBall,
+     {LoopType::InnerOnClosed}},
+    {"half with its rim through both poles",
+     [] {
+       return bound(ball(), {edgeOn(make_shared<Circle>(Frame{{}, {1, 0, 0}, {0, 0.6, 0.8}}, r))});
+     },
+     twoPi* r* r,
+     {{1.5 * pi, 2.5 * pi}, wholeBall.v},
+     {LoopType::Outer}},
+    {"three quarters between the poles",
+     [] {
+       const Tag south = makeVertex({0, 0, -r}), north = makeVertex({0, 0, r});
+       return bound(ball(), {meridian(0.5 * pi, south, north), -meridian(pi, south, north)});
+     },
+     3 * pi* r* r,
+     {{pi, 2.5 * pi}, wholeBall.v},
+     {LoopType::Outer}},
+    {"ball with a seam",
+     [] {
+       const Tag seam = meridian(1, makeVertex({0, 0, -r}), makeVertex({0, 0, r}));
+       return bound(ball(), {seam, -seam});
+     },
+     4 * pi* r* r,
+     wholeBall,
+     {LoopType::Outer}},
+    {"cone with a seam",
+     [] {
+       const Tag foot = makeVertex({r, 0, r}), seam = straightEdge(makeVertex({}), foot);
+       const Tag rim = edgeOn(make_shared<Circle>(Frame{{0, 0, r}}, r), foot, foot);
+       return bound(faceOn(make_shared<Cone>(Frame{}, 0, std::sqrt(0.5), std::sqrt(0.5))),
+                    {seam, -rim, -seam});
+     },
+     std::sqrt(2) * pi* r* r,
+     {{0, twoPi}, {0, r}},
+     {LoopType::Outer}},
+    {"inner half of a torus",
+     [] {
+       return bound(bound(doughnut(), {ring({0, 0, r}, 3 * r)}), {-ring({0, 0, -r}, 3 * r)});
+     },
+     twoPi* r* r*(3 * pi - 2),
+     {{0, twoPi}, {0.5 * pi, 1.5 * pi}},
+     {LoopType::Winding, LoopType::Winding}},
+    {"elbow over the seam",
+     [] { return bound(bound(doughnut(), {-tubeRing(6)}), {tubeRing(1)}); },
+     (twoPi - 5) * 3 * r* twoPi* r,
+     {{6, twoPi + 1}, {-pi, pi}},
+     {LoopType::Winding, LoopType::Winding}},
+    {"washer",
+     [] { return bound(flatFace({ring({}, 2 * r)}), {-ring({}, r)}); },
+     3 * pi* r* r,
+     {{-2 * r, 2 * r}, {-2 * r, 2 * r}},
+     {LoopType::Outer, LoopType::Inner}},
+};
+
+TEST_F(Measuring, KnowsFacesThatWrapOrHoldPolesFromEitherSide) {
+  for (const Patch& patch : patches)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(patch.name + std::string(reversed ? ", reversed" : ""));
+      const int body = sheet(patch.make), face = facesOf(body)[0];
+      if (reversed) changed(body, [&] { reverseBody(body); });
+      EXPECT_TRUE(faultsOf(body).empty());
+      EXPECT_NEAR(areaOf(body), patch.area, 1e-6 * patch.area);
+
+      Span span;
+      ASSERT_EQ(VORNMILFaceGetSpan(face, span), Result::Ok);
+      for (int d : {0, 1}) {
+        EXPECT_NEAR(span[d].low, patch.span[d].low, 1e-8);
+        EXPECT_NEAR(span[d].high, patch.span[d].high, 1e-8);
+      }
+      std::vector<LoopType> types;
+      for (Tag loop : loopsOf(face)) EXPECT_EQ(VORNMILLoopGetType(loop, types.emplace_back()), Result::Ok);
+      EXPECT_EQ(types, patch.loops);
+    }
+}
+
+TEST_F(Measuring, GivesVolumeAndAreaOfEverySolid) {
+  for (const Solid& solid : solids()) {
+    SCOPED_TRACE(solid.name);
+    VORNMILMassProps mass;
+    ASSERT_EQ(VORNMILGetMassProps({solid.make()}, mass), Result::Ok);
+    EXPECT_NEAR(mass.amount, solid.volume, 1e-6 * solid.volume);
+    EXPECT_NEAR(mass.periphery, solid.area, 1e-6 * solid.area);
+  }
+}
+
+TEST_F(Measuring, GivesPerimeterAndCentreOfAFace) {
+  VORNMILMassProps mass;
+  ASSERT_EQ(VORNMILGetMassProps({facesOf(cylinder(r, 3 * r))[0]}, mass), Result::Ok);
+  EXPECT_NEAR(mass.amount, twoPi * r * 3 * r, 1e-12);
+  EXPECT_NEAR(mass.periphery, 2 * twoPi * r, 1e-12);
+  EXPECT_EQ(mass.centreOfArea, (Vec3{0, 0, 1.5 * r}));
+}
+
+TEST_F(Measuring, FindsIntervalsOverTheSeamAndOnTolerantEdges) {
+  const auto at = [](double angle) { return Vec3{r * std::cos(angle), r * std::sin(angle), 0}; };
+  const int body = sheet([&] {
+    const Tag a = makeVertex(at(1)), b = makeVertex(at(5));
+    const Tag arc = edgeOn(make_shared<Circle>(Frame{}, r), b, a);
+    reverseEdge(arc);
+    return flatFace({-arc, straightEdge(a, b)});
+  });
+  const Tag fin = finsOf(facesOf(body)[0])[0], edge = get<Fin>(fin).edge;
+  VORNMILBoundedCurve curve;
+  ASSERT_EQ(VORNMILEdgeGetGeometry(edge, true, curve), Result::Ok);
+  EXPECT_FALSE(curve.sense);
+  EXPECT_NEAR(curve.interval.low, 5, 1e-12);
+  EXPECT_NEAR(curve.interval.high, twoPi + 1, 1e-12);
+  ASSERT_EQ(VORNMILCoedgeGetGeom(fin, true, curve), Result::Ok);
+  EXPECT_TRUE(curve.sense);
+
+  changed(body, [&] { makeTolerant(edge, 1e-6); });
+  ASSERT_EQ(VORNMILEdgeGetGeometry(edge, true, curve), Result::Ok);
+  EXPECT_EQ(curve.curve, get<Fin>(fin).curve);
+  EXPECT_LT(distance(curve.ends[curve.sense ? 0 : 1], at(1)), 1e-6);
+}
+
+TEST_F(Measuring, TellsWhatHoldsAPointEvenBetweenAChordAndItsArc) {
+  const int face = facesOf(cylinder(r, r)).back(), rim = edgesOf(face)[0];
+  const Vec3 out{std::cos(0.2), std::sin(0.2), 0}, centre{0, 0, r};
+  const std::pair<Vec3, Tag> cases[] = {{centre + (r - 1e-7) * out, face},
+                                        {centre + r * out, rim},
+                                        {centre + (r + 1e-7) * out, 0},
+                                        {centre * 1.001, 0}};
+  for (const auto& [position, expected] : cases) {
+    int holder = -1;
+    ASSERT_EQ(VORNMILFaceContainsVector(face, position, holder), Result::Ok);
+    EXPECT_EQ(holder, expected);
+    ASSERT_EQ(VORNMILEdgeContainsVector(rim, position, holder), Result::Ok);
+    EXPECT_EQ(holder, expected == rim ? rim : 0);
+  }
+}
+
+TEST_F(Measuring, FindsWhereEdgesLieFurthestApart) {
+  const int body = sheet([] {
+    const Tag a = makeVertex({r, 0, 0}), b = makeVertex({-r, 0, 0});
+    return flatFace({edgeOn(make_shared<Circle>(Frame{}, r), a, b), straightEdge(b, a)});
+  });
+  std::vector<VORNMILDeviation> found;
+  ASSERT_EQ(VORNMILEdgeGetDeviation(edgesOf(body)[0], edgesOf(body)[1], VORNMILDeviationEnm::Worst, found),
+            Result::Ok);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].distance, r, 1e-9);
+  EXPECT_EQ(found[0].onSecond, Vec3{});
+}
+
+TEST_F(Measuring, BoundsBodiesAndAssemblies) {
+  Box box;
+  ASSERT_EQ(VORNMILBounds(cone(r, 3 * r), box), Result::Ok);
+  EXPECT_TRUE(box.low == (Vec3{-r, -r, 0}) && box.high == (Vec3{r, r, 3 * r}));
+
+  Morph morph;
+  morph.matrix[0][3] = 1;
+  const int part = sphere(r);
+  Tag assembly = 0;
+  changed(0, [&] { assembly = create<Assembly>().tag; });
+  EXPECT_EQ(VORNMILBounds(assembly, box), Result::CannotDo);
+  changed(0, [&] { makeInstance(assembly, part, 0), makeInstance(assembly, part, makeTransform(morph)); });
+  ASSERT_EQ(VORNMILBounds(assembly, box), Result::Ok);
+  EXPECT_TRUE(box.low == (Vec3{-r, -r, -r}) && box.high == (Vec3{1 + r, r, r}));
+  EXPECT_EQ(VORNMILBounds(sphere(600), box), Result::TooLarge);
+}
+
+TEST_F(Measuring, SignsShells) {
+  using enum VORNMILShellSignEnm;
+  const auto signsOf = [](int body) {
+    std::vector<VORNMILShellSignEnm> signs;
+    for (Tag region : get<Body>(body).regions)
+      for (Tag shell : get<Region>(region).shells)
+        EXPECT_EQ(VORNMILShellGetSign(shell, signs.emplace_back()), Result::Ok);
+    return signs;
+  };
+  EXPECT_EQ(signsOf(openBox()), std::vector{Open});
+  EXPECT_EQ(signsOf(hollowBlock()), (std::vector{Negative, Positive, Negative, Positive}));
+}
+
+TEST_F(Measuring, FindsClashes) {
+  using enum VORNMILClashTypeEnm;
+  const auto clashes = [](int a, int b) {
+    std::vector<VORNMILClashTypeEnm> found;
+    EXPECT_EQ(VORNMILFindTplgyClash(a, b, found), Result::Ok);
+    return found;
+  };
+  const int tube = torus(3 * r, r), inTube = block({2.8 * r, 0, 0}, {3.2 * r, r / 4, r / 4});
+  EXPECT_EQ(clashes(inTube, tube), std::vector{FirstInsideSecond});
+  EXPECT_EQ(clashes(changed(tube, [&] { reverseBody(tube); }), inTube), std::vector{SecondInsideFirst});
+  EXPECT_EQ(clashes(tube, sphere(2.5 * r)), std::vector{Other});
+  EXPECT_TRUE(clashes(tube, sphere(r)).empty());
+}
+
+TEST_F(Measuring, DescribesAFaceSoThatItCanBeMadeAgain) {
+  for (const Patch* patch : {&patches[0], &patches[2], &patches[8]})
+    for (bool ownSurface : {true, false}) {
+      SCOPED_TRACE(patch->name + std::string(ownSurface ? "" : ", as a spline"));
+      const int face = facesOf(sheet(patch->make))[0];
+      changed(0, [&] { reverseFace(face); });
+      VORNMILTrimmedSurface trimmed;
+      ASSERT_EQ(VORNMILFaceSubsetSurface(face, {.ownSurface = ownSurface}, trimmed), Result::Ok);
+      EXPECT_FALSE(trimmed.sense);
+      int body = 0;
+      FaultState outcome{};
+      ASSERT_EQ(
+          VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(trimmed.surface, trimmed.trim, 1e-5, body, outcome),
+          Result::Ok);
+      EXPECT_EQ(outcome, FaultState::SheetGood);
+      EXPECT_NEAR(areaOf(body), patch->area, 1e-3 * patch->area);
+    }
+}
+
+}  // namespace
