@@ -163,12 +163,18 @@ bool mayMeetItself(const FinTrace& fin) {
   return type != Class::Line && type != Class::Circle && type != Class::Ellipse;
 }
 
+// As most holes are.
+bool isLoneRing(const FaceDomain& domain, const LoopTrace& loop) {
+  return loop.fins.size() == 1 && !mayMeetItself(loop.fins[0]) &&
+         domain.finsNear(loop.fins[0].box).size() == 1;
+}
+
 Faults findCrossings(const FaceDomain& domain) {
   constexpr std::size_t mostFaults = 1000;
   std::vector<std::pair<const LoopTrace*, const Arc*>> arcs;
   std::vector<Box> boxes;
   for (const LoopTrace& loop : domain.loops)
-    for (const Arc& arc : loop.arcs)
+    for (const Arc& arc : isLoneRing(domain, loop) ? std::span<const Arc>() : loop.arcs)
       if (arc.fin) arcs.emplace_back(&loop, &arc), boxes.push_back(boxOf(arc));
 
   Faults faults;

@@ -59,9 +59,11 @@ Gap finsApart(const Edge& edge) {
   });
 }
 
-// The tolerance is the radius of a tube, and the curves may lie on opposite sides of it.
+// The tolerance is the radius of a tube, and the curves may lie on opposite sides of it. The programs
+// that write files find that radius from a few samples, and real ones fall short of it by a quarter.
 bool keepWithinTube(const Gap& apart, const Edge& edge) {
-  return !exceeds(apart.size, edge.tolerance > 0 ? 2 * edge.tolerance : resolution);
+  constexpr double widest = 3.5;
+  return !exceeds(apart.size, edge.tolerance > 0 ? widest * edge.tolerance : resolution);
 }
 
 double distanceFrom(const Surface& surface, const Vec3& p, std::optional<UV> hint = {}) {

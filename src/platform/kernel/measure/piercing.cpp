@@ -26,7 +26,8 @@ class Walk {
         needle_(needle),
         depth_(depth),
         box_(target.box.grown(2 * depth)),
-        finest_(surface_.type() == Class::Plane ? VORNMILLimits::infinity : box_.diagonal() / fineness) {}
+        finest_(surface_.type() == Class::Plane ? VORNMILLimits::infinity : box_.diagonal() / fineness),
+        thorough_(fineness > cutFineness) {}
 
   std::vector<Piercing> run() {
     std::optional<Sounding> from;
@@ -37,7 +38,7 @@ class Walk {
         continue;
       }
       if (!from) visit(from.emplace(sound(a.t)));
-      const Sounding to = sound(b.t);
+      const Sounding to = sound(b.t, hintFrom(*from));
       advance(*from, to, b.sag, 0);
       from = to;
     }
@@ -49,6 +50,11 @@ class Walk {
     Box chord{a, a};
     chord.add(b);
     return chord.grown(sag).overlaps(box_);
+  }
+
+  // Following the foot is much quicker than finding it afresh, but may miss another fold of the surface.
+  std::optional<UV> hintFrom(const Sounding& near) const {
+    return thorough_ ? std::nullopt : std::optional(near.foot);
   }
 
   Sounding sound(double t, std::optional<UV> hint = {}) const {
@@ -65,7 +71,7 @@ class Walk {
     const bool mayReach = std::abs(from.height) + std::abs(to.height) < 1.05 * chord + sag;
     if (level == deepest || chord <= finest_ || !mayReach || !mayEnter(from.position, to.position, sag))
       return visit(to);
-    const Sounding middle = sound((from.t + to.t) / 2);
+    const Sounding middle = sound((from.t + to.t) / 2, hintFrom(from));
     advance(from, middle, sag / 3, level + 1);
     advance(middle, to, sag / 3, level + 1);
   }
@@ -101,6 +107,7 @@ class Walk {
   double depth_;
   Box box_;
   double finest_;
+  bool thorough_;
   std::optional<Sounding> clear_;  // the last place clear of the surface
   std::vector<Piercing> found_;
 };
