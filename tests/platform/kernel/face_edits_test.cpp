@@ -153,6 +153,19 @@ TEST_F(FaceEdits, ALineEndsOnAnEdgeThatRunsOverAPole) {
   expectSound(body, twoPi * radius * radius);
 }
 
+TEST_F(FaceEdits, ATolerantRingMayBeTrimmedInAnotherPeriod) {
+  const Tag body = cylinder(), side = std::ranges::max(facesOf(body), {}, areaOf), fin = finsOf(side)[0];
+  const double area = areaOf(body);
+  makeTolerant(get<Fin>(fin).edge, 1e-6);
+  const double v = surfaceOf(side)->invert(finPath(fin).at(0)).v;
+  const std::vector<Vec3> uneven{{0, v}, {1, v}, {twoPi, v}};
+  const auto flat = make_shared<BCurve>(Knots{2, {0, 1}, {3, 3}}, uneven, std::vector<double>{}, 2);
+  const auto ring = make_shared<TrimmedCurve>(make_shared<SPCurve>(surfaceOf(side), flat), Interval{-1, 0});
+  setFinCurve(fin, addGeometry(ring, {get<Face>(side).surface}), get<Fin>(fin).curveSense);
+  for (const double u : {1.0, 4.0}) splitAll(body, 0, u);
+  expectSound(body, area, 1e-4);
+}
+
 TEST_F(FaceEdits, CreasesAreSplitAndStaySplit) {
   const std::vector<Vec3> roof{{0, 0, 0},          {0, 0.01, 0}, {0.01, 0, 0.01},
                                {0.01, 0.01, 0.01}, {0.02, 0, 0}, {0.02, 0.01, 0}};

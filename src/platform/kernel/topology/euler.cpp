@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "geometry/approximate.h"
 #include "geometry/spline_net.h"
 #include "measure/paths.h"
 #include "store/attributes.h"
@@ -41,10 +42,12 @@ void restartRingFin(Tag fin, const Vec3& position) {
   const Path path = finPath(fin);
   const auto* onSurface = untrimmed(*path.curve).as<SPCurve>();
   require(onSurface, Result::CannotDo);
-  const Interval whole = path.interval;
-  const double t = path.curve->invertWithin(position, whole);
-  if (!Interval{whole.at(1e-9), whole.at(1 - 1e-9)}.contains(t)) return;
-  const BCurvePtr turned = startingAt(*onSurface->uvCurve, whole, t);
+  // A file may trim a closed curve in another period, where its 2D curve does not exist.
+  const Interval whole = onSurface->parameter().closed() ? onSurface->parameter().range : path.interval;
+  const double t = onSurface->invertWithin(position, whole);
+  const bool atEnd = !Interval{whole.at(1e-9), whole.at(1 - 1e-9)}.contains(t);
+  const BCurvePtr turned =
+      atEnd ? segment(*onSurface->uvCurve, whole) : startingAt(*onSurface->uvCurve, whole, t);
   const Path made{std::make_shared<SPCurve>(onSurface->surface, turned), turned->knots.range(), path.forward};
   setFinCurve(fin, addTrimmed(made, get<Face>(faceOfFin(fin)).surface), made.forward);
 }
@@ -121,8 +124,8 @@ EdgeSplit splitEdge(Tag edge, const Vec3& position) {
   double tolerance = get<Edge>(edge).tolerance;
   if (!get<Edge>(edge).curve)
     for (Tag fin : get<Edge>(edge).fins)
-      tolerance = std::max(tolerance,
-                           1.01 * distance(cut(finPath(fin), positionOf(vertex))[0].at(1), positionOf(vertex)));
+      tolerance = std::max(
+          tolerance, 1.01 * distance(cut(finPath(fin), positionOf(vertex))[0].at(1), positionOf(vertex)));
   edit<Vertex>(vertex).tolerance = tolerance;
 
   if (get<Edge>(edge).start) return {vertex, divide(edge, vertex, path)};

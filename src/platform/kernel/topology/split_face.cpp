@@ -107,13 +107,24 @@ void widenToReach(Tag vertex, const Curve& curve, const Vec3& near) {
   if (needed > get<Vertex>(vertex).tolerance) edit<Vertex>(vertex).tolerance = needed;
 }
 
+// A face may reach beyond the knots of its surface, where the exact parameter line ends.
+CurvePtr curveOf(const IsoLine& line, const std::vector<Station*>& stations) {
+  Interval needed = Interval::none();
+  for (const Station* station : stations) needed.add(station->along);
+  const auto covered = [&](double along) { return line.at(along) == line.at(line.range.clamp(along)); };
+  if (line.alongPeriod > 0 || (covered(needed.low) && covered(needed.high)))
+    return isoCurve(line.surface, line.direction, line.value);
+  return fitFunction([&](double t) { return line.at(t); }, line.surface->pieces(1 - line.direction, needed),
+                     [&](double t, const Vec3& p) { return distance(p, line.at(t)) <= resolution / 4; });
+}
+
 // Makes the edges of the cuts and threads their fins into the boundary. Answers the loops that changed.
 Tags imprint(Tag face, const IsoLine& line, Cuts& cuts, Tags& newEdges) {
   std::vector<Station*> stations;
   for (Cut& cut : cuts.stretches) stations.insert(stations.end(), {&cut.from, &cut.to});
   makeVertices(stations);
 
-  const CurvePtr curve = isoCurve(line.surface, line.direction, line.value);
+  const CurvePtr curve = curveOf(line, stations);
   const double probe =
       cuts.ring ? line.range.at(0.4) : Interval{stations[0]->along, stations[1]->along}.at(0.4);
   const SurfacePoint onLine = line.surface->evaluate(line.uv(probe), 1);
@@ -121,12 +132,12 @@ Tags imprint(Tag face, const IsoLine& line, Cuts& cuts, Tags& newEdges) {
       dot(curve->derivative(curve->invert(onLine.p)), line.direction ? onLine.du : onLine.dv) > 0;
 
   Relinking boundary;
-  const auto addEdge = [&](Tag start, Tag end) {
+  const auto addEdge = [&](Tag start, Tag end, const CurvePtr& shape) {
     newEdges.push_back(makeEdge(start, end));
-    setEdgeCurve(newEdges.back(), addGeometry(curve, {get<Face>(face).surface}), sense);
+    setEdgeCurve(newEdges.back(), addGeometry(shape, {get<Face>(face).surface}), sense);
     return boundary.addFins(face, newEdges.back());
   };
-  if (cuts.ring) addEdge(0, 0);
+  if (cuts.ring) addEdge(0, 0, curve);
 
   struct Spur {
     const Station* station;
@@ -134,7 +145,11 @@ Tags imprint(Tag face, const IsoLine& line, Cuts& cuts, Tags& newEdges) {
   };
   std::vector<Spur> spurs;
   for (const Cut& cut : cuts.stretches) {
-    const auto [upwards, downwards] = addEdge(cut.from.vertex, cut.to.vertex);
+    // An SP-curve has the line's own parameter, which spares finding the vertices on it.
+    const CurvePtr shape = curve->as<SPCurve>()
+                               ? std::make_shared<TrimmedCurve>(curve, Interval{cut.from.along, cut.to.along})
+                               : curve;
+    const auto [upwards, downwards] = addEdge(cut.from.vertex, cut.to.vertex, shape);
     spurs.push_back({&cut.from, upwards, downwards});
     spurs.push_back({&cut.to, downwards, upwards});
   }
