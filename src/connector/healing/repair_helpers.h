@@ -1,0 +1,39 @@
+// Tests and repairs of slivers, spikes and wires, for the healers, the post-processing and body building.
+// None raises. Those with an output list append to it the bodies that stand for the one given.
+#pragma once
+
+#include "healing/faults.h"
+#include "model/ps_bodytag.h"
+
+// ---- slivers and spikes
+
+// Area and perimeter of a face or sheet, volume and area of a solid; both -1 on failure.
+bool getMassProps(int entity, double& amount, double& periphery);
+// Only a sheet of one face can be. `massPropsResult` is that of measuring it.
+bool isSliverSheetBody(int body, VORNMILResult& massPropsResult);
+// Of a closed sheet.
+bool isSliverWhenMadeSolid(int body);
+// By its span, for a sheet that cannot be measured.
+bool isDegenerateSingleFaceSheet(int body);
+// False, with the body as it was and nothing appended, when there is no sliver or it cannot be taken away.
+bool subtractSliverFaces(int body, Ps_Bodies& output);
+// For a sheet of one face whose boundary crosses itself or has an edge without room: on success `body` is a
+// new sheet over the face's span. The old one is not deleted.
+bool remakeSheetFromFaceSurface(int& body);
+// Removes the stretches on which two neighbouring edges of a face run out and back together.
+bool removeSpikeEdges(int body);
+
+// ---- wires
+
+// For the framework and for attributes, of the edge and its two vertices.
+void transferEdgeIdentity(int oldEdge, int newEdge);
+bool makeWireBodyFromEdge(int edge, int& wire);
+bool splitBodyIntoEdgeWires(int body, Ps_Bodies& output);
+bool splitWireAndFixCurves(int body, Ps_Bodies& output);
+void rebuildWiresFromShellEdges(int body, Ps_Bodies& output);
+bool reapproximateSingleEdgeWire(int body, Ps_Bodies& output);
+// Leaves `gap` of the curve's parameter out on each side of a break. Empties the list first.
+bool splitWireAtG1Discontinuities(int body, int edge, Ps_Bodies& output, double gap);
+bool splitWireAtSelfIntersection(int body, const VORNMILVector& position, Ps_Bodies& output);
+Ps_Bodies splitWireAtAllSelfIntersections(int body, const VORNMILVector& position);
+bool isBodyOutsideSizeBox(int body);
