@@ -1,0 +1,37 @@
+// Limits spline, swept, spun and offset surfaces to the part that their face uses.
+#pragma once
+
+#include "model/ps_bodytag.h"
+#include "model/ps_facetag.h"
+
+// Visits a face's surface, and makes one of the face's span from it.
+class VORNPsFaceSpanMatcherCallback : public Gk_SurfaceCallback3 {
+ public:
+  explicit VORNPsFaceSpanMatcherCallback(Ps_FaceTag face);
+
+  // The face's own until a visit has made another.
+  int getSurface() const { return surface_; }
+  bool needsSpanMatching() const { return matchU_ || matchV_; }
+
+  using Gk_SurfaceCallback3::doCallback;
+  void doCallback(const Gk_OffsetSurface3Def& offset, bool) override;
+  void doCallback(const Gk_SweptSurface3Def& swept, bool) override;
+  void doCallback(const Gk_SpunSurface3Def& spun, bool) override;
+  void doCallback(const Gk_BSSurface3Def& net, bool) override;
+
+ private:
+  int profileOverSpan(const VORNCurve3DHandle& profile) const;
+
+  Ps_FaceTag face_;
+  int surface_ = 0;
+  Gk_Span range_, faceSpan_;
+  bool matchU_ = false, matchV_ = false;
+};
+
+// A face whose surface cannot be replaced keeps it.
+void matchFaceSpans(Ps_BodyTag body);
+
+// Keeps the face's sense, and projects the curves of its tolerant edges onto the new surface. NotDone for a
+// missing or degenerate surface, or a face without loops. Any other failure may leave the face half done,
+// so call it under Ps_Rollback.
+VORNMILResult replaceFaceSurface(int face, int newSurface, bool rejectSelfIntersecting);
