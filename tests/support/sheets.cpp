@@ -19,7 +19,7 @@ VORNMILSurfaceTrimDataDef trimsOf(int face, int surface) {
       VORNMILBoundedCurve bounded;
       Tags pcurves;
       EXPECT_EQ(VORNMILCoedgeGetGeom(fin, true, bounded), Result::Ok);
-      EXPECT_EQ(VORNMILCreatePCurveFromCurveAndSurface_2(bounded.curve, bounded.interval, surface, 1e-7,
+      EXPECT_EQ(VORNMILCreatePCurveFromCurveAndSurface_2(bounded.curve, bounded.interval, surface, 1e-6,
                                                          {.sameSense = bounded.sense == sense}, pcurves),
                 Result::Ok);
       for (Tag pcurve : pcurves) {

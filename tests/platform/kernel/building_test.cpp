@@ -200,8 +200,10 @@ TEST_F(Building, TrimmedSheetOutcomes) {
   EXPECT_EQ(trimmed(plane, gaping, 1e-4).second, FaultState::SheetGood);
   EXPECT_EQ(trimmed(plane, {{0, 0}, {3, 0}, {1, 2}, {2, 2}, {0, 0}}).second, FaultState::BoundaryCrosses);
   const std::vector<Vec3> chipped{{0, 0}, {1, 0}, {1, 5e-7}, {0, 1}, {0, 0}};
-  EXPECT_EQ(trimmed(plane, chipped).second, FaultState::SheetCurveSwallowed);
-  EXPECT_EQ(trimmed(plane, chipped, 1e-7).second, FaultState::SheetGood);
+  EXPECT_EQ(trimmed(plane, chipped).second, FaultState::SheetGood);
+  const std::vector<Vec3> sliver{{0, 0}, {1, 0}, {1, 5e-7}, {0, 5e-7}, {0, 0}};
+  EXPECT_EQ(trimmed(plane, sliver).second, FaultState::SheetCurveSwallowed);
+  EXPECT_EQ(trimmed(plane, sliver, 1e-7).second, FaultState::SheetGood);
 }
 
 TEST_F(Building, SeamsAndCurvesAlongPolesAreLeftOut) {

@@ -95,31 +95,31 @@ class SheetTrimmer {
     return found == poles_.end() ? nullptr : &*found;
   }
 
+  // A curve within the tolerance of one point, as along a pole, is no more than a gap.
   void readLoops(const VORNMILSurfaceTrimDataDef& data) {
     std::vector<Trim> loop;
-    for (std::size_t i = 0; i < data.curves.size(); ++i) {
+bool hasPoleLoop = false;
+ for (std::size_t i = 0; i < data.curves.size(); ++i) {
       const Trim trim = readTrim(data.curves[i], data.domains[i]);
-      if (trim.extent > (poleAt(trim.from) ? snug_ : resolution)) loop.push_back(trim);
+      if (trim.extent > snug_) loop.push_back(trim);
       if (i + 1 < data.curves.size() && data.loopNumbers[i + 1] == data.loopNumbers[i]) continue;
 
       const Pole* pole = poleAt(trim.from);
       if (loop.empty() && pole && pole->needsVertex) makeIsolatedLoop(face_, makeVertex(pole->position));
-      swallowed_ |= loop.empty() && !pole;
+      hasPoleLoop |= loop.empty() && pole;
       chain(loop, snug_);
       const int first = static_cast<int>(trims_.size()), count = static_cast<int>(loop.size());
       for (int k = 0; k < count; ++k) trims_.emplace_back(loop[k]).next = first + (k + 1) % count;
-      loop.clear();
-    }
-  }
+      loop.clear(); }
+ swallowed_ = trims_.empty() && !hasPoleLoop; }
 
   bool areTwins(const Trim& a, const Trim& b) const {
-    if (distance(a.from, b.to) > snug_ || distance(a.to, b.from) > snug_ || a.extent <= 4 * snug_)
-      return false;
+    if (distance(a.from, b.to) > snug_ || distance(a.to, b.from) > snug_ ) return false;
     for (double fraction : {0.5, 0.2, 0.8}) {
       const Vec3 point = a.path.at(fraction);
       const double t = b.path.curve->invertWithin(point, b.path.interval);
       const Vec3 back = b.path.curve->derivative(t) * (b.path.forward ? 1 : -1);
-      if (distance(b.path.curve->at(t), point) > snug_ || dot(back, a.tangent(fraction)) > 0) return false;
+      if (distance(b.path.curve->at(t), point) > std::min(snug_, a.extent / 4) || dot(back, a.tangent(fraction)) > 0) return false;
       // The two sides of a surface that only nearly closes are true boundaries.
       UV between = (a.uv(a.path.parameterAt(fraction)) + b.uv(t)) * 0.5;
       for (int direction : {0, 1})
@@ -146,8 +146,8 @@ class SheetTrimmer {
   }
 
   void dropSeams() {
-    if (std::ranges::all_of(trims_, [](const Trim& trim) { return trim.twin >= 0; }) && !isWholeSurface())
-      return;
+    if (!trims_.empty() && std::ranges::all_of(trims_, [](const Trim& trim) { return trim.twin >= 0; }) && !isWholeSurface()) {
+swallowed_ = true; return; }
     // Where the way on is a seam, the loop carries on with what follows the seam's other side.
     for (Trim& trim : trims_) {
       trim.dropped = trim.twin >= 0;
@@ -223,7 +223,7 @@ class SheetTrimmer {
       covered += get<Vertex>(vertex).tolerance;
     }
     edit<Edge>(edge).tolerance = tolerance;
-    swallowed_ |= trim.extent <= std::max(snug_, covered);
+    swallowed_ |= trim.extent <= covered;
     return edge;
   }
 
