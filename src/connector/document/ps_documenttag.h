@@ -104,7 +104,7 @@ class Ps_DocumentTag : public VORNDocument {
   VORNResult GetNativeDocument(void*& native, VORNString& type) override;
   VORNResult SetNativeDocument(void* native, const VORNString& type) override;
   // A deep copy, 0 when any of it fails. The bodies made are appended to `copies`.
-  void entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten) const;
+  static void entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten);
   void UpdateQelResultInfo();
   void SetImportResult(std::shared_ptr<VORNQelPartImportResult> result);
   VORNDocumentHandle GetInputDocHandle() const { return inputDocument_; }
@@ -132,6 +132,7 @@ class Ps_DocumentTag : public VORNDocument {
   void SetDocumentSaveType(FileSaveType type) { saveType_ = type; }
 
  private:
+  friend class VORNGenericPartitionMgr;
   using BodyIndex = VORNHashMap<int, int>;
 
   static int GetBodyIndex(const BodyIndex& index, int tag) { return index.valueOr(tag, -1); }

@@ -128,7 +128,8 @@ class VORNAffine {
 };
 using VORNAffine3D = VORNAffine<3>;
 
-// A placement as representations pass it: element (r, c) at 3c + r, then the translation; the scale apart.
+// A placement as representations pass it: element (r, c) at 3c + r, then the translation. The scale
+// applies last, to the translation too.
 class VORNAssemblyComponentTransform {
  public:
   using Matrix = std::array<double, 12>;
@@ -145,7 +146,7 @@ class VORNAssemblyComponentTransform {
   double scale_;
 };
 
-// p goes to scale * (affine * p) + translation: the scale leaves the translation alone.
+// p goes to scale * (affine * p + translation), as in the kernel's transforms.
 template <int N>
 struct VORNMorph {
   VORNMorph() = default;
@@ -173,10 +174,11 @@ struct VORNMorph {
     const double size = std::cbrt(std::abs(affine.Determinant()));
     if (size == 0 || Gk_Func::equal(size, 1, Gk_Def::FuzzReal)) return;
     for (int c = 0; c < N; ++c) affine.SetColumn(c, affine.GetColumn(c) / size);
+    translation = translation / size;
     scale *= size;
   }
   VORNPoint<N> mapVector(const VORNPoint<N>& v) const { return affine * v * scale; }
-  VORNPoint<N> mapPoint(const VORNPoint<N>& p) const { return mapVector(p) + translation; }
+  VORNPoint<N> mapPoint(const VORNPoint<N>& p) const { return (affine * p + translation) * scale; }
 
   VORNAffine<N> affine;
   VORNPoint<N> translation;
