@@ -23,7 +23,7 @@ bool Ps_VORAttribColor::GetColor(int entity, VORNRGBColor& colour) {
   return found;
 }
 
-bool Ps_UsesOldAttributes() { return VORNOptionUtils::GetBoolValue(Ps_OptionDoc::TranslateOldBraskGenericAttributes); }
+bool Ps_UsesOldAttributes() { return Ps_OptionDoc::TranslateOldBraskGenericAttributes(); }
 
 bool Ps_AttConvUnit::get(int entity, double& factor) {
   factor = 1;

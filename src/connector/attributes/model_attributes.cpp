@@ -1,11 +1,12 @@
 #include "attributes/model_attributes.h"
 
 #include "attributes/layer_attributes.h"
-#include "vornmil/assemblies.h"
+#include "session/kernel_call.h"
 
 bool Ps_NoteAttrib::Set(int entity, const VORNProperty& note) const {
   const int attribute = addTo(entity);
-  return attribute && writeField(attribute, 0, note.name) && writeField(attribute, 1, note.value) && writeField(attribute, 2, note.type);
+  return attribute && writeField(attribute, 0, note.name) && writeField(attribute, 1, note.value) &&
+         writeField(attribute, 2, note.type);
 }
 
 VORNDynamicArray<VORNProperty> Ps_NoteAttrib::GetNotes(int entity) const {
@@ -26,7 +27,8 @@ bool Ps_NoteAttrib::CopyNotes(int source, int target) const {
   return done;
 }
 
-bool Ps_AttMaterialProperty::Set(int group, const VORNString& name, double value, const VORNString& unit, VORNPropertyType type) {
+bool Ps_AttMaterialProperty::Set(int group, const VORNString& name, double value, const VORNString& unit,
+                                 VORNPropertyType type) {
   const Ps_AttMaterialProperty property;
   const int attribute = property.addTo(group);
   return attribute && property.writeField(attribute, 0, name) && writeField(attribute, 1, value) &&
@@ -45,10 +47,14 @@ bool VORNGenAttCoordinateSystem::Get(int group, VORNMorph3D& morph) {
 }
 
 bool VORNGenAttCoordinateSystem::Set(int group, const VORNMorph3D& morph) {
-  int part = 0;
-  if (Ps_AttGroupType::of(group) != VORNGenericGroupType::WorkingCoordinateSystem || !ok(VORNMILGroupGetPart(group, part))) return false;
+  if (Ps_AttGroupType::of(group) != VORNGenericGroupType::WorkingCoordinateSystem ||
+      classOf(group) != Ps_Class::Group)
+    return false;
   const auto m = morph.toComponentTransform().Get();
-  const std::vector<VORNMILVector> stored{VORNMILVector{m[9], m[10], m[11]} * morph.scale, {m[0], m[1], m[2]}, {m[3], m[4], m[5]}, {m[6], m[7], m[8]}};
+  const std::vector<VORNMILVector> stored{VORNMILVector{m[9], m[10], m[11]} * morph.scale,
+                                          {m[0], m[1], m[2]},
+                                          {m[3], m[4], m[5]},
+                                          {m[6], m[7], m[8]}};
   const int attribute = VORNGenAttCoordinateSystem().addTo(group);
   return attribute && writeField(attribute, 0, stored);
 }

@@ -1,13 +1,11 @@
 #include "attributes/ps_attribtransfer.h"
 
 #include "attributes/ps_attmark.h"
+#include "session/kernel_call.h"
 #include "session/ps_optiondoc.h"
-#include "vornmil/entities.h"
-#include "vornmil/topology.h"
 
 namespace {
 
-using Class = VORNMILEntityClassEnm;
 using FieldType = VORNMILFieldTypeEnm;
 
 bool readWideLabel(int entity, VORNString& name) {
@@ -27,31 +25,31 @@ void stampOwnTag(int entity) {
   if (int stored = 0; !Ps_AttPsTag::get(entity, stored) || stored != entity) Ps_AttPsTag::set(entity, entity);
 }
 
-int definitionOf(int attribute) {
-  int definition = 0;
-  VORNMILAttribGetAttribDef(attribute, definition);
-  return definition;
-}
+int definitionOf(int attribute) { return askOr(VORNMILAttribGetAttribDef, attribute); }
 
 std::vector<FieldType> fieldsOf(int attribute) {
-  VORNMILAttribDef2ndDef record;
-  VORNMILAttribDefGetData(definitionOf(attribute), record);
-  return record.fields;
+  return askOr(VORNMILAttribDefGetData, definitionOf(attribute)).fields;
 }
 
 template <class Values>
-void copyValues(VORNMILResult (*get)(int, int, Values&), VORNMILResult (*set)(int, int, const Values&), int from, int to, int field) {
+void copyValues(VORNMILResult (*get)(int, int, Values&), VORNMILResult (*set)(int, int, const Values&),
+                int from, int to, int field) {
   if (Values values; ok(get(from, field, values))) set(to, field, values);
 }
 
 void copyField(FieldType type, int from, int to, int field) {
   switch (type) {
     case FieldType::Integer:
-    case FieldType::Tag: return copyValues(VORNMILAttribGetIntegers, VORNMILAttribSetIntegers, from, to, field);
-    case FieldType::Real: return copyValues(VORNMILAttribGetDoubles, VORNMILAttribSetDoubles, from, to, field);
-    case FieldType::String: return copyValues(VORNMILAttribGetString, VORNMILAttribSetString, from, to, field);
-    case FieldType::Unicode: return copyValues(VORNMILAttribGetUniCodeString, VORNMILAttribSetUniCodeString, from, to, field);
-    case FieldType::Pointer: return copyValues(VORNMILAttribGetPointers, VORNMILAttribSetPointers, from, to, field);
+    case FieldType::Tag:
+      return copyValues(VORNMILAttribGetIntegers, VORNMILAttribSetIntegers, from, to, field);
+    case FieldType::Real:
+      return copyValues(VORNMILAttribGetDoubles, VORNMILAttribSetDoubles, from, to, field);
+    case FieldType::String:
+      return copyValues(VORNMILAttribGetString, VORNMILAttribSetString, from, to, field);
+    case FieldType::Unicode:
+      return copyValues(VORNMILAttribGetUniCodeString, VORNMILAttribSetUniCodeString, from, to, field);
+    case FieldType::Pointer:
+      return copyValues(VORNMILAttribGetPointers, VORNMILAttribSetPointers, from, to, field);
     case FieldType::Vector:
     case FieldType::Position:
     case FieldType::Direction:
@@ -60,12 +58,6 @@ void copyField(FieldType type, int from, int to, int field) {
 }
 
 }  // namespace
-
-Class Ps_AttribTransfer::classOf(int entity) {
-  Class entityClass = Class::None;
-  VORNMILEntityGetClass(entity, entityClass);
-  return entityClass;
-}
 
 // The fields are the file's, so they are told by their types.
 bool Ps_AttribTransfer::GetAttDensity(int entity, double& density, VORNString& unit) {
@@ -81,23 +73,29 @@ bool Ps_AttribTransfer::GetAttDensity(int entity, double& density, VORNString& u
   return found;
 }
 
-bool Ps_AttribTransfer::setScaleAttributeOnInstance(int instance, double scale) { return Ps_AttEnt::setDoubleAttribs(instance, {scale}); }
+bool Ps_AttribTransfer::setScaleAttributeOnInstance(int instance, double scale) {
+  return Ps_AttEnt::setDoubleAttribs(instance, {scale});
+}
 
-bool Ps_AttribTransfer::GetColor(int entity, VORNRGBColor& colour) { return getAttColor(entity, colour) || getAttColor2(entity, colour); }
+bool Ps_AttribTransfer::GetColor(int entity, VORNRGBColor& colour) {
+  return getAttColor(entity, colour) || getAttColor2(entity, colour);
+}
 
 bool Ps_AttribTransfer::GetTranslucency(int entity, double& translucency) {
   return GetAttTranslucency(entity, translucency) || GetAttTransparency2(entity, translucency);
 }
 
 bool Ps_AttribTransfer::getAttLabel(int entity, VORNString& name) {
-  return (Ps_WritesWideText() && readWideLabel(entity, name)) || Ps_AttName::get(entity, name) || readWideLabel(entity, name);
+  return (Ps_WritesWideText() && readWideLabel(entity, name)) || Ps_AttName::get(entity, name) ||
+         readWideLabel(entity, name);
 }
 
 bool Ps_AttribTransfer::setAttLabel(int entity, const VORNString& name, LabelMode mode) {
   if (mode == LabelMode::ByOption) mode = Ps_WritesWideText() ? LabelMode::Unicode : LabelMode::Narrow;
   bool written = false;
   if (mode == LabelMode::Narrow || mode == LabelMode::Both) written |= Ps_AttName::set(entity, name);
-  if (mode == LabelMode::Unicode || mode == LabelMode::Both) written |= VORNGenericAttUnicodeName::Set(entity, name);
+  if (mode == LabelMode::Unicode || mode == LabelMode::Both)
+    written |= VORNGenericAttUnicodeName::Set(entity, name);
   return written;
 }
 
@@ -121,42 +119,56 @@ bool Ps_AttribTransfer::setAttString(const char* definitionName, int entity, con
 
 bool Ps_AttribTransfer::wantsPID(int entity) {
   enum Bit { vertices = 1, edges = 2, faces = 4 };
-  const int wanted = VORNOptionUtils::GetIntValue(Ps_OptionDoc::_pTransferAttributePID);
+  const int wanted = Ps_OptionDoc::_pTransferAttributePID();
   switch (classOf(entity)) {
-    case Class::Vertex: return wanted & vertices;
-    case Class::Edge: return wanted & edges;
-    case Class::Face: return wanted & faces;
+    case Ps_Class::Vertex: return wanted & vertices;
+    case Ps_Class::Edge: return wanted & edges;
+    case Ps_Class::Face: return wanted & faces;
     default: return false;
   }
 }
 
-bool Ps_AttribTransfer::SetPIDAtt(int entity, const VORNString& pid) { return wantsPID(entity) && VORNParasolidAttribPID::Set(entity, pid); }
+bool Ps_AttribTransfer::SetPIDAtt(int entity, const VORNString& pid) {
+  return wantsPID(entity) && VORNParasolidAttribPID::Set(entity, pid);
+}
 
 bool Ps_AttribTransfer::SetPNameAtt(int entity, const VORNString& name) {
   const VORNOption* associative = Ps_OptionDoc::_pPreserveModelAssociativity;
-  const bool wanted = !associative || VORNOptionUtils::GetBoolValue(associative) || classOf(entity) == Class::Instance;
+  const bool wanted =
+      !associative || VORNOptionUtils::GetBoolValue(associative) || classOf(entity) == Ps_Class::Instance;
   return wanted && VORNParasolidAttribPNAME::Add(entity, name);
 }
 
-bool Ps_AttribTransfer::GetAttFreeCurve(int body, bool& flag) { return readFlagIf(classOf(body) == Class::Body, VORNParasolidAttribFreeCurve::Get, body, flag); }
+bool Ps_AttribTransfer::GetAttFreeCurve(int body, bool& flag) {
+  return readFlagIf(classOf(body) == Ps_Class::Body, VORNParasolidAttribFreeCurve::Get, body, flag);
+}
 
-bool Ps_AttribTransfer::GetAttFreeSurface(int body, bool& flag) { return readFlagIf(classOf(body) == Class::Body, VORNParasolidAttribFreeSurface::Get, body, flag); }
+bool Ps_AttribTransfer::GetAttFreeSurface(int body, bool& flag) {
+  return readFlagIf(classOf(body) == Ps_Class::Body, VORNParasolidAttribFreeSurface::Get, body, flag);
+}
 
-bool Ps_AttribTransfer::GetAttUnboundedCurve(int edge, bool& flag) { return readFlagIf(classOf(edge) == Class::Edge, VORNParasolidAttribUnboundedCurve::Get, edge, flag); }
+bool Ps_AttribTransfer::GetAttUnboundedCurve(int edge, bool& flag) {
+  return readFlagIf(classOf(edge) == Ps_Class::Edge, VORNParasolidAttribUnboundedCurve::Get, edge, flag);
+}
 
-bool Ps_AttribTransfer::GetAttUnboundedSurface(int face, bool& flag) { return readFlagIf(classOf(face) == Class::Face, VORNParasolidAttribUnboundedSurface::Get, face, flag); }
+bool Ps_AttribTransfer::GetAttUnboundedSurface(int face, bool& flag) {
+  return readFlagIf(classOf(face) == Ps_Class::Face, VORNParasolidAttribUnboundedSurface::Get, face, flag);
+}
 
 bool Ps_AttribTransfer::GetPlaneUnboundedness(int entity, bool& flag) {
-  if (classOf(entity) != Class::Body) return readFlagIf(classOf(entity) == Class::Face, Ps_AttUnboundPlane::get, entity, flag);
-  VORNMILTags faces;
-  VORNMILBodyGetFaces(entity, faces);
+  if (classOf(entity) != Ps_Class::Body)
+    return readFlagIf(classOf(entity) == Ps_Class::Face, Ps_AttUnboundPlane::get, entity, flag);
+  const VORNMILTags faces = askOr(VORNMILBodyGetFaces, entity);
   return faces.size() == 1 && Ps_AttUnboundPlane::get(faces.front(), flag);
 }
 
 bool Ps_AttribTransfer::getAttLayer(int entity, VORNString& name) {
   // A file may have brought the Unicode form under the shared name, whatever the session has.
-  const auto wide = [&](const Ps_AttribDefinition& row) { return Ps_Reader<VORNString>{row}(entity, name) && !name.empty(); };
-  return VORNGenericAttLayerName::Get(entity, name) || wide(definitions::oldLayerUnicodeName) || wide(definitions::layerUnicodeName);
+  const auto wide = [&](const Ps_AttribDefinition& row) {
+    return Ps_Reader<VORNString>{row}(entity, name) && !name.empty();
+  };
+  return VORNGenericAttLayerName::Get(entity, name) || wide(definitions::oldLayerUnicodeName) ||
+         wide(definitions::layerUnicodeName);
 }
 
 bool Ps_AttribTransfer::setAttLayer(int entity, const VORNString& name) {
@@ -183,7 +195,8 @@ bool Ps_AttribTransfer::AddEntityToLayerGroup(int group, int member) {
   return SetEntityTagAttrib(group, {member});
 }
 
-bool Ps_AttribTransfer::TransferLayerProperties(int group, const VORNString& name, bool current, int layerNumber, const VORNRGBColor& colour, int member) {
+bool Ps_AttribTransfer::TransferLayerProperties(int group, const VORNString& name, bool current,
+                                                int layerNumber, const VORNRGBColor& colour, int member) {
   if (layerNumber < 0 && name.empty()) return false;
   VORNGenAttCurrent::Set(group, current);
   Ps_VORAttribColor::SetColor(group, colour);
@@ -193,7 +206,8 @@ bool Ps_AttribTransfer::TransferLayerProperties(int group, const VORNString& nam
   return true;
 }
 
-bool Ps_AttribTransfer::TransferLayerFilterProperties(int group, const VORNString& name, bool current, int filterType, const VORNMILTags& layers) {
+bool Ps_AttribTransfer::TransferLayerFilterProperties(int group, const VORNString& name, bool current,
+                                                      int filterType, const VORNMILTags& layers) {
   setAttLabel(group, name);
   VORNGenAttCurrent::Set(group, current);
   Ps_AttLayerFilter::SetFilterType(group, filterType);

@@ -52,8 +52,12 @@ class Ps_AttribTransfer {
   static constexpr Ps_Reader<int> getSectionId{definitions::sectionId};
   static bool getAttThickness(int entity, int& thickness) { return Ps_AttThickness::get(entity, thickness); }
   static bool setAttThickness(int entity, int thickness) { return Ps_AttThickness::set(entity, thickness); }
-  static bool getAttThickness(int entity, double& thickness) { return Ps_AttThickness::get(entity, thickness); }
-  static bool setAttThickness(int entity, double thickness) { return Ps_AttThickness::set(entity, thickness); }
+  static bool getAttThickness(int entity, double& thickness) {
+    return Ps_AttThickness::get(entity, thickness);
+  }
+  static bool setAttThickness(int entity, double thickness) {
+    return Ps_AttThickness::set(entity, thickness);
+  }
   static bool GetAttDensity(int entity, double& density, VORNString& unit);
   static bool setScaleAttributeOnInstance(int instance, double scale);
 
@@ -99,16 +103,22 @@ class Ps_AttribTransfer {
   static VORNMILTags GetEntitiesWithTag(int group);
   static bool AddEntityToLayerGroup(int group, int member);
   // False for a negative number without a name.
-  static bool TransferLayerProperties(int group, const VORNString& name, bool current, int layerNumber, const VORNRGBColor& colour, int member);
-  static bool TransferLayerFilterProperties(int group, const VORNString& name, bool current, int filterType, const VORNMILTags& layers);
+  static bool TransferLayerProperties(int group, const VORNString& name, bool current, int layerNumber,
+                                      const VORNRGBColor& colour, int member);
+  static bool TransferLayerFilterProperties(int group, const VORNString& name, bool current, int filterType,
+                                            const VORNMILTags& layers);
 
   // ---- from another connector; true once the arguments are good, whatever each step gave
   // With `layersElsewhere` the layer's number and name are left to the caller.
-  static bool transferAttribs(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter, bool layersElsewhere, bool withAlias);
-  static bool transferPIDAndPNameAttributes(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter);
+  static bool transferAttribs(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter,
+                              bool layersElsewhere, bool withAlias);
+  static bool transferPIDAndPNameAttributes(const VORNIdentifier& source, int entity,
+                                            VORNAttributeExporter* exporter);
   static bool transferPIDAttribute(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter);
-  static bool transferPNameAttribute(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter);
-  static bool TransferValidationProperties(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter, double scale);
+  static bool transferPNameAttribute(const VORNIdentifier& source, int entity,
+                                     VORNAttributeExporter* exporter);
+  static bool TransferValidationProperties(const VORNIdentifier& source, int entity,
+                                           VORNAttributeExporter* exporter, double scale);
   static void SetValidationProperties(int entity, const VORNValidationProperties& properties, double scale);
   // The identifiers point to VORNParamInfo.
   static bool TransferMaterialProperties(int group, const VORNIdentifiers& properties);
@@ -126,6 +136,5 @@ class Ps_AttribTransfer {
   static bool transferVertexAttribs(int source, int target);
 
  private:
-  static VORNMILEntityClassEnm classOf(int entity);
   static bool wantsPID(int entity);
 };

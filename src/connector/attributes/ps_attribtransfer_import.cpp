@@ -1,12 +1,11 @@
 // Asks another connector's attribute exporter about one of its entities, and writes the answers.
 #include "attributes/ps_attribtransfer.h"
+#include "session/kernel_call.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/brep.h"
-#include "vornmil/topology.h"
 
 namespace {
 
-using Class = VORNMILEntityClassEnm;
 using Access = Ps_AttribTransfer;
 
 // One entity of the source. An answer is empty unless its query was a complete success.
@@ -37,11 +36,10 @@ bool isPersistentName(const VORNString& text) { return !text.empty() && text != 
 // Negative for none.
 double translucencyOf(const VORNRGBColor& colour) { return colour.alpha > -1 ? 1 - colour.alpha : -1; }
 
-VORNMILTags facesOf(int bodyOrLump, bool isLump) {
-  VORNMILTags faces, shells;
-  if (!isLump) VORNMILBodyGetFaces(bodyOrLump, faces);
-  if (isLump) VORNMILRegionGetShells(bodyOrLump, shells);
-  for (int shell : shells) {
+VORNMILTags facesOf(int bodyOrLump) {
+  if (classOf(bodyOrLump) != Ps_Class::Region) return askOr(VORNMILBodyGetFaces, bodyOrLump);
+  VORNMILTags faces;
+  for (int shell : askOr(VORNMILRegionGetShells, bodyOrLump)) {
     VORNMILTags more;
     std::vector<bool> sides;
     VORNMILGetFacesFromShell(shell, more, sides);
@@ -58,9 +56,7 @@ void writeColour(int entity, bool isBody, const VORNRGBColor& colour) {
   Access::setAttColor2(entity, colour);
   if (translucency >= 0) Access::SetAttTransparency2(entity, translucency);
   Access::ApplyColorToFaces(entity, colour);
-  VORNMILTags edges;
-  VORNMILBodyGetEdges(entity, edges);
-  for (int edge : edges)
+  for (int edge : askOr(VORNMILBodyGetEdges, entity))
     if (VORNRGBColor own; !Access::getAttColor(edge, own)) Access::setAttColor(edge, colour);
 }
 
@@ -74,20 +70,24 @@ void transferLayer(const Source& source, int entity) {
     Access::setAttLayer(entity, *layer);
     writeOldStyle<Ps_AttGSLayer>(entity, *layer);
   }
-  if (const auto name = source.askVornel<VORNString>(&Exporter::GetLayerName)) Access::setAttLayer(entity, *name);
+  if (const auto name = source.askVornel<VORNString>(&Exporter::GetLayerName))
+    Access::setAttLayer(entity, *name);
 }
 
 void transferMaterial(const Source& source, int entity) {
-  if (const auto name = source.ask<VORNString>(&Exporter::GetMaterialProperties)) Access::SetAttMaterial(entity, *name);
+  if (const auto name = source.ask<VORNString>(&Exporter::GetMaterialProperties))
+    Access::SetAttMaterial(entity, *name);
   if (const auto properties = source.ask<VORNIdentifiers>(&Exporter::GetMaterialProperties))
     Access::TransferBodyMaterialProperties(entity, *properties);
 }
 
 void transferTexts(const Source& source, int entity, bool isProduct, bool withAlias) {
   if (const auto name = source.ask(&Exporter::GetName); hasText(name)) Access::setAttLabel(entity, *name);
-  if (const auto aliases = source.askVornel(&Exporter::GetAlias); aliases && withAlias && !elementAt(*aliases, 0).empty())
+  if (const auto aliases = source.askVornel(&Exporter::GetAlias);
+      aliases && withAlias && !elementAt(*aliases, 0).empty())
     Access::setAttAlias(entity, aliases->front());
-  if (const auto product = isProduct ? source.askVornel(&Exporter::GetStepProductId) : std::nullopt; hasText(product))
+  if (const auto product = isProduct ? source.askVornel(&Exporter::GetStepProductId) : std::nullopt;
+      hasText(product))
     Access::setAttString("ATTRIB_GENERIC_NAME", entity, *product);
   if (const auto id = source.ask(&Exporter::GetId); hasText(id)) Access::setAttId(entity, *id);
 }
@@ -107,9 +107,11 @@ void transferVisibility(const Source& source, int entity) {
 void transferLine(const Source& source, int entity) {
   if (const auto thickness = source.ask(&Exporter::GetThickness)) {
     Access::setAttThickness(entity, *thickness);
-    if (std::abs(*thickness) < std::numeric_limits<int>::max()) writeOldStyle<Ps_AttGSThickness>(entity, static_cast<int>(*thickness));
+    if (std::abs(*thickness) < std::numeric_limits<int>::max())
+      writeOldStyle<Ps_AttGSThickness>(entity, static_cast<int>(*thickness));
   }
-  if (const auto style = source.ask(&Exporter::GetLineStyle); style && style->font != 0) Access::setAttLineType(entity, style->font);
+  if (const auto style = source.ask(&Exporter::GetLineStyle); style && style->font != 0)
+    Access::setAttLineType(entity, style->font);
   if (const auto type = source.askVornel(&Exporter::GetLineType)) {
     Access::setAttLineType(entity, *type);
     writeOldStyle<Ps_AttGSLineType>(entity, *type);
@@ -125,11 +127,14 @@ void transferGeometryFlags(const Source& source, int entity) {
   }
 }
 
-bool canTransfer(const VORNIdentifier& source, int entity, const Exporter* exporter) { return entity && source.IsValid() && exporter; }
+bool canTransfer(const VORNIdentifier& source, int entity, const Exporter* exporter) {
+  return entity && source.IsValid() && exporter;
+}
 
 }  // namespace
 
-bool Ps_AttribTransfer::transferAttribs(const VORNIdentifier& id, int entity, VORNAttributeExporter* exporter, bool layersElsewhere, bool withAlias) {
+bool Ps_AttribTransfer::transferAttribs(const VORNIdentifier& id, int entity, VORNAttributeExporter* exporter,
+                                        bool layersElsewhere, bool withAlias) {
   if (!canTransfer(id, entity, exporter)) return false;
   const Source source{id, *exporter};
   const auto colour = source.ask(&Exporter::GetColor);
@@ -137,12 +142,13 @@ bool Ps_AttribTransfer::transferAttribs(const VORNIdentifier& id, int entity, VO
     if (colour) ApplyColorToFaces(entity, *colour);
     return true;
   }
-  const Class entityClass = classOf(entity);
-  const bool isBody = entityClass == Class::Body;
+  const Ps_Class entityClass = classOf(entity);
+  const bool isBody = entityClass == Ps_Class::Body;
   if (colour) writeColour(entity, isBody, *colour);
   if (!layersElsewhere) transferLayer(source, entity);
   transferMaterial(source, entity);
-  transferTexts(source, entity, isBody || entityClass == Class::Assembly || entityClass == Class::Instance, withAlias);
+  transferTexts(source, entity,
+                isBody || entityClass == Ps_Class::Assembly || entityClass == Ps_Class::Instance, withAlias);
   transferVisibility(source, entity);
   transferLine(source, entity);
   transferPIDAndPNameAttributes(id, entity, exporter);
@@ -150,38 +156,46 @@ bool Ps_AttribTransfer::transferAttribs(const VORNIdentifier& id, int entity, VO
   return true;
 }
 
-bool Ps_AttribTransfer::transferPIDAndPNameAttributes(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) {
+bool Ps_AttribTransfer::transferPIDAndPNameAttributes(const VORNIdentifier& source, int entity,
+                                                      VORNAttributeExporter* exporter) {
   if (wantsPID(entity)) transferPIDAttribute(source, entity, exporter);
   return transferPNameAttribute(source, entity, exporter);
 }
 
-bool Ps_AttribTransfer::transferPIDAttribute(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) {
+bool Ps_AttribTransfer::transferPIDAttribute(const VORNIdentifier& source, int entity,
+                                             VORNAttributeExporter* exporter) {
   if (!canTransfer(source, entity, exporter)) return false;
   const auto pid = Source{source, *exporter}.askVornel(&Exporter::GetPersistentID);
   if (pid && isPersistentName(*pid)) VORNParasolidAttribPID::Set(entity, *pid);
   return true;
 }
 
-bool Ps_AttribTransfer::transferPNameAttribute(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) {
+bool Ps_AttribTransfer::transferPNameAttribute(const VORNIdentifier& source, int entity,
+                                               VORNAttributeExporter* exporter) {
   if (!canTransfer(source, entity, exporter)) return false;
   int count = 0;
   if (!exporter->IsVornelExporter() || !exporter->GetNumberOfPNames(source, count).IsSuccess()) return true;
   for (int i = 0; i < count; ++i)
-    if (VORNString name; exporter->GetPNameAt(source, i, name).IsCompleteSuccess() && isPersistentName(name)) SetPNameAtt(entity, name);
+    if (VORNString name; exporter->GetPNameAt(source, i, name).IsCompleteSuccess() && isPersistentName(name))
+      SetPNameAtt(entity, name);
   return true;
 }
 
-bool Ps_AttribTransfer::TransferValidationProperties(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter, double scale) {
+bool Ps_AttribTransfer::TransferValidationProperties(const VORNIdentifier& source, int entity,
+                                                     VORNAttributeExporter* exporter, double scale) {
   if (!canTransfer(source, entity, exporter)) return false;
-  if (const auto properties = Source{source, *exporter}.ask(&Exporter::GetValidationProperties)) SetValidationProperties(entity, *properties, scale);
+  if (const auto properties = Source{source, *exporter}.ask(&Exporter::GetValidationProperties))
+    SetValidationProperties(entity, *properties, scale);
   return true;
 }
 
-void Ps_AttribTransfer::SetValidationProperties(int entity, const VORNValidationProperties& properties, double scale) {
+void Ps_AttribTransfer::SetValidationProperties(int entity, const VORNValidationProperties& properties,
+                                                double scale) {
   if (properties.volume > 0) setAttGVPVolume(entity, properties.volume * scale * scale * scale);
   if (properties.area > 0) setAttGVPArea(entity, properties.area * scale * scale);
   if (properties.length > 0) setAttGVPLength(entity, properties.length * scale);
-  if (const auto& centre = properties.centre) setAttGVPCG(entity, VORNMILVector{(*centre)[0], (*centre)[1], (*centre)[2]} * scale);
+  if (const auto& centre = properties.centre)
+    setAttGVPCG(entity, VORNMILVector{(*centre)[0], (*centre)[1], (*centre)[2]} * scale);
 }
 
 bool Ps_AttribTransfer::TransferMaterialProperties(int group, const VORNIdentifiers& properties) {
@@ -212,9 +226,9 @@ bool Ps_AttribTransfer::TransferBodyMaterialProperties(int body, const VORNIdent
 
 bool Ps_AttribTransfer::ApplyColorToFaces(int body, const VORNRGBColor& colour) {
   if (!body) return false;
-  const bool overriding = VORNOptionUtils::GetBoolValue(Ps_OptionDoc::OverrideFaceColorWithBodyColor);
+  const bool overriding = Ps_OptionDoc::OverrideFaceColorWithBodyColor();
   const double translucency = translucencyOf(colour);
-  for (int face : facesOf(body, classOf(body) == Class::Region)) {
+  for (int face : facesOf(body)) {
     if (VORNRGBColor own; overriding || !getAttColor(face, own)) setAttColor(face, colour);
     if (double own = 0; translucency >= 0 && (overriding || !GetAttTranslucency(face, own)))
       SetAttTranslucency(overriding ? body : face, translucency);

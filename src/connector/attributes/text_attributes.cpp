@@ -11,10 +11,11 @@ using UnicodeId = TextAttribute<definitions::unicodeId>;
 bool writeCleaned(const Ps_BaseAttrib& definition, int entity, const VORNString& text) {
   if (!definition.canBeOn(entity)) return false;
   VORNString cleaned = text;
-  if (VORNOptionUtils::GetBoolValue(Ps_OptionDoc::ReplaceInvalidCharactersInName))
+  if (Ps_OptionDoc::ReplaceInvalidCharactersInName())
     for (char16_t invalid : std::u16string_view(u"*/\\?:\"<>|")) cleaned = cleaned.replaced(invalid, u'_');
   if (cleaned != text)
-    VORNWarningEvent::Fire("Invalid character in Name attribute, changed from " + text.utf8() + " to " + cleaned.utf8());
+    VORNWarningEvent::Fire("Invalid character in Name attribute, changed from " + text.utf8() + " to " +
+                           cleaned.utf8());
   return definition.write(entity, 0, cleaned);
 }
 
@@ -25,7 +26,7 @@ void copyName(int original, const VORNMILTags& attributes, int made) {
 
 }  // namespace
 
-bool Ps_WritesWideText() { return VORNOptionUtils::GetBoolValue(Ps_OptionDoc::EnableWideCharacter); }
+bool Ps_WritesWideText() { return Ps_OptionDoc::EnableWideCharacter(); }
 
 Ps_AttName::Ps_AttName() { VORNMILAttribDefRegisterCB(getAttributeDefinition(), {.split = copyName}); }
 
@@ -45,9 +46,13 @@ bool Ps_AttId::set(int entity, const VORNString& id) {
   return true;
 }
 
-bool Ps_AttAlias::set(int entity, const VORNString& alias) { return writeCleaned(Ps_AttAlias(), entity, alias); }
+bool Ps_AttAlias::set(int entity, const VORNString& alias) {
+  return writeCleaned(Ps_AttAlias(), entity, alias);
+}
 
-bool Ps_AttUnicodeAlias::set(int entity, const VORNString& alias) { return writeCleaned(Ps_AttUnicodeAlias(), entity, alias); }
+bool Ps_AttUnicodeAlias::set(int entity, const VORNString& alias) {
+  return writeCleaned(Ps_AttUnicodeAlias(), entity, alias);
+}
 
 bool VORNParasolidAttribPNAME::Add(int entity, const VORNString& name) {
   const VORNParasolidAttribPNAME names;
@@ -57,7 +62,8 @@ bool VORNParasolidAttribPNAME::Add(int entity, const VORNString& name) {
 
 bool VORNParasolidAttribPNAME::GetCount(int entity, int& count) {
   VORNMILTags attributes;
-  if (!ok(VORNMILEntityGetAttribs(entity, VORNParasolidAttribPNAME().getAttributeDefinition(), attributes))) return false;
+  if (!ok(VORNMILEntityGetAttribs(entity, VORNParasolidAttribPNAME().getAttributeDefinition(), attributes)))
+    return false;
   count = countOf(attributes);
   return true;
 }

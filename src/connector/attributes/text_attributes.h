@@ -21,10 +21,12 @@ struct Ps_AttId : DefinedAttribute<definitions::id> {
 };
 
 // Both clean the alias as a name is cleaned.
-struct Ps_AttAlias : TextAttribute<definitions::alias> {
+struct Ps_AttAlias : DefinedAttribute<definitions::alias> {
+  static constexpr Ps_Reader<VORNString> get{row};
   static bool set(int entity, const VORNString& alias);
 };
-struct Ps_AttUnicodeAlias : TextAttribute<definitions::unicodeAlias> {
+struct Ps_AttUnicodeAlias : DefinedAttribute<definitions::unicodeAlias> {
+  static constexpr Ps_Reader<VORNString> get{row};
   static bool set(int entity, const VORNString& alias);
 };
 
@@ -35,7 +37,8 @@ struct Ps_AttString : Ps_BaseAttrib {
   bool set(int entity, const VORNString& text) const { return write(entity, 0, text); }
 };
 struct Ps_AttUnicodeString : Ps_BaseAttrib {
-  explicit Ps_AttUnicodeString(const VORNString& name) : Ps_BaseAttrib(definitions::namedUnicodeString, name.utf8()) {}
+  explicit Ps_AttUnicodeString(const VORNString& name)
+      : Ps_BaseAttrib(definitions::namedUnicodeString, name.utf8()) {}
   bool Get(int entity, VORNString& text) const { return read(entity, 0, text); }
   bool Set(int entity, const VORNString& text) const { return write(entity, 0, text); }
 };

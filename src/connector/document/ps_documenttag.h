@@ -2,6 +2,7 @@
 // partition that all live documents share.
 #pragma once
 
+#include "attributes/layer_attributes.h"
 #include "model/ps_assemblytag.h"
 #include "model/ps_cocoontag.h"
 #include "vorn/attributes.h"
@@ -120,12 +121,50 @@ class Ps_DocumentTag : public VORNDocument {
   void replaceAssemblies(const VORNHashMap<Ps_AssemblyTag, Ps_AssemblyTag>& replacements);
   void removeEmptyAssemblies();
 
-  // ---- layers and other groups
+  // ---- layers and other groups. They belong to the dummy body, which is made when the first is.
+  VORNResult CreateGroupUnderFileLevelDataBody(int& group,
+                                               VORNGenericGroupType type = VORNGenericGroupType::None);
+  VORNResult CreateLayerGroup(int& group) {
+    return CreateGroupUnderFileLevelDataBody(group, VORNGenericGroupType::Layer);
+  }
+  VORNResult CreateLayerFilterGroup(int& group) {
+    return CreateGroupUnderFileLevelDataBody(group, VORNGenericGroupType::LayerFilter);
+  }
+  // A layer is known by its number together with its name.
+  void AddLayerGroup(int id, const VORNString& name, int group);
+  VORNResult GetLayerGroup(int id, const VORNString& name, int& group) const;
+  // The layers of all documents, until any document ends. A stored tag is the value of a Ps_AttPsTag: that
+  // of a member for the first lookup, the group's own for the second.
+  static int GetLayerGroupSize() { return countOf(_layerArray); }
+  static int GetLayerGroupAt(int i) { return elementAt(_layerArray, i); }
+  static VORNResult GetLayerGroupFromEntityTag(int storedTag, int& group);
+  static VORNResult GetLayerGroupFromTag(int storedTag, int& group);
+  static void ClearLayerGroup() { _layerArray.clear(); }
+  // These two only read: each entity's layer name, when layers are transferred.
+  VORNResult RectifyLayers() const;
+  static VORNResult RectifyLayerForABody(int body, VORNHashMap<int, VORNString>& names);
+
+  // Each count collects the groups, if there are none yet.
+  int GetNumberOfLayerFilterGroup();
+  int GetLayerFilterGroupAt(int i) const { return elementAt(layerFilterGroups_, i); }
+  int GetNumberOfWCS();
+  int GetWCSAt(int i) const { return elementAt(wcsGroups_, i); }
+  int GetNumberOfUDASets();
+  VORNPropertyContainerHandle GetUDASetAt(int i) const { return elementAt(udaSets_, i); }
+  static VORNResult GetUDASetsFromFileLevelDataBody(int body,
+                                                    VORNDynamicArray<VORNPropertyContainerHandle>& sets);
+  bool AlreadyNotesImported() const;
+  bool AlreadyUserPropertiesImported() const;
+
+  // Faces, edges and vertices lose their attributes of `layerDefinition`, unless that is 0. `CreateLayers`
+  // gives the layer number's definition when attributes are not transferred. Only `makeGroups` makes groups.
+  VORNResult CreateLayers(std::optional<bool> transferAttributes = {});
   VORNResult CreateLayersForBodies(int layerDefinition);
   VORNResult CreateLayersForAssemblies(int layerDefinition);
   VORNResult CreateLayersForBody(int body, int layerDefinition, bool makeGroups);
 
  protected:
+  static VORNString GetKeyForLayerGroups(int id, const VORNString& name);
   VORNString GetVersionString() const { return version_; }
   void SetVersionString(VORNString version) { version_ = std::move(version); }
   FileSaveType GetDocumentSaveType() const { return saveType_; }
@@ -153,6 +192,11 @@ class Ps_DocumentTag : public VORNDocument {
   void UpdateResultEntityData(VORNQelPartImportResult& result);
 
   VORNResult FillGroupsFromFileLevelDataBody();
+  static VORNResult FillEntityTagToLayerGroupMap();
+  void collectLayersAndFilters();
+  VORNResult CreateOrAddLayerGroup(int entity, const VORNString& name, int id);
+  void RestoreUDAs() { GetUDASetsFromFileLevelDataBody(dummyBody_, udaSets_); }
+  static VORNResult FillUDASet(int group, VORNDynamicArray<VORNPropertyHandle>& properties);
 
   Ps_Bodies bodies_, bodySnapshot_;
   BodyIndex bodyIndex_, snapshotIndex_;

@@ -65,6 +65,12 @@ class VORNAssemblyExporter : public VORNExportRepresentation {
   virtual VORNResult LoadDefinitionDocument(const VORNIdentifier&, VORNDocumentHandle&) { return failed; }
   virtual VORNResult ReleaseDefinitionDocument(const VORNIdentifier&, VORNDocumentHandle&) { return {}; }
 
+  // The sets of user properties of a definition, which the attribute exporter hands on.
+  virtual VORNResult GetNumberOfUserProperties(const VORNIdentifier&, int&) { return failed; }
+  virtual VORNResult GetUserPropertiesAt(const VORNIdentifier&, int, VORNPropertyContainerHandle&) {
+    return failed;
+  }
+
   virtual VORNResult GetComponentDefinitionPathCount(int& count) { return none(count); }
   virtual VORNResult GetComponentDefinitionPath(int, VORNIdentifier&) { return failed; }
   virtual VORNResult GetOwnerComponentDefinition(const VORNIdentifier& /*path*/, VORNIdentifier&) {

@@ -1,0 +1,43 @@
+// Puts new entities into the layer groups of the target document, and builds its layer filters.
+#pragma once
+
+#include "attributes/ps_attribtransfer.h"
+
+class Ps_DocumentTag;
+class VORNDocumentFeatureExporter;
+
+class VORNGenericLayerTransfer : public Ps_AttribTransfer {
+ public:
+  explicit VORNGenericLayerTransfer(Ps_DocumentTag* document) : document_(document) {}
+
+  // NotSet without an entity or an exporter; a failure when the source is on no layer.
+  VORNResult TransferLayer(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) const {
+    return DoTransferLayer(source, entity, exporter);
+  }
+  VORNResult DoTransferLayer(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) const;
+
+  // For a layer that no entity has led to.
+  VORNResult RegisterLayerGroup(int group, int layer, VORNAttributeExporter* exporter) const;
+  static VORNResult TransferLayerPropertiesOfEntity(const VORNIdentifier& source, int group,
+                                                    VORNAttributeExporter* exporter, int layer, int entity);
+  static VORNResult TransferLayerPropertiesOfNumber(int group, VORNAttributeExporter* exporter, int layer);
+
+ private:
+  Ps_DocumentTag* document_;
+};
+
+class VORNGenericLayerFilterTransfer {
+ public:
+  explicit VORNGenericLayerFilterTransfer(Ps_DocumentTag* document) : document_(document) {}
+
+  // A failure when the source has none.
+  VORNResult TransferLayerFilters(VORNDocumentFeatureExporter* source, const VORNGenericLayerTransfer& layers,
+                                  VORNAttributeExporter* exporter) const;
+  // Makes those that the document lacks.
+  VORNMILTags GetLayerGroupsOfFilter(VORNDocumentFeatureExporter* source,
+                                     const VORNGenericLayerTransfer& layers, VORNAttributeExporter* exporter,
+                                     const VORNIdentifier& filter) const;
+
+ private:
+  Ps_DocumentTag* document_;
+};
