@@ -69,7 +69,7 @@ int makeSpun(int profile, const VORNMILAxisDef& axis, const VORNMILCurveSpinOpt&
   const auto spun = std::make_shared<SpunSurface>(curve, axis.location, axis.direction);
   std::vector<Vec3> arms = armsOf(*spun);
   require(!arms.empty());
-  if (spun->parameter(0).closed()) arms.push_back(arms.front());
+  if (curve->parameter().closed()) arms.push_back(arms.front());
   int crossings = 0;
   for (std::size_t i = 1; i < arms.size(); ++i) crossings += dot(arms[i - 1], arms[i]) < -1 + 1e-9;
   require(crossings <= 1);

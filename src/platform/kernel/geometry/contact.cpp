@@ -19,17 +19,18 @@ std::optional<Contact> touchAnalytic(const Surface& surface, const Vec3& p) {
   const auto onPlane = [&](const Vec3& point, const Vec3& normal) {
     return Contact{p - dot(p - point, normal) * normal, normal};
   };
+  // Measured level with the point: an axis's own location may be far away.
+  const auto onCone = [&](const Frame& frame, double radius, double sine, double cosine) {
+    const Vec3 out = outwardFromAxis(frame, p);
+    const double height = dot(p - frame.location, frame.axis);
+    return onPlane(frame.location + height * frame.axis + (radius + height * sine / cosine) * out,
+                   cosine * out - sine * frame.axis);
+  };
   if (const auto* plane = surface.as<Plane>()) return onPlane(plane->frame.location, plane->frame.axis);
   if (const auto* sphere = surface.as<Sphere>()) return touchBall(sphere->frame.location, sphere->radius, p);
-  if (const auto* cylinder = surface.as<Cylinder>()) {
-    const Vec3 out = outwardFromAxis(cylinder->frame, p);
-    return onPlane(cylinder->frame.location + cylinder->radius * out, out);
-  }
-  if (const auto* cone = surface.as<Cone>()) {
-    const Vec3 out = outwardFromAxis(cone->frame, p);
-    return onPlane(cone->frame.location + cone->radius * out,
-                   cone->cosHalfAngle * out - cone->sinHalfAngle * cone->frame.axis);
-  }
+  if (const auto* cylinder = surface.as<Cylinder>()) return onCone(cylinder->frame, cylinder->radius, 0, 1);
+  if (const auto* cone = surface.as<Cone>())
+    return onCone(cone->frame, cone->radius, cone->sinHalfAngle, cone->cosHalfAngle);
   if (const auto* torus = surface.as<Torus>())
     return touchBall(torus->frame.location + torus->majorRadius * outwardFromAxis(torus->frame, p),
                      torus->minorRadius, p);

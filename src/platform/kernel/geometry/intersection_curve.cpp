@@ -31,11 +31,14 @@ class Follower {
   Vec3 solve(const Vec3& guess, const Vec3& planeNormal, double reach) {
     const std::array<Probe, 2> probes = probes_;
     const std::optional<double> along = along_;
-    const Vec3 found = boundary_ ? solveOnContactLine(guess, planeNormal) : solveOnBoth(guess, planeNormal);
+    const Vec3 found = boundary_ ? solveOnContactLine(guess, planeNormal) : solveOnBranch(guess, planeNormal);
     if (distance(found, guess) <= reach + resolution) return found;
     probes_ = probes, along_ = along;
     return guess;
   }
+
+  // Points are to be found where `tangentAt` leans the way that this one does.
+  void keepToBranchOf(const Vec3& tangent, const Vec3& planeNormal) { branch_ = dot(tangent, planeNormal); }
 
   bool liesOnBoth(const Vec3& p, double tolerance) {
     return !boundary_ && std::ranges::all_of(probes_, [&](Probe& probe) {
@@ -60,6 +63,18 @@ class Follower {
     return at.p;
   }
 
+  // Where the surfaces nearly touch, another branch runs close by, the opposite way.
+  Vec3 solveOnBranch(const Vec3& guess, const Vec3& planeNormal) {
+    const Vec3 first = solveOnBoth(guess, planeNormal);
+    const Vec3 stray = guess - first;
+    if (lean_ * branch_ < 0)
+      for (const Vec3& aside : {lastMiss_, stray, -2 * stray, 4 * stray, -8 * stray}) {
+        const Vec3 other = solveOnBoth(guess + aside, planeNormal);
+        if (lean_ * branch_ > 0) return lastMiss_ = other - guess, other;
+      }
+    return lastMiss_ = -stray, first;
+  }
+
   // Newton's method, which stops when it comes no nearer.
   Vec3 solveOnBoth(Vec3 p, const Vec3& planeNormal) {
     Vec3 best = p;
@@ -74,15 +89,19 @@ class Follower {
         ++setbacks;
       const Vec3 alongB = cross(b.normal, planeNormal), alongA = cross(planeNormal, a.normal);
       const double determinant = dot(a.normal, alongB);
-      if (!(std::abs(determinant) > 1e-9)) return i == 0 ? p + aGap * a.normal : best;
+      lean_ = std::abs(determinant) > 1e-9 ? determinant : 0;
+      if (lean_ == 0) return i == 0 ? p + aGap * a.normal : best;
       const Vec3 step = (aGap * alongB + bGap * alongA) / determinant;
       p += step;
       if (length(step) < 100 * converged) return p;
     }
+    if (least > resolution / 10) lean_ = -branch_;
     return best;
   }
 
   std::array<Probe, 2> probes_;
+  double branch_ = 0, lean_ = 0;             // only their signs count: the one wanted, and the last point's
+  Vec3 lastMiss_;                            // from the last guess to its point
   const BlendBoundary* boundary_ = nullptr;  // with one, the curve is a blend's line of contact
   std::optional<double> along_;              // where on that blend
 };
@@ -174,6 +193,7 @@ std::vector<Chord> chordsOf(const IntersectionCurve& curve) {
 void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::span<const double> ts,
             std::span<Vec3> points) {
   Follower follower(surfaces);
+  follower.keepToBranchOf(chord.startTangent + chord.endTangent, chord.direction());
   const double size = distance(chord.start, chord.end);
   // Near a terminator the surfaces fix the curve so poorly that a parabola which fits them is better.
   const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), resolution / 5);

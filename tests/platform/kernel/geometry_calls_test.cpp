@@ -1,0 +1,191 @@
+#include "support/bodies.h"
+#include "vornmil/vornmil.h"
+
+namespace {
+
+using Result = VORNMILResult;
+using Vector = VORNMILVector;
+using GeometryCalls = samples::KernelTest;
+constexpr double pi = std::numbers::pi;
+
+Vector pointAt(int curve, double t) {
+  Vector point;
+  EXPECT_EQ(VORNMILEvaluateCurve(curve, t, point), Result::Ok);
+  return point;
+}
+
+int transformOf(const VORNMILMorphDef& morph) {
+  int transform = 0;
+  EXPECT_EQ(VORNMILCreateTransform(morph, transform), Result::Ok);
+  return transform;
+}
+
+const VORNMILMorphDef mirrorAndDouble{
+    {{{0, 0.6, 0.8, 0.1}, {0, -0.8, 0.6, 0}, {-1, 0, 0, -0.2}, {0, 0, 0, 0.5}}}};
+// A quarter of the unit circle, in a surface's parameters.
+const VORNMILBSplCrvDef quarter{
+    3, true, {1, 0, 1, std::sqrt(0.5), std::sqrt(0.5), std::sqrt(0.5), 0, 1, 1}, {2, {0, 1}, {3, 3}}};
+
+TEST_F(GeometryCalls, SplineRecordsAreWeightedAndComeBack) {
+  int curve = 0;
+  ASSERT_EQ(VORNMILCreateBSplineCurve(quarter, curve), Result::Ok);
+  EXPECT_NEAR(length(pointAt(curve, 0.3)), 1, 1e-14);
+  VORNMILBSplCrvDef back;
+  ASSERT_EQ(VORNMILGetBSplineCurve(curve, back), Result::Ok);
+  EXPECT_EQ(back.dimension, 3);
+  EXPECT_EQ(back.vertices, quarter.vertices);
+
+  VORNMILVectors here, above;
+  ASSERT_EQ(VORNMILEvaluateCurve(curve, 0.3, 5, here), Result::Ok);
+  ASSERT_EQ(VORNMILEvaluateCurve(curve, 0.3 + 1e-7, 4, above), Result::Ok);
+  EXPECT_LT(distance(here[5], (above[4] - here[4]) / 1e-7), 1e-4 * length(here[5]));
+}
+
+TEST_F(GeometryCalls, BadSplinesAreRefused) {
+  using Def = VORNMILBSplCrvDef;
+  const std::pair<void (*)(Def&), Result> cases[]{
+      {[](Def& d) {
+         d.knots.values = {1, 0};
+       },
+       Result::BadArgument},
+      {[](Def& d) {
+         d.knots.multiplicities = {4, 2};
+       },
+       Result::BadArgument},
+      {[](Def& d) { d.vertices[2] = 0; }, Result::BadArgument},
+      {[](Def& d) { d.vertices[0] = std::nan(""); }, Result::BadArgument},
+      {[](Def& d) { d.vertices.resize(6); }, Result::BadArgument},
+      {[](Def& d) { d.knots.periodic = true; }, Result::NotPeriodic}};
+  for (const auto& [damage, result] : cases) {
+    Def def = quarter;
+    damage(def);
+    int curve = -1;
+    EXPECT_EQ(VORNMILCreateBSplineCurve(def, curve), result);
+    EXPECT_EQ(curve, -1);
+  }
+}
+
+TEST_F(GeometryCalls, PeriodicKnotListsAreRestored) {
+  const std::vector<double> corners{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0};
+  const struct {
+    VORNMILKnotList list;
+    std::vector<double> values;
+    std::vector<int> multiplicities;
+  } cases[]{{{3, 4, {0, 1, 3, 4, 6, 7}, true}, {-3, -2, 0, 1, 3, 4, 6, 7, 9}, std::vector(9, 1)},
+            {{3, 4, {0, 1, 2, 3, 3}, true}, {-1, 0, 1, 2, 3, 4}, {1, 2, 1, 1, 2, 1}},
+            {{3, 5, {0, 1, 2, 3, 3}, true}, {0, 1, 2, 3}, {3, 1, 1, 3}}};
+  for (const auto& [list, values, multiplicities] : cases) {
+    int curve = 0;
+    VORNMILBSplCrvDef def;
+    ASSERT_EQ(VORNMILCreateBSplineCurve_2(3, corners, list, curve), Result::Ok);
+    ASSERT_EQ(VORNMILGetBSplineCurve(curve, def), Result::Ok);
+    EXPECT_EQ(def.knots.values, values);
+    EXPECT_EQ(def.knots.multiplicities, multiplicities);
+    EXPECT_TRUE(def.knots.periodic && def.knots.closed);
+  }
+}
+
+TEST_F(GeometryCalls, SurfaceVerticesAndDerivativesComeInTheirOrders) {
+  const VORNMILKnotList linear{2, 2, {0, 0, 1, 1}};
+  int surface = 0;
+  ASSERT_EQ(VORNMILCreateBSplSurface_2(3, {0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 2, 3}, linear, linear, surface),
+            Result::Ok);
+  VORNMILBSplSrfDef def;
+  ASSERT_EQ(VORNMILGetBSplineSurface(surface, def), Result::Ok);
+  EXPECT_EQ(def.vertices, (std::vector<double>{0, 0, 0, 0, 2, 0, 1, 0, 0, 1, 2, 3}));
+
+  VORNMILVectors vectors;
+  ASSERT_EQ(VORNMILEvaluateSurface(surface, {}, 1, 1, false, vectors), Result::Ok);
+  EXPECT_EQ(vectors, (VORNMILVectors{{}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
+  ASSERT_EQ(VORNMILEvaluateSurface(surface, {}, 1, 1, true, vectors), Result::Ok);
+  EXPECT_EQ(vectors.size(), 3u);
+}
+
+TEST_F(GeometryCalls, CurvatureOfATorus) {
+  int torus = 0;
+  VORNMILCurvature curvature;
+  ASSERT_EQ(VORNMILCreateTorus({{}, 0.02, 0.005}, torus), Result::Ok);
+  ASSERT_EQ(VORNMILSurfaceEvalCurvature(torus, {0, pi}, curvature), Result::Ok);
+  EXPECT_NEAR(curvature.curvatures[0], 1 / 0.015, 1e-9);
+  EXPECT_NEAR(curvature.curvatures[1], -1 / 0.005, 1e-9);
+  EXPECT_NEAR(std::abs(curvature.directions[0].y), 1, 1e-9);
+}
+
+TEST_F(GeometryCalls, HandedTangentsTellTheSidesOfACorner) {
+  int curve = 0;
+  ASSERT_EQ(VORNMILCreateBSplineCurve({2, false, {0, 0, 1, 0, 1, 1}, {1, {0, 1, 2}, {2, 1, 2}}}, curve),
+            Result::Ok);
+  Vector position, left, right;
+  ASSERT_EQ(VORNMILEvaluateCurveWithHandedTangent(curve, 1, VORNMILHandEnm::Left, position, left),
+            Result::Ok);
+  ASSERT_EQ(VORNMILEvaluateCurveWithHandedTangent(curve, 1, VORNMILHandEnm::Right, position, right),
+            Result::Ok);
+  EXPECT_EQ(left, (Vector{1, 0, 0}));
+  EXPECT_EQ(right, (Vector{0, 1, 0}));
+}
+
+TEST_F(GeometryCalls, EmbeddedCurvesOutliveTheirSourceAndAreNeverAPoint) {
+  int sphere = 0, meridian = 0, pole = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, 0.01}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{}, {0, 1, 0}}, meridian), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{0, pi / 2, 0}, {1, 0, 0}}, pole), Result::Ok);
+  VORNMILTags made;
+  EXPECT_EQ(VORNMILCurveEmbedOnSurface(pole, {0, 1}, sphere, made), Result::NoSPCurve);
+  ASSERT_EQ(VORNMILCurveEmbedOnSurface(meridian, {0, pi / 2}, sphere, made), Result::Ok);
+  ASSERT_EQ(VORNMILDeleteEntity(meridian), Result::Ok);
+  VORNMILPCurveDef def;
+  ASSERT_EQ(VORNMILPCurveGetData(made.at(0), def), Result::Ok);
+  EXPECT_EQ(def.surface, sphere);
+  EXPECT_EQ(pointAt(made[0], pi / 2), (Vector{0, 0, 0.01}));
+}
+
+TEST_F(GeometryCalls, AProfileThroughTheAxisMustBeConfined) {
+  int circle = 0, surface = 0;
+  ASSERT_EQ(VORNMILCreateCircle({{}, 0.01}, circle), Result::Ok);
+  const VORNMILAxisDef axis{{}, {1, 0, 0}};
+  EXPECT_EQ(VORNMILCreateSpunSurface({circle, axis}, surface), Result::BadArgument);
+  ASSERT_EQ(VORNMILSpinCurveWithOptions(circle, axis, {true, {0, pi}}, surface), Result::Ok);
+  VORNMILParamDef u, v;
+  ASSERT_EQ(VORNMILSurfaceGetParametrization(surface, u, v), Result::Ok);
+  EXPECT_TRUE(u.lowLimit == VORNMILParamLimitEnm::Pole && u.highLimit == VORNMILParamLimitEnm::Pole);
+}
+
+TEST_F(GeometryCalls, MirroredAndScaledSolidsStaySound) {
+  for (const samples::Solid& solid : samples::solids())
+    for (bool tolerant : {false, true}) {
+      SCOPED_TRACE(solid.name + (tolerant ? ", tolerant" : ""));
+      const int body = solid.make();
+      VORNMILTags edges;
+      ASSERT_EQ(VORNMILBodyGetEdges(body, edges), Result::Ok);
+      for (int edge : tolerant ? edges : VORNMILTags{})
+        ASSERT_EQ(VORNMILEdgeSetTolerance(edge, 1e-6), Result::Ok);
+      ASSERT_EQ(VORNMILBodyTransform(body, transformOf(mirrorAndDouble), 1e-8), Result::Ok);
+      EXPECT_TRUE(samples::faultsOf(body).empty());
+      EXPECT_NEAR(samples::volumeOf(body), 8 * solid.volume, 1e-3 * solid.volume);
+    }
+}
+
+TEST_F(GeometryCalls, AShearIsRefused) {
+  VORNMILMorphDef shear;
+  shear.matrix[0][1] = 0.01;
+  EXPECT_EQ(VORNMILBodyTransform(samples::block(), transformOf(shear), 1e-6), Result::CannotDo);
+}
+
+TEST_F(GeometryCalls, ScalingAnAssemblySparesThePartsOfOthers) {
+  const int block = samples::block();
+  int inner = 0, outer = 0, instance = 0;
+  VORNMILMorphDef shift;
+  shift.matrix[0][3] = 0.1;
+  ASSERT_EQ(VORNMILCreateEmptyAssembly(inner), Result::Ok);
+  ASSERT_EQ(VORNMILCreateEmptyAssembly(outer), Result::Ok);
+  ASSERT_EQ(VORNMILInstanceCreate({block, transformOf(shift), inner}, instance), Result::Ok);
+  ASSERT_EQ(VORNMILInstanceCreate({inner, 0, outer}, instance), Result::Ok);
+  ASSERT_EQ(VORNMILTransformAssembly(outer, transformOf(mirrorAndDouble)), Result::Ok);
+  VORNMILBox moved, spared;
+  ASSERT_EQ(VORNMILBounds(outer, moved), Result::Ok);
+  ASSERT_EQ(VORNMILBounds(inner, spared), Result::Ok);
+  EXPECT_EQ(spared.centre(), (Vector{0.105, 0.01, 0.015}));
+  EXPECT_EQ(moved.centre(), mirrorAndDouble.mapPoint(spared.centre()));
+}
+
+}  // namespace
