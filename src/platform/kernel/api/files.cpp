@@ -1,6 +1,6 @@
 #include "vornmil/files.h"
 
-#include "file/disk.h"
+#include "disk.h"
 #include "file/reader.h"
 #include "file/stream.h"
 #include "file/writer.h"
@@ -16,9 +16,19 @@ struct LastError {
   std::string reason;
 } lastError;
 
+Result callOnDisk(Step<void> work) {
+  return call([&] {
+    try {
+      work();
+    } catch (const std::system_error& error) {
+      xt::refuse(error.what());
+    }
+  });
+}
+
 // Runs a read or a save, and keeps the reason for its failure.
 Result fileCall(const fs::path& path, Step<void> work) {
-  const Result result = call(work);
+  const Result result = callOnDisk(work);
   std::string reason = ok(result) ? "" : lastFailureReason();
   if (!ok(result) && reason.empty()) reason = "kernel error " + std::to_string(static_cast<int>(result));
   lastError = {path, reason};
@@ -36,13 +46,13 @@ bool hasFormat(const xt::Identity& file, VORNMILFileFormatEnm format) {
 
 Result readParts(const fs::path& path, VORNMILFileFormatEnm format, bool partition, Tags& parts) {
   return fileCall(path, [&] {
-    const xt::Identity file = xt::identify(xt::readBytes(path, xt::identityLength));
+    const xt::Identity file = xt::identify(disk::readBytes(path, xt::identityLength));
     if (file.partition != partition)
       refuseAttempt(path,
                     partition ? "this is not a partition file" : "this is a partition file, not a part file");
     if (!hasFormat(file, format))
       refuseAttempt(path, file.text ? "this is a text file" : "this is a binary file");
-    parts = xt::Reader(*xt::decode(xt::readBytes(path))).readParts();
+    parts = xt::Reader(*xt::decode(disk::readBytes(path))).readParts();
   });
 }
 
@@ -59,8 +69,8 @@ VORNMILResult VORNMILReadPartition(const fs::path& path, const VORNMILPartitionR
 
 VORNMILResult VORNMILPartReceiveVersion(const fs::path& path, VORNMILFileFormatEnm format,
                                         VORNMILNativeSystemVersion& version) {
-  return call([&] {
-    const xt::Identity file = xt::identify(xt::readBytes(path, xt::identityLength));
+  return callOnDisk([&] {
+    const xt::Identity file = xt::identify(disk::readBytes(path, xt::identityLength));
     require(hasFormat(file, format), Result::BadFile);
     version = file.version;
     require(file.hasHeader, Result::OddHeader);
@@ -73,7 +83,7 @@ VORNMILResult VORNMILSave(const VORNMILTags& parts, const fs::path& path, const 
       throw Failure{Result::BadVersion, "files cannot be written for a version before 28.1"};
     const std::string bytes =
         xt::encode(*xt::writeParts(parts), options.format == VORNMILFileFormatEnm::Text);
-    xt::replaceFile(path, bytes);
+    disk::replaceFile(path, bytes);
   });
 }
 

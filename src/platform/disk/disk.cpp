@@ -1,4 +1,4 @@
-#include "file/disk.h"
+#include "disk.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,15 +12,13 @@
 #include <unistd.h>
 #endif
 
-#include "file/nodes.h"
-
-namespace mil::xt {
+namespace disk {
 namespace {
 
 namespace fs = std::filesystem;
 
 [[noreturn]] void giveUp(const char* action, std::error_code error = {errno, std::generic_category()}) {
-  refuse(std::string("cannot ") + action + " the file: " + error.message());
+  throw std::system_error(error, std::string("cannot ") + action + " the file");
 }
 
 // A new file beside the target, so that renaming it is atomic. It is never one that existed before.
@@ -82,7 +80,7 @@ void replaceFile(const fs::path& path, std::string_view bytes) {
   std::error_code error;
   const fs::file_status old = fs::status(path, error);
   if (fs::exists(old) && !fs::is_regular_file(old))
-    refuse("cannot write the file: it is a folder or a device");
+ giveUp("write", make_error_code(fs::is_directory(old) ? std::errc::is_a_directory : std::errc::not_supported));
   const fs::path target = fs::exists(old) ? fs::canonical(path) : path;  // a link stays a link
 
   TemporaryFile temporary(target);
@@ -92,4 +90,4 @@ void replaceFile(const fs::path& path, std::string_view bytes) {
   if (error) giveUp("replace", error);
 }
 
-}  // namespace mil::xt
+}  // namespace disk

@@ -1,4 +1,4 @@
-// Whole files, in and out. Both throw BadFile with the system's reason.
+// Whole files, in and out. Both throw std::system_error, whose text is fit for the user.
 #pragma once
 
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace mil::xt {
+namespace disk {
 
 std::string readBytes(const std::filesystem::path& path,
                       std::size_t limit = std::numeric_limits<std::size_t>::max());
@@ -14,4 +14,4 @@ std::string readBytes(const std::filesystem::path& path,
 // Whatever goes wrong, a power cut included, `path` holds either what it held or all of `bytes`.
 void replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace mil::xt
+}  // namespace disk

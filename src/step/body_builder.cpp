@@ -1,0 +1,132 @@
+#include "body_builder.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include "document.h"
+#include "occt_session.h"
+#include "vorn/events.h"
+
+namespace step {
+namespace {
+
+using Id = VORNIdentifier;
+using Source = VORNBRepExporter;
+
+// In millimetres. It becomes the file's uncertainty, within which a reader takes points as one.
+constexpr double tolerance = 1e-5;
+const BRep_Builder builder;
+
+template <class Shape>
+Shape oriented(Shape shape, bool forward) {
+  if (!forward) shape.Reverse();
+  return shape;
+}
+
+TopoDS_Vertex makeVertex(const gp_Pnt& point) {
+  TopoDS_Vertex vertex;
+  builder.MakeVertex(vertex, point, tolerance);
+  return vertex;
+}
+
+}  // namespace
+
+BodyBuilder::BodyBuilder(Source& source, double scale, Definition& part, std::string title)
+    : source_(source), geometry_(*source.geometry(), scale), mirrored_(scale < 0), part_(part), title_(std::move(title)) {}
+
+std::vector<TopoDS_Shape> BodyBuilder::build(const Id& body) {
+  std::vector<TopoDS_Shape> shapes;
+  for (const Id& lump : source_.lumpsOfBody(body))
+    for (const Id& volume : source_.volumesOfLump(lump)) addVolume(volume, shapes);
+  for (const Id& shell : source_.shellsOfBody(body)) shapes.push_back(makeShell(source_.facesOfShell(shell)));
+  shapes.push_back(makeShell(source_.facesOfBody(body)));
+  for (const Id& wire : source_.wiresOfBody(body))
+    for (const Id& edge : source_.edgesOfWire(wire)) shapes.push_back(edgeFor(edge));
+  for (const Id& acorn : source_.acornsOfBody(body))
+    for (const Id& vertex : source_.verticesOfAcorn(acorn)) shapes.push_back(vertexFor(vertex));
+  std::erase_if(shapes, [](const TopoDS_Shape& shape) { return shape.IsNull(); });
+  return shapes;
+}
+
+// What is not closed is written as the sheets that it is, never as a solid.
+void BodyBuilder::addVolume(const Id& volume, std::vector<TopoDS_Shape>& shapes) {
+  const int lostBefore = lostFaces_;
+  std::vector<TopoDS_Shape> shells;
+  for (const Id& shell : source_.shellsOfVolume(volume))
+    if (const TopoDS_Shape made = makeShell(source_.facesOfShell(shell)); !made.IsNull()) shells.push_back(made);
+  if (shells.empty() || lostFaces_ > lostBefore || !std::ranges::all_of(shells, [](const auto& s) { return s.Closed(); }))
+    return appendAll(shapes, shells);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  for (const TopoDS_Shape& shell : shells) builder.Add(solid, shell);
+  shapes.push_back(solid);
+}
+
+// Null without a face.
+TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const auto failure = failureOf([&] { builder.Add(shell, makeFace(faces[i])); });
+    if (!failure) continue;
+    ++lostFaces_;
+    VORNLossEvent::Fire(VORNLossKind::Face, "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
+  }
+  if (shell.NbChildren() == 0) return {};
+  shell.Closed(BRep_Tool::IsClosed(shell));
+  return shell;
+}
+
+TopoDS_Face BodyBuilder::makeFace(const Id& id) {
+  const OrientedSurface surface = geometry_.surface(source_.ask(&Source::GetFaceSurface, id));
+  const bool forward = surface.forward == source_.ask(&Source::GetFaceSurfaceOrientation, id, true);
+  TopoDS_Face face;
+  builder.MakeFace(face, surface.surface, tolerance);
+  // Wires are kept as they run round the surface's own normal, and a mirror turns them.
+  for (const Id& loop : source_.loopsOfFace(id))
+    if (!source_.ask(&Source::IsLoopDegenerate, loop)) builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
+  if (face.NbChildren() == 0) face = BRepBuilderAPI_MakeFace(surface.surface, tolerance);
+  if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour()) part_.faceColours.Bind(face, colour);
+  return oriented(face, forward);
+}
+
+TopoDS_Wire BodyBuilder::makeWire(const Id& loop) {
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  for (const Id& coedge : source_.coedgesOfLoop(loop))
+    builder.Add(wire, oriented(edgeFor(source_.ask(&Source::GetEdgeFromCoedge, coedge)),
+                               source_.ask(&Source::GetCoedgeEdgeOrientation, coedge, true)));
+  wire.Closed(true);
+  return wire;
+}
+
+// Oriented the way the source's edge runs. A ring gets a vertex where its curve starts.
+TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
+  if (const auto known = edges_.find(id); known != edges_.end()) return known->second;
+  const bool withCurve = source_.ask(&Source::GetEdgeCurveOrientation, id, true);
+  const Gk_Domain domain = source_.ask(&Source::GetEdgeDomain, id);
+  const Arc arc = geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain);
+  const bool forward = withCurve == arc.forward;
+
+  const Id start = source_.ask(&Source::GetEdgeStartVertex, id), end = source_.ask(&Source::GetEdgeEndVertex, id);
+  const TopoDS_Vertex first = start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
+  const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
+  TopoDS_Edge edge;
+  builder.MakeEdge(edge, arc.curve, tolerance);
+  builder.Add(edge, first.Oriented(TopAbs_FORWARD));
+  builder.Add(edge, last.Oriented(TopAbs_REVERSED));
+  builder.Range(edge, arc.first, arc.last);
+  return edges_[id] = oriented(edge, forward);
+}
+
+TopoDS_Vertex BodyBuilder::vertexFor(const Id& id) {
+  TopoDS_Vertex& vertex = vertices_[id];
+  if (vertex.IsNull()) vertex = makeVertex(geometry_.point(source_.ask(&Source::GetVertexPoint, id)));
+  return vertex;
+}
+
+}  // namespace step

@@ -1,0 +1,237 @@
+#include "geometry_importer.h"
+
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+
+#include "answers.h"
+
+namespace step {
+namespace {
+
+using Id = VORNIdentifier;
+constexpr double pi = std::numbers::pi;
+
+void need(VORNResult result, const char* what) {
+  if (!result.IsSuccess()) throw std::runtime_error(std::string("the source gives no ") + what);
+}
+
+// Views of the partition's own arrays.
+TColStd_Array1OfReal knotsOf(const Gk_Partition& knots) { return {knots.values().front(), 1, countOf(knots.values())}; }
+TColStd_Array1OfInteger multiplicitiesOf(const Gk_Partition& knots) {
+  return {knots.multiplicities().front(), 1, countOf(knots.multiplicities())};
+}
+
+// Cuts a piece, which may run over the seam, out of a closed curve.
+void cutRound(Geom_BSplineCurve& curve, const Gk_Domain& piece) {
+  curve.SetPeriodic();
+  curve.Segment(piece.low, std::min(piece.high, piece.low + curve.Period()));
+}
+
+}  // namespace
+
+gp_Pnt GeometryImporter::position(const VORNPoint3D& p) const {
+  if (!std::isfinite(p.Length())) throw std::runtime_error("a coordinate is not finite");
+  return toOpenCascade(p * scale_);
+}
+
+gp_Dir GeometryImporter::direction(const VORNPoint3D& d) const {
+  if (!(d.Length() > 0)) throw std::runtime_error("a direction has no length");
+  return position(d).XYZ();
+}
+
+gp_Ax3 GeometryImporter::frame(const VORNPlacement& placement, double axisSign) const {
+  return {position(placement.origin), direction(placement.d2 * axisSign), direction(placement.d1)};
+}
+
+gp_Pnt GeometryImporter::point(const Id& id) const {
+  VORNPoint3D p;
+  need(source_.GetCartesianPointData(id, p), "point");
+  return position(p);
+}
+
+Arc GeometryImporter::arc(const Id& id, Gk_Domain domain) const {
+  VORN3DCurveType type{};
+  Gk_LinMap map;
+  bool sense = true;
+  need(source_.GetCurveType(id, type), "curve");
+  source_.GetCurveParameterization(id, map, sense);
+  if (domain.length() > 0) domain.apply(map);
+  Arc made = type == VORN3DCurveType::Line      ? line(id, domain)
+             : type == VORN3DCurveType::Circle  ? conic(id, true, domain)
+             : type == VORN3DCurveType::Ellipse ? conic(id, false, domain)
+                                                : spline(id, domain);
+  made.forward = sense != map.isReversed();
+  return made;
+}
+
+Arc GeometryImporter::line(const Id& id, const Gk_Domain& domain) const {
+  VORNPoint3D root, velocity;
+  need(source_.GetLinearCurveData(id, root, velocity), "line");
+  const double speed = length(velocity.Length());
+  return {new Geom_Line(position(root), direction(velocity)), domain.low * speed, domain.high * speed};
+}
+
+// A mirror turns both axes of a conic round, and so leaves its normal alone.
+Arc GeometryImporter::conic(const Id& id, bool isCircle, const Gk_Domain& domain) const {
+  double r1 = 0, r2 = 0;
+  VORNPlacement placement;
+  need(isCircle ? source_.GetCircularCurveData(id, r1, placement) : source_.GetEllipticalCurveData(id, r1, r2, placement),
+       "conic");
+  gp_Ax2 axes = frame(placement, scale_).Ax2();
+  Arc made{nullptr, domain.low, domain.length() > 0 ? domain.high : 2 * pi};
+  if (r2 > r1) {
+    std::swap(r1, r2);
+    axes.SetXDirection(axes.YDirection());
+    made.first -= pi / 2;
+    made.last -= pi / 2;
+  }
+  if (isCircle)
+    made.curve = new Geom_Circle(axes, length(r1));
+  else
+    made.curve = new Geom_Ellipse(axes, length(r1), length(r2));
+  return made;
+}
+
+// Only the piece that is used is kept, so that a reader cannot mistake another for it.
+Arc GeometryImporter::spline(const Id& id, const Gk_Domain& domain) const {
+  VORNBSplineDef3D data;
+  need(source_.GetNurbsCurveData(id, data), "spline");
+  need(VORNResult::Of(data.isValid()), "valid spline");
+  const int count = countOf(data.controlPoints());
+  TColgp_Array1OfPnt poles(1, count);
+  TColStd_Array1OfReal weights(1, count);
+  for (int i = 0; i < count; ++i) {
+    poles(i + 1) = position(data.controlPoints()[i].GetCoords());
+    weights(i + 1) = data.controlPoints()[i].GetWeight();
+  }
+  const Handle(Geom_BSplineCurve) curve =
+      new Geom_BSplineCurve(poles, weights, knotsOf(data.knots()), multiplicitiesOf(data.knots()), data.degree());
+
+  constexpr double slack = 1e-7;  // of the whole range
+  const Gk_Domain whole(curve->FirstParameter(), curve->LastParameter(), slack * data.domain().length());
+  const Gk_Domain piece = domain.length() > 0 ? domain : whole;
+  const bool closed = data.isPeriodic() || curve->StartPoint().Distance(curve->EndPoint()) <= length(Gk_Def::FuzzReal);
+  if (!data.knots().isClampedEnds()) curve->Segment(whole.low, whole.high);
+  if (closed && !whole.covers(piece))
+    cutRound(*curve, piece);
+  else if (!whole.isSame(piece))
+    curve->Segment(std::max(piece.low, whole.low), std::min(piece.high, whole.high));
+  return {curve, curve->FirstParameter(), curve->LastParameter()};
+}
+
+OrientedSurface GeometryImporter::surface(const Id& id) const {
+  VORNSurfaceType type{};
+  Gk_BiLinMap map;
+  bool forward = true;
+  need(source_.GetSurfaceType(id, type), "surface");
+  source_.GetSurfaceParameterization(id, map, forward);
+  OrientedSurface made;
+  switch (type) {
+    case VORNSurfaceType::Plane:
+    case VORNSurfaceType::Cylinder:
+    case VORNSurfaceType::Cone:
+    case VORNSurfaceType::Sphere: made = {analytic(id, type)}; break;
+    case VORNSurfaceType::Torus: made = torus(id); break;
+    case VORNSurfaceType::Revolved:
+    case VORNSurfaceType::Extruded: made = swept(id, type); break;
+    case VORNSurfaceType::Offset: made = offset(id); break;
+    default: made = splineSurface(id, map);
+  }
+  if (map.isForward() != forward) made.forward = !made.forward;
+  return made;
+}
+
+Handle(Geom_Surface) GeometryImporter::analytic(const Id& id, VORNSurfaceType type) const {
+  VORNPlacement placement;
+  double radius = 0, halfAngle = 0;
+  switch (type) {
+    case VORNSurfaceType::Plane:
+      need(source_.GetPlanarSurfaceData(id, placement), "plane");
+      return new Geom_Plane(frame(placement));
+    case VORNSurfaceType::Cylinder:
+      need(source_.GetCylindricalSurfaceData(id, radius, placement), "cylinder");
+      return new Geom_CylindricalSurface(frame(placement, -1), length(radius));
+    case VORNSurfaceType::Cone:
+      need(source_.GetConicalSurfaceData(id, radius, halfAngle, placement), "cone");
+      return new Geom_ConicalSurface(frame(placement, halfAngle > 0 ? -1 : 1), std::abs(halfAngle), length(radius));
+    default:
+      need(source_.GetSphericalSurfaceData(id, radius, placement), "sphere");
+      return new Geom_SphericalSurface(frame(placement), length(radius));
+  }
+}
+
+// Open CASCADE has no torus that ends on its axis, so an apple or a lemon is its profile, spun.
+OrientedSurface GeometryImporter::torus(const Id& id) const {
+  VORNPlacement placement;
+  double major = 0, minor = 0;
+  VORNTorusKind kind{};
+  need(source_.GetToroidalSurfaceData(id, major, minor, kind, placement), "torus");
+  const gp_Ax3 axes = frame(placement);
+  if (kind != VORNTorusKind::Lemon && major >= minor) return {new Geom_ToroidalSurface(axes, length(major), length(minor))};
+  if (kind == VORNTorusKind::Lemon) major = -major;
+  const gp_Pnt centre = axes.Location().XYZ() + axes.XDirection().XYZ() * length(major);
+  const Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), length(minor));
+  const double pole = std::acos(-major / minor);
+  return {new Geom_SurfaceOfRevolution(GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(circle, -pole, pole)), axes.Axis())};
+}
+
+// The cross product of two mirrored derivatives is not mirrored, so a mirror turns the normal of these surfaces.
+OrientedSurface GeometryImporter::swept(const Id& id, VORNSurfaceType type) const {
+  VORNPoint3D origin, along;
+  Id profile;
+  if (type == VORNSurfaceType::Extruded) {
+    need(source_.GetExtrudedSurfaceData(id, along, profile), "extrusion");
+    const Arc section = arc(profile, {});
+    return {new Geom_SurfaceOfLinearExtrusion(section.curve, direction(along)), section.forward == (scale_ > 0)};
+  }
+  need(source_.GetRevolvedSurfaceData(id, origin, along, profile), "surface of revolution");
+  Gk_Span span;
+  source_.GetSurfaceSpan(id, span);
+  const Arc meridian = arc(profile, span.u);
+  // With the angle as its first parameter, Open CASCADE's normal is the opposite one.
+  return {new Geom_SurfaceOfRevolution(meridian.curve, gp_Ax1(position(origin), direction(along * scale_))),
+          meridian.forward != (scale_ > 0)};
+}
+
+OrientedSurface GeometryImporter::offset(const Id& id) const {
+  double distance = 0;
+  Id baseId;
+  need(source_.GetOffsetSurfaceData(id, distance, baseId), "offset surface");
+  const OrientedSurface base = surface(baseId);
+  return {new Geom_OffsetSurface(base.surface, length(base.forward ? distance : -distance), true), base.forward};
+}
+
+OrientedSurface GeometryImporter::splineSurface(const Id& id, const Gk_BiLinMap& map) const {
+  VORNBSplineNetDef3D net;
+  need(source_.GetNurbsSurfaceData(id, net), "spline surface");
+  need(VORNResult::Of(net.isValid()), "valid spline surface");
+  net.apply(map);
+  TColgp_Array2OfPnt poles(1, net.uSize(), 1, net.vSize());
+  TColStd_Array2OfReal weights(1, net.uSize(), 1, net.vSize());
+  for (int i = 0; i < net.uSize(); ++i)
+    for (int j = 0; j < net.vSize(); ++j) {
+      poles(i + 1, j + 1) = position(net.controlPoint(i, j).GetCoords());
+      weights(i + 1, j + 1) = net.controlPoint(i, j).GetWeight();
+    }
+  const Handle(Geom_BSplineSurface) spline =
+      new Geom_BSplineSurface(poles, weights, knotsOf(net.uKnots()), knotsOf(net.vKnots()), multiplicitiesOf(net.uKnots()),
+                              multiplicitiesOf(net.vKnots()), net.uDegree(), net.vDegree());
+  if (const Gk_Span span = net.span(); !net.isUClampedEnds() || !net.isVClampedEnds())
+    spline->Segment(span.u.low, span.u.high, span.v.low, span.v.high);
+  return {spline, scale_ > 0};
+}
+
+}  // namespace step

@@ -1,0 +1,193 @@
+#include <Interface_CheckIterator.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepShape_BrepWithVoids.hxx>
+#include <StepShape_ClosedShell.hxx>
+#include <StepShape_OpenShell.hxx>
+#include <StepShape_OrientedClosedShell.hxx>
+#include <StepShape_Shell.hxx>
+#include <StepShape_ShellBasedSurfaceModel.hxx>
+#include <TDF_LabelMapHasher.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <sstream>
+
+#include "disk.h"
+#include "model.h"
+#include "occt_session.h"
+#include "vorn/events.h"
+
+namespace step {
+namespace {
+
+using Colours = decltype(Definition::faceColours);
+using Names = std::unordered_map<const TopoDS_TShape*, VORNString>;
+
+int countFaces(const TopoDS_Shape& shape) {
+  int count = 0;
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) ++count;
+  return count;
+}
+
+int countFaces(const Handle(StepShape_ConnectedFaceSet) & shell) { return shell.IsNull() ? 0 : shell->NbCfsFaces(); }
+
+// Nothing for an entity that is not a body.
+std::optional<int> facesInFile(const Handle(Standard_Transient) & entity) {
+  int count = 0;
+  if (const auto solid = Handle(StepShape_ManifoldSolidBrep)::DownCast(entity)) {
+    const auto hollow = Handle(StepShape_BrepWithVoids)::DownCast(entity);
+    for (int i = 1; hollow && i <= hollow->NbVoids(); ++i) count += countFaces(hollow->VoidsValue(i));
+    return count + countFaces(solid->Outer());
+  }
+  const auto sheet = Handle(StepShape_ShellBasedSurfaceModel)::DownCast(entity);
+  if (!sheet) return {};
+  for (int i = 1; i <= sheet->NbSbsmBoundary(); ++i)
+    count += countFaces(Handle(StepShape_ConnectedFaceSet)::DownCast(sheet->SbsmBoundaryValue(i).Value()));
+  return count;
+}
+
+// Open CASCADE passes over what it cannot read in silence, so its shapes are compared with the file's bodies.
+// Answers the names of those.
+Names reviewBodies(const STEPControl_Reader& reader) {
+  const Handle(StepData_StepModel) file = reader.StepModel();
+  const Handle(Transfer_TransientProcess) transfer = reader.WS()->TransferReader()->TransientProcess();
+  Names names;
+  for (int i = 1; i <= file->NbEntities(); ++i) {
+    const Handle(Standard_Transient) entity = file->Value(i);
+    const std::optional<int> faces = facesInFile(entity);
+    if (!faces) continue;
+    const std::string title = "STEP body #" + std::to_string(file->IdentLabel(entity));
+    const TopoDS_Shape shape = TransferBRep::ShapeResult(transfer, entity);
+    if (shape.IsNull()) {
+      // Annotations use surface models too, and are not read.
+      if (transfer->IsBound(entity) || entity->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep)))
+        VORNLossEvent::Fire(VORNLossKind::Body, title + " could not be read");
+      continue;
+    }
+    for (int lost = *faces - countFaces(shape); lost > 0; --lost)
+      VORNLossEvent::Fire(VORNLossKind::Face, "A face of " + title + " could not be read");
+    const Handle(TCollection_HAsciiString) name = Handle(StepRepr_RepresentationItem)::DownCast(entity)->Name();
+    if (name && name->String() != "NONE") names[shape.TShape().get()] = name->ToCString();
+  }
+  return names;
+}
+
+// Reads the tree of products that Open CASCADE made of the file.
+class TreeReader {
+ public:
+  TreeReader(const TDF_Label& main, Names bodyNames)
+      : shapes_(XCAFDoc_DocumentTool::ShapeTool(main)),
+        colours_(XCAFDoc_DocumentTool::ColorTool(main)),
+        bodyNames_(std::move(bodyNames)) {}
+
+  Model read() {
+    Model model;
+    TDF_LabelSequence roots;
+    shapes_->GetFreeShapes(roots);
+    for (const TDF_Label& root : roots) {
+      if (XCAFDoc_ShapeTool::IsReference(root))
+        model.assemblies.push_back({std::make_shared<Definition>(Definition{lookAt(root), {}, {componentAt(root)}})});
+      else if (XCAFDoc_ShapeTool::IsAssembly(root))
+        model.assemblies.push_back({definitionAt(root)});
+      else
+        addBodies(root, *model.freeBodies);
+    }
+    return model;
+  }
+
+ private:
+  VORNRGBColor colourAt(const TDF_Label& label) const {
+    Quantity_ColorRGBA colour;
+    const bool found =
+        colours_->GetColor(label, XCAFDoc_ColorSurf, colour) || colours_->GetColor(label, XCAFDoc_ColorGen, colour);
+    return found ? toNeutral(colour) : VORNRGBColor();
+  }
+
+  Look lookAt(const TDF_Label& label) const {
+    Look look{.colour = colourAt(label)};
+    if (Handle(TDataStd_Name) name; label.FindAttribute(TDataStd_Name::GetID(), name))
+      look.name = name->Get().ToExtString();
+    return look;
+  }
+
+  Component componentAt(const TDF_Label& label) {
+    TDF_Label placed;
+    XCAFDoc_ShapeTool::GetReferredShape(label, placed);
+    return {definitionAt(placed), XCAFDoc_ShapeTool::GetLocation(label).Transformation(), lookAt(label)};
+  }
+
+  DefinitionPtr definitionAt(const TDF_Label& label) {
+    if (const DefinitionPtr* known = definitions_.Seek(label)) return *known;
+    const auto definition = std::make_shared<Definition>(Definition{lookAt(label)});
+    if (TDF_LabelSequence components; XCAFDoc_ShapeTool::GetComponents(label, components))
+      for (const TDF_Label& component : components) definition->components.push_back(componentAt(component));
+    else
+      addBodies(label, *definition);
+    definitions_.Bind(label, definition);
+    return definition;
+  }
+
+  void addBodies(const TDF_Label& part, Definition& definition) const {
+    Colours colours;
+    TDF_LabelSequence members;
+    XCAFDoc_ShapeTool::GetSubShapes(part, members);
+    for (const TDF_Label& member : members)
+      if (const VORNRGBColor colour = colourAt(member); colour.hasColour())
+        colours.Bind(XCAFDoc_ShapeTool::GetShape(member), colour);
+    addBodies(XCAFDoc_ShapeTool::GetShape(part), lookAt(part), colours, definition);
+    for (Colours::Iterator coloured(colours); coloured.More(); coloured.Next())
+      if (coloured.Key().ShapeType() == TopAbs_FACE) definition.faceColours.Bind(coloured.Key(), coloured.Value());
+  }
+
+  // A body without a name or a colour takes that of what holds it.
+  void addBodies(const TopoDS_Shape& shape, Look look, const Colours& colours, Definition& definition) const {
+    if (shape.IsNull()) return;
+    colours.Find(shape, look.colour);
+    if (const auto named = bodyNames_.find(shape.TShape().get()); named != bodyNames_.end() && !named->second.empty())
+      look.name = named->second;
+    const bool isGroup = shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID;
+    for (TopoDS_Iterator member(shape); member.More(); member.Next()) {
+      if (isGroup)
+        addBodies(member.Value(), look, colours, definition);
+      else if (member.Value().ShapeType() == TopAbs_SHELL)
+        colours.Find(member.Value(), look.colour);
+    }
+    if (!isGroup) definition.bodies.push_back({shape, look});
+  }
+
+  Handle(XCAFDoc_ShapeTool) shapes_;
+  Handle(XCAFDoc_ColorTool) colours_;
+  Names bodyNames_;
+  NCollection_DataMap<TDF_Label, DefinitionPtr, TDF_LabelMapHasher> definitions_;
+};
+
+}  // namespace
+
+Model readModel(const std::filesystem::path& path) {
+  std::istringstream text(disk::readBytes(path));
+  const CrashGuard guard;
+  STEPCAFControl_Reader reader;
+  reader.SetLayerMode(false);
+  reader.SetPropsMode(false);
+  reader.SetGDTMode(false);
+  reader.SetMatMode(false);
+  reader.SetViewMode(false);
+  if (reader.ChangeReader().ReadStream("", text) != IFSelect_RetDone)
+    throw std::runtime_error("this is not a STEP file, or it is damaged");
+
+  const Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
+  XCAFDoc_ShapeTool::SetAutoNaming(false);
+  if (!reader.Transfer(document)) throw std::runtime_error("the file holds no shape that can be read");
+  return TreeReader(document->Main(), reviewBodies(reader.Reader())).read();
+}
+
+}  // namespace step
