@@ -26,7 +26,7 @@ Json toJson(const PartFacts& body, bool measured) {
             {"edges", body.edges}, {"vertices", body.vertices}, {"colours", body.colours}};
   if (!measured) return json;
   json.update({{"faults", body.faults.size()}, {"volume", body.totals.volume}, {"area", body.totals.area}});
-  for (const auto [state, count] : statesOf(body)) json["fault_states"][std::to_string(state)] = count;
+  for (const auto& [state, count] : statesOf(body)) json["fault_states"][std::to_string(state)] = count;
   return json;
 }
 
@@ -47,12 +47,12 @@ std::string quoted(const std::string& name) { return name.empty() ? "" : " \"" +
 
 void printBody(const PartFacts& body, bool measured) {
   std::cout << body.type << quoted(body.name) << ": " << counted(body.totals.faces, "face", "faces") << ", "
-            << counted(std::ssize(body.colours), "colour", "colours") << ", " << counted(body.edges, "edge", "edges")
-            << ", " << counted(body.vertices, "vertex", "vertices");
+            << counted(std::ssize(body.colours), "colour", "colours") << ", "
+            << counted(body.edges, "edge", "edges") << ", " << counted(body.vertices, "vertex", "vertices");
   if (!measured) return;
   std::cout << ", volume " << body.totals.volume << " m3, area " << body.totals.area << " m2, "
             << counted(std::ssize(body.faults), "fault", "faults");
-  for (const auto [state, count] : statesOf(body)) std::cout << " [state " << state << ": " << count << ']';
+  for (const auto& [state, count] : statesOf(body)) std::cout << " [state " << state << ": " << count << ']';
 }
 
 // A sub-assembly is opened only where it first comes, which keeps the tree as short as the file.
@@ -79,10 +79,11 @@ void printReport(const VORNFileHeader& header, const Survey& survey) {
   const Totals& placed = survey.placed();
   std::cout << '\n'
             << counted(std::ssize(survey.bodies()), "body", "bodies") << "; as placed, "
-            << counted(placed.solids, "solid", "solids") << " and " << counted(placed.faces, "face", "faces") << '\n';
+            << counted(placed.solids, "solid", "solids") << " and " << counted(placed.faces, "face", "faces")
+            << '\n';
   if (const VORNMILVector centre = placed.centre(); survey.measured())
-    std::cout << "Volume " << placed.volume << " m3, area " << placed.area << " m2, centre of area (" << centre.x
-              << ", " << centre.y << ", " << centre.z << ") m\n";
+    std::cout << "Volume " << placed.volume << " m3, area " << placed.area << " m2, centre of area ("
+              << centre.x << ", " << centre.y << ", " << centre.z << ") m\n";
 }
 
 VORNMILTags partsOf(VORNDocument& document) {
@@ -106,7 +107,8 @@ Exit inspect(const InspectRequest& request) {
   VORNAssert(document != nullptr);
   document->SetFileHandle(request.file);
   context.Adopt(*document);
-  if (const VORNResult loaded = context.Load(*document); loaded.IsFailure()) return console.failure(request.file, loaded);
+  if (const VORNResult loaded = context.Load(*document); loaded.IsFailure())
+    return console.failure(request.file, loaded);
   console.printWarnings();
 
   const Survey survey(partsOf(*document), request.measure);

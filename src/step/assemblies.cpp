@@ -21,9 +21,12 @@ const Definition* definition(const Id& id) {
 
 class AssemblyExporter : public VORNAssemblyExporter {
  public:
-  explicit AssemblyExporter(Document* document) : VORNAssemblyExporter(document), roots_(document->model.assemblies) {}
+  explicit AssemblyExporter(Document* document)
+      : VORNAssemblyExporter(document), roots_(document->model.assemblies) {}
 
-  VORNResult GetAttributeExporter(VORNAttributeExporter*& exporter) override { return give(exporter, &attributes_); }
+  VORNResult GetAttributeExporter(VORNAttributeExporter*& exporter) override {
+    return give(exporter, &attributes_);
+  }
   VORNResult GetComponentsCount(int& count) override { return give(count, countOf(roots_)); }
   VORNResult GetComponent(int index, VORNIdentifier& out) override { return componentAt(roots_, index, out); }
   VORNResult GetComponentsCount(const Id& id, int& count) override {
@@ -53,7 +56,7 @@ class AssemblyExporter : public VORNAssemblyExporter {
     VORNMorph3D morph(std::abs(placement.ScaleFactor()));
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < 3; ++c) morph.affine.SetElement(r, c, placement.Value(r + 1, c + 1) / morph.scale);
-      morph.translation[r] = placement.Value(r + 1, 4);
+      morph.translation[r] = placement.Value(r + 1, 4) / morph.scale;
     }
     return give(transform, morph.toComponentTransform());
   }
@@ -88,20 +91,23 @@ std::optional<SplitPlacement> split(VORNMorph3D morph, double lengthFactor) {
   const double handedness = morph.affine.Determinant() < 0 ? -1 : 1;
   std::array<gp_XYZ, 4> columns;
   for (int c = 0; c < 4; ++c) {
-    const VORNPoint3D column = c < 3 ? morph.affine.GetColumn(c) * handedness : morph.translation * lengthFactor;
+    const VORNPoint3D column =
+        c < 3 ? morph.affine.GetColumn(c) * handedness : morph.mapPoint({}) * lengthFactor;
     columns[c] = {column[0], column[1], column[2]};
   }
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b <= a; ++b)
       if (!(std::abs(columns[a].Dot(columns[b]) - (a == b)) <= rigidTolerance)) return {};
-  SplitPlacement placement{.scale = handedness * (std::abs(morph.scale - 1) <= rigidTolerance ? 1 : morph.scale)};
+  SplitPlacement placement{.scale =
+                               handedness * (std::abs(morph.scale - 1) <= rigidTolerance ? 1 : morph.scale)};
   placement.rigid.SetDisplacement(gp::XOY(), gp_Ax3(columns[3], columns[2], columns[0]));
   return placement;
 }
 
 class AssemblyImporter : public VORNDefaultAssemblyImporter {
  public:
-  explicit AssemblyImporter(Document* document) : VORNDefaultAssemblyImporter(document), model_(document->model) {}
+  explicit AssemblyImporter(Document* document)
+      : VORNDefaultAssemblyImporter(document), model_(document->model) {}
 
   VORNResult DoImport(VORNExportRepresentation* exporter) override {
     source_ = dynamic_cast<VORNAssemblyExporter*>(exporter);
@@ -115,7 +121,8 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
     for (const Id& root : roots) parts += source_->uniquePartsOf(source_->definitionOf(root)).size();
     const VORNStage stage(stageName, static_cast<int>(parts), 1, false);
     for (const Id& root : roots)
-      if (const DefinitionPtr assembly = import(source_->definitionOf(root), 1)) model_.assemblies.push_back({assembly});
+      if (const DefinitionPtr assembly = import(source_->definitionOf(root), 1))
+        model_.assemblies.push_back({assembly});
     GetSummary().AddItem("Assemblies", countOf(model_.assemblies));
     return {};
   }
@@ -146,8 +153,8 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
       GetInstanceTransform(member, transform);
       const auto placement = split(VORNMorph3D(transform), scale * millimetresPerUnit(*source_));
       if (!placement)
-        VORNLossEvent::Fire(VORNLossKind::Component,
-                            "Component \"" + look.name.utf8() + "\" is left out: STEP cannot hold its placement");
+        VORNLossEvent::Fire(VORNLossKind::Component, "Component \"" + look.name.utf8() +
+                                                         "\" is left out: STEP cannot hold its placement");
       else if (const DefinitionPtr placed = import(source_->definitionOf(member), scale * placement->scale))
         assembly->components.push_back({placed, placement->rigid, look});
     }
@@ -174,7 +181,11 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
 
 }  // namespace
 
-VORNExporterHandle makeAssemblyExporter(Document* document) { return std::make_shared<AssemblyExporter>(document); }
-VORNImporterHandle makeAssemblyImporter(Document* document) { return std::make_shared<AssemblyImporter>(document); }
+VORNExporterHandle makeAssemblyExporter(Document* document) {
+  return std::make_shared<AssemblyExporter>(document);
+}
+VORNImporterHandle makeAssemblyImporter(Document* document) {
+  return std::make_shared<AssemblyImporter>(document);
+}
 
 }  // namespace step

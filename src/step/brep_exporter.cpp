@@ -11,17 +11,28 @@ using Id = VORNIdentifier;
 
 template <class T>
 constexpr const char* kindOf = nullptr;
-template <> constexpr const char* kindOf<t::Body> = VORNBRepExporter::VORNBRepTypeBody;
-template <> constexpr const char* kindOf<t::Lump> = VORNBRepExporter::VORNBRepTypeLump;
-template <> constexpr const char* kindOf<t::Shell> = VORNBRepExporter::VORNBRepTypeShell;
-template <> constexpr const char* kindOf<t::Face> = VORNBRepExporter::VORNBRepTypeFace;
-template <> constexpr const char* kindOf<t::Loop> = VORNBRepExporter::VORNBRepTypeLoop;
-template <> constexpr const char* kindOf<t::Coedge> = VORNBRepExporter::VORNBRepTypeCoedge;
-template <> constexpr const char* kindOf<t::Edge> = VORNBRepExporter::VORNBRepTypeEdge;
-template <> constexpr const char* kindOf<t::Vertex> = VORNBRepExporter::VORNBRepTypeVertex;
-template <> constexpr const char* kindOf<NeutralSurface> = VORNGeometryExporter::VORNGeometryTypeSurface;
-template <> constexpr const char* kindOf<NeutralCurve> = VORNGeometryExporter::VORNGeometryTypeCurve;
-template <> constexpr const char* kindOf<VORNPoint3D> = VORNGeometryExporter::VORNGeometryTypePoint;
+template <>
+constexpr const char* kindOf<t::Body> = VORNBRepExporter::VORNBRepTypeBody;
+template <>
+constexpr const char* kindOf<t::Lump> = VORNBRepExporter::VORNBRepTypeLump;
+template <>
+constexpr const char* kindOf<t::Shell> = VORNBRepExporter::VORNBRepTypeShell;
+template <>
+constexpr const char* kindOf<t::Face> = VORNBRepExporter::VORNBRepTypeFace;
+template <>
+constexpr const char* kindOf<t::Loop> = VORNBRepExporter::VORNBRepTypeLoop;
+template <>
+constexpr const char* kindOf<t::Coedge> = VORNBRepExporter::VORNBRepTypeCoedge;
+template <>
+constexpr const char* kindOf<t::Edge> = VORNBRepExporter::VORNBRepTypeEdge;
+template <>
+constexpr const char* kindOf<t::Vertex> = VORNBRepExporter::VORNBRepTypeVertex;
+template <>
+constexpr const char* kindOf<NeutralSurface> = VORNGeometryExporter::VORNGeometryTypeSurface;
+template <>
+constexpr const char* kindOf<NeutralCurve> = VORNGeometryExporter::VORNGeometryTypeCurve;
+template <>
+constexpr const char* kindOf<VORNPoint3D> = VORNGeometryExporter::VORNGeometryTypePoint;
 
 template <class T>
 const T* as(const Id& id) {
@@ -34,7 +45,8 @@ const Look* lookUp(const Id& id) {
 
 const t::Coedge* partnerOf(const t::Coedge& coedge) {
   const auto& ring = coedge.edge->coedges;
-  return ring.size() < 2 ? nullptr : ring[(std::ranges::find(ring, &coedge) - ring.begin() + 1) % ring.size()];
+  return ring.size() < 2 ? nullptr
+                         : ring[(std::ranges::find(ring, &coedge) - ring.begin() + 1) % ring.size()];
 }
 
 bool isOpen(const t::Shell& shell) {
@@ -51,7 +63,8 @@ Gk_Domain domainOf(const t::Edge& edge) { return edge.curve ? edge.curve->domain
 // importer to find.
 class BRepExporter : public VORNBRepExporter {
  public:
-  explicit BRepExporter(Document* document) : VORNBRepExporter(document), part_(*document->model.freeBodies) {}
+  explicit BRepExporter(Document* document)
+      : VORNBRepExporter(document), part_(*document->model.freeBodies) {}
 
   VORNResult GetRequiredOptions(VORNOptions& options) override {
     options.AddOption("ImportSingleFace2DShellAsTopology", true);  // the faces of a shell are joined already
@@ -104,27 +117,34 @@ class BRepExporter : public VORNBRepExporter {
   // clang-format on
 
   VORNResult IsLoopDegenerate(const Id& id, bool& out) override {
-    return ask<t::Loop>(id, [](const t::Loop& loop) { return loop.coedges.empty(); }, out);
+    return ask<t::Loop>(
+        id, [](const t::Loop& loop) { return loop.coedges.empty(); }, out);
   }
   VORNResult GetFaceSurface(const Id& id, Id& out) override {
-    return ask<t::Face>(id, [](const t::Face& face) { return &face.surface; }, out);
+    return ask<t::Face>(
+        id, [](const t::Face& face) { return &face.surface; }, out);
   }
   VORNResult GetFaceSpan(const Id& id, Gk_Span& out) override {
-    return ask<t::Face>(id, [](const t::Face& face) { return spanOf(face.surface); }, out);
+    return ask<t::Face>(
+        id, [](const t::Face& face) { return spanOf(face.surface); }, out);
   }
   VORNResult GetEdgeGeometryPreferenceFromFace(const Id& id, VORNCurvePreference& out) override {
-    return as<t::Face>(id) ? give(out, VORNCurvePreference(2)) : failed;
+    return as<t::Face>(id) ? give(out, VORNCurvePreference::Curves3D) : failed;
   }
   VORNResult GetCoedgeDomain(const Id& id, Gk_Domain& out) override {
-    return ask<t::Coedge>(id, [](const t::Coedge& c) { return c.forward ? domainOf(*c.edge) : -domainOf(*c.edge); }, out);
+    return ask<t::Coedge>(
+        id, [](const t::Coedge& c) { return c.forward ? domainOf(*c.edge) : -domainOf(*c.edge); }, out);
   }
   VORNResult GetEdgeCurve(const Id& id, Id& out) override {
     const t::Edge* edge = as<t::Edge>(id);
     return edge && edge->curve ? found(out, &*edge->curve) : failed;
   }
-  VORNResult GetEdgeCurveOrientation(const Id& id, bool& out) override { return as<t::Edge>(id) ? give(out, true) : failed; }
+  VORNResult GetEdgeCurveOrientation(const Id& id, bool& out) override {
+    return as<t::Edge>(id) ? give(out, true) : failed;
+  }
   VORNResult GetVertexPoint(const Id& id, Id& out) override {
-    return ask<t::Vertex>(id, [](const t::Vertex& vertex) { return &vertex.point; }, out);
+    return ask<t::Vertex>(
+        id, [](const t::Vertex& vertex) { return &vertex.point; }, out);
   }
   bool IsWireBody(const Id& id) override { return as<t::Body>(id) && !as<t::Body>(id)->wires.empty(); }
   bool IsVertexBody(const Id& id) override { return as<t::Body>(id) && !as<t::Body>(id)->points.empty(); }

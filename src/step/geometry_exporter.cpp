@@ -31,7 +31,8 @@ std::vector<gp_Pnt> boundaryPoints(const TopoDS_Face& face) {
   std::vector<gp_Pnt> points;
   for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) {
     Gk_Domain range;
-    if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edge.Current()), range.low, range.high))
+    if (const Handle(Geom_Curve) curve =
+            BRep_Tool::Curve(TopoDS::Edge(edge.Current()), range.low, range.high))
       for (double fraction : {0.0, 0.3, 0.7, 1.0}) points.push_back(curve->Value(range.locate(fraction)));
   }
   return points;
@@ -49,18 +50,21 @@ bool liesOnLemon(const gp_Torus& torus, const TopoDS_Face& face) {
   return offLemon < offApple;
 }
 
-// The torus that a circle sweeps about an axis in its plane, which is how writers give one that crosses itself.
+// The torus that a circle sweeps about an axis in its plane, which is how writers give one that crosses
+// itself.
 Handle(Geom_ToroidalSurface) torusOf(const gp_Circ& circle, const gp_Ax1& axis) {
   const gp_Dir& normal = circle.Axis().Direction();
   const gp_Pnt centre = ElCLib::Value(ElCLib::Parameter(gp_Lin(axis), circle.Location()), gp_Lin(axis));
   const gp_Vec outwards(centre, circle.Location());
-  if (std::abs(normal.Dot(axis.Direction())) * circle.Radius() > coincidence || std::abs(outwards.Dot(normal)) > coincidence)
+  if (std::abs(normal.Dot(axis.Direction())) * circle.Radius() > coincidence ||
+      std::abs(outwards.Dot(normal)) > coincidence)
     return nullptr;
   const gp_Dir x = outwards.Magnitude() > coincidence ? gp_Dir(outwards) : axis.Direction() ^ normal;
   return new Geom_ToroidalSurface(gp_Ax3(centre, axis.Direction(), x), outwards.Magnitude(), circle.Radius());
 }
 
-// The piece of an endless line that a face uses when it is spun, going by the heights and radii of its boundary.
+// The piece of an endless line that a face uses when it is spun, going by the heights and radii of its
+// boundary.
 Gk_Domain usedPiece(const gp_Lin& line, const gp_Ax1& axis, const TopoDS_Face& face) {
   const double climb = line.Direction().Dot(axis.Direction());
   const gp_Vec offset(axis.Location(), line.Location());
@@ -78,7 +82,8 @@ Gk_Domain usedPiece(const gp_Lin& line, const gp_Ax1& axis, const TopoDS_Face& f
   return {low - margin * (high - low), high + margin * (high - low)};
 }
 
-Gk_Partition partitionOf(int degree, const TColStd_Array1OfReal& knots, const TColStd_Array1OfInteger& multiplicities) {
+Gk_Partition partitionOf(int degree, const TColStd_Array1OfReal& knots,
+                         const TColStd_Array1OfInteger& multiplicities) {
   return {degree, {knots.begin(), knots.end()}, {multiplicities.begin(), multiplicities.end()}};
 }
 
@@ -136,8 +141,10 @@ class GeometryExporter : public VORNGeometryExporter {
       const auto spline = Handle(Geom_BSplineCurve)::DownCast(c.BSpline()->Copy());
       spline->SetNotPeriodic();  // which unwraps it
       VORNPolygonWeight3D poles;
-      for (int i = 1; i <= spline->NbPoles(); ++i) poles.emplace_back(toNeutral(spline->Pole(i).XYZ()), spline->Weight(i));
-      data = {partitionOf(spline->Degree(), spline->Knots(), spline->Multiplicities()), poles, c.IsPeriodic()};
+      for (int i = 1; i <= spline->NbPoles(); ++i)
+        poles.emplace_back(toNeutral(spline->Pole(i).XYZ()), spline->Weight(i));
+      data = {partitionOf(spline->Degree(), spline->Knots(), spline->Multiplicities()), poles,
+              c.IsPeriodic()};
     });
   }
 
@@ -164,7 +171,8 @@ class GeometryExporter : public VORNGeometryExporter {
     return give(forward, surface(id)->forward);
   }
   VORNResult GetPlanarSurfaceData(const Id& id, VORNPlacement& placement) override {
-    return with(id, GeomAbs_Plane, [&](const GeomAdaptor_Surface& s) { placement = placementOf(s.Plane().Position()); });
+    return with(id, GeomAbs_Plane,
+                [&](const GeomAdaptor_Surface& s) { placement = placementOf(s.Plane().Position()); });
   }
   VORNResult GetCylindricalSurfaceData(const Id& id, double& radius, VORNPlacement& placement) override {
     return with(id, GeomAbs_Cylinder, [&](const GeomAdaptor_Surface& s) {
@@ -172,7 +180,8 @@ class GeometryExporter : public VORNGeometryExporter {
       placement = placementOf(s.Cylinder().Position(), -1);
     });
   }
-  VORNResult GetConicalSurfaceData(const Id& id, double& radius, double& halfAngle, VORNPlacement& placement) override {
+  VORNResult GetConicalSurfaceData(const Id& id, double& radius, double& halfAngle,
+                                   VORNPlacement& placement) override {
     return with(id, GeomAbs_Cone, [&](const GeomAdaptor_Surface& s) {
       radius = s.Cone().RefRadius();
       halfAngle = std::abs(s.Cone().SemiAngle());
@@ -190,11 +199,14 @@ class GeometryExporter : public VORNGeometryExporter {
     return with(id, GeomAbs_Torus, [&](const GeomAdaptor_Surface& s) {
       major = s.Torus().MajorRadius();
       minor = s.Torus().MinorRadius();
-      kind = surface(id)->lemon ? VORNTorusKind::Lemon : major <= minor ? VORNTorusKind::Apple : VORNTorusKind::Ordinary;
+      kind = surface(id)->lemon ? VORNTorusKind::Lemon
+             : major <= minor   ? VORNTorusKind::Apple
+                                : VORNTorusKind::Ordinary;
       placement = placementOf(s.Torus().Position());
     });
   }
-  VORNResult GetRevolvedSurfaceData(const Id& id, VORNPoint3D& point, VORNPoint3D& axis, Id& profile) override {
+  VORNResult GetRevolvedSurfaceData(const Id& id, VORNPoint3D& point, VORNPoint3D& axis,
+                                    Id& profile) override {
     return with(id, GeomAbs_SurfaceOfRevolution, [&](const GeomAdaptor_Surface& s) {
       point = toNeutral(s.AxeOfRevolution().Location().XYZ());
       axis = toNeutral(s.AxeOfRevolution().Direction().XYZ());
@@ -221,7 +233,8 @@ class GeometryExporter : public VORNGeometryExporter {
       VORNPolygonNetWeight3D net(spline->NbUPoles());
       for (int i = 1; i <= spline->NbUPoles(); ++i)
         for (int j = 1; j <= spline->NbVPoles(); ++j)
-          net[i - 1].emplace_back(toNeutral(spline->Pole(i, j).XYZ()), spline->Weight(i, j));
+          net[i - 1].emplace_back(toNeutral(spline->Pole(i, j).XYZ()),
+                                  spline->Weights() ? spline->Weight(i, j) : 1);
       data = {partitionOf(spline->UDegree(), spline->UKnots(), spline->UMultiplicities()),
               partitionOf(spline->VDegree(), spline->VKnots(), spline->VMultiplicities()), std::move(net),
               s.IsUPeriodic(), s.IsVPeriodic()};
@@ -231,7 +244,9 @@ class GeometryExporter : public VORNGeometryExporter {
  private:
   static constexpr VORNResult failed = VORNResult::Failure;
   static const NeutralCurve* curve(const Id& id) { return entityOf<NeutralCurve>(id, VORNGeometryTypeCurve); }
-  static const NeutralSurface* surface(const Id& id) { return entityOf<NeutralSurface>(id, VORNGeometryTypeSurface); }
+  static const NeutralSurface* surface(const Id& id) {
+    return entityOf<NeutralSurface>(id, VORNGeometryTypeSurface);
+  }
 
   template <class Adaptor, class Kind, class Read>
   static VORNResult readIf(const Adaptor& shape, Kind kind, const Read& read) {
@@ -266,7 +281,9 @@ void describeRevolution(NeutralSurface& neutral, const gp_Ax1& axis, const TopoD
 NeutralCurve::NeutralCurve(const Handle(Geom_Curve) & given, double first, double last)
     : curve(GeomAdaptor_Curve(given).Curve()), domain(finite(first, last)) {
   const GeomAbs_CurveType type = GeomAdaptor_Curve(curve).GetType();
-  if (type == GeomAbs_Line || type == GeomAbs_Circle || type == GeomAbs_Ellipse || type == GeomAbs_BSplineCurve) return;
+  if (type == GeomAbs_Line || type == GeomAbs_Circle || type == GeomAbs_Ellipse ||
+      type == GeomAbs_BSplineCurve)
+    return;
   curve = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
   domain = {curve->FirstParameter(), curve->LastParameter()};
 }
@@ -276,7 +293,8 @@ NeutralSurface::NeutralSurface(const Handle(Geom_Surface) & given, const TopoDS_
   if (const auto swept = Handle(Geom_SweptSurface)::DownCast(surface)) {
     const Handle(Geom_Curve) curve = swept->BasisCurve();
     profile = std::make_unique<NeutralCurve>(curve, curve->FirstParameter(), curve->LastParameter());
-    if (const auto spun = Handle(Geom_SurfaceOfRevolution)::DownCast(surface)) describeRevolution(*this, spun->Axis(), face);
+    if (const auto spun = Handle(Geom_SurfaceOfRevolution)::DownCast(surface))
+      describeRevolution(*this, spun->Axis(), face);
   } else if (const auto offset = Handle(Geom_OffsetSurface)::DownCast(surface)) {
     base = std::make_unique<NeutralSurface>(offset->BasisSurface(), face);
   } else if (GeomAdaptor_Surface(surface).GetType() == GeomAbs_BezierSurface) {

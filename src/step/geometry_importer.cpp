@@ -29,7 +29,9 @@ void need(VORNResult result, const char* what) {
 }
 
 // Views of the partition's own arrays.
-TColStd_Array1OfReal knotsOf(const Gk_Partition& knots) { return {knots.values().front(), 1, countOf(knots.values())}; }
+TColStd_Array1OfReal knotsOf(const Gk_Partition& knots) {
+  return {knots.values().front(), 1, countOf(knots.values())};
+}
 TColStd_Array1OfInteger multiplicitiesOf(const Gk_Partition& knots) {
   return {knots.multiplicities().front(), 1, countOf(knots.multiplicities())};
 }
@@ -81,14 +83,15 @@ Arc GeometryImporter::line(const Id& id, const Gk_Domain& domain) const {
   VORNPoint3D root, velocity;
   need(source_.GetLinearCurveData(id, root, velocity), "line");
   const double speed = length(velocity.Length());
-  return {new Geom_Line(position(root), direction(velocity)), domain.low * speed, domain.high * speed};
+  return {new Geom_Line(position(root), direction(velocity)), domain.low* speed, domain.high* speed};
 }
 
 // A mirror turns both axes of a conic round, and so leaves its normal alone.
 Arc GeometryImporter::conic(const Id& id, bool isCircle, const Gk_Domain& domain) const {
   double r1 = 0, r2 = 0;
   VORNPlacement placement;
-  need(isCircle ? source_.GetCircularCurveData(id, r1, placement) : source_.GetEllipticalCurveData(id, r1, r2, placement),
+  need(isCircle ? source_.GetCircularCurveData(id, r1, placement)
+                : source_.GetEllipticalCurveData(id, r1, r2, placement),
        "conic");
   gp_Ax2 axes = frame(placement, scale_).Ax2();
   Arc made{nullptr, domain.low, domain.length() > 0 ? domain.high : 2 * pi};
@@ -117,19 +120,20 @@ Arc GeometryImporter::spline(const Id& id, const Gk_Domain& domain) const {
     poles(i + 1) = position(data.controlPoints()[i].GetCoords());
     weights(i + 1) = data.controlPoints()[i].GetWeight();
   }
-  const Handle(Geom_BSplineCurve) curve =
-      new Geom_BSplineCurve(poles, weights, knotsOf(data.knots()), multiplicitiesOf(data.knots()), data.degree());
+  const Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(
+      poles, weights, knotsOf(data.knots()), multiplicitiesOf(data.knots()), data.degree());
 
   constexpr double slack = 1e-7;  // of the whole range
   const Gk_Domain whole(curve->FirstParameter(), curve->LastParameter(), slack * data.domain().length());
   const Gk_Domain piece = domain.length() > 0 ? domain : whole;
-  const bool closed = data.isPeriodic() || curve->StartPoint().Distance(curve->EndPoint()) <= length(Gk_Def::FuzzReal);
+  const bool closed =
+      data.isPeriodic() || curve->StartPoint().Distance(curve->EndPoint()) <= length(Gk_Def::FuzzReal);
   if (!data.knots().isClampedEnds()) curve->Segment(whole.low, whole.high);
   if (closed && !whole.covers(piece))
     cutRound(*curve, piece);
   else if (!whole.isSame(piece))
     curve->Segment(std::max(piece.low, whole.low), std::min(piece.high, whole.high));
-  return {curve, curve->FirstParameter(), curve->LastParameter()};
+  return {curve.get(), curve->FirstParameter(), curve->LastParameter()};
 }
 
 OrientedSurface GeometryImporter::surface(const Id& id) const {
@@ -166,7 +170,8 @@ Handle(Geom_Surface) GeometryImporter::analytic(const Id& id, VORNSurfaceType ty
       return new Geom_CylindricalSurface(frame(placement, -1), length(radius));
     case VORNSurfaceType::Cone:
       need(source_.GetConicalSurfaceData(id, radius, halfAngle, placement), "cone");
-      return new Geom_ConicalSurface(frame(placement, halfAngle > 0 ? -1 : 1), std::abs(halfAngle), length(radius));
+      return new Geom_ConicalSurface(frame(placement, halfAngle > 0 ? -1 : 1), std::abs(halfAngle),
+                                     length(radius));
     default:
       need(source_.GetSphericalSurfaceData(id, radius, placement), "sphere");
       return new Geom_SphericalSurface(frame(placement), length(radius));
@@ -180,22 +185,27 @@ OrientedSurface GeometryImporter::torus(const Id& id) const {
   VORNTorusKind kind{};
   need(source_.GetToroidalSurfaceData(id, major, minor, kind, placement), "torus");
   const gp_Ax3 axes = frame(placement);
-  if (kind != VORNTorusKind::Lemon && major >= minor) return {new Geom_ToroidalSurface(axes, length(major), length(minor))};
+  if (kind != VORNTorusKind::Lemon && major >= minor)
+    return {new Geom_ToroidalSurface(axes, length(major), length(minor))};
   if (kind == VORNTorusKind::Lemon) major = -major;
   const gp_Pnt centre = axes.Location().XYZ() + axes.XDirection().XYZ() * length(major);
-  const Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), length(minor));
+  const Handle(Geom_Curve) circle =
+      new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), length(minor));
   const double pole = std::acos(-major / minor);
-  return {new Geom_SurfaceOfRevolution(GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(circle, -pole, pole)), axes.Axis())};
+  return {new Geom_SurfaceOfRevolution(
+      GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(circle, -pole, pole)), axes.Axis())};
 }
 
-// The cross product of two mirrored derivatives is not mirrored, so a mirror turns the normal of these surfaces.
+// The cross product of two mirrored derivatives is not mirrored, so a mirror turns the normal of these
+// surfaces.
 OrientedSurface GeometryImporter::swept(const Id& id, VORNSurfaceType type) const {
   VORNPoint3D origin, along;
   Id profile;
   if (type == VORNSurfaceType::Extruded) {
     need(source_.GetExtrudedSurfaceData(id, along, profile), "extrusion");
     const Arc section = arc(profile, {});
-    return {new Geom_SurfaceOfLinearExtrusion(section.curve, direction(along)), section.forward == (scale_ > 0)};
+    return {new Geom_SurfaceOfLinearExtrusion(section.curve, direction(along)),
+            section.forward == (scale_ > 0)};
   }
   need(source_.GetRevolvedSurfaceData(id, origin, along, profile), "surface of revolution");
   Gk_Span span;
@@ -211,7 +221,8 @@ OrientedSurface GeometryImporter::offset(const Id& id) const {
   Id baseId;
   need(source_.GetOffsetSurfaceData(id, distance, baseId), "offset surface");
   const OrientedSurface base = surface(baseId);
-  return {new Geom_OffsetSurface(base.surface, length(base.forward ? distance : -distance), true), base.forward};
+  return {new Geom_OffsetSurface(base.surface, length(base.forward ? distance : -distance), true),
+          base.forward};
 }
 
 OrientedSurface GeometryImporter::splineSurface(const Id& id, const Gk_BiLinMap& map) const {
@@ -226,12 +237,12 @@ OrientedSurface GeometryImporter::splineSurface(const Id& id, const Gk_BiLinMap&
       poles(i + 1, j + 1) = position(net.controlPoint(i, j).GetCoords());
       weights(i + 1, j + 1) = net.controlPoint(i, j).GetWeight();
     }
-  const Handle(Geom_BSplineSurface) spline =
-      new Geom_BSplineSurface(poles, weights, knotsOf(net.uKnots()), knotsOf(net.vKnots()), multiplicitiesOf(net.uKnots()),
-                              multiplicitiesOf(net.vKnots()), net.uDegree(), net.vDegree());
+  const Handle(Geom_BSplineSurface) spline = new Geom_BSplineSurface(
+      poles, weights, knotsOf(net.uKnots()), knotsOf(net.vKnots()), multiplicitiesOf(net.uKnots()),
+      multiplicitiesOf(net.vKnots()), net.uDegree(), net.vDegree());
   if (const Gk_Span span = net.span(); !net.isUClampedEnds() || !net.isVClampedEnds())
     spline->Segment(span.u.low, span.u.high, span.v.low, span.v.high);
-  return {spline, scale_ > 0};
+  return {spline.get(), scale_ > 0};
 }
 
 }  // namespace step

@@ -1,8 +1,10 @@
-// The curves and surfaces of a geometry exporter as Open CASCADE's. What cannot be had is thrown as an exception.
+// The curves and surfaces of a geometry exporter as Open CASCADE's. What cannot be had is thrown as an
+// exception.
 #pragma once
 
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <gp_Ax3.hxx>
 
 #include "vorn/geometry_exporter.h"
 

@@ -6,14 +6,15 @@
 #include <OSD.hxx>
 #include <STEPCAFControl_Controller.hxx>
 #include <Standard_ErrorHandler.hxx>
+#include <TopoDS_Shape.hxx>
 #include <XSAlgo.hxx>
 #include <XSAlgo_AlgoContainer.hxx>
 
 namespace step {
 namespace {
 
-// Left to itself Open CASCADE repairs every shape that it reads or writes. That adds seams and degenerate edges,
-// takes most of the time, and is the work of the healer on the other side.
+// Left to itself Open CASCADE repairs every shape that it reads or writes. That adds seams and degenerate
+// edges, takes most of the time, and is the work of the healer on the other side.
 class WithoutRepairs : public XSAlgo_AlgoContainer {
  public:
   TopoDS_Shape ProcessShape(const TopoDS_Shape& shape, Standard_Real, Standard_Real, Standard_CString,
@@ -45,7 +46,8 @@ std::optional<std::string> failureOf(const std::function<void()>& work) {
   } catch (const std::exception& error) {
     return error.what();
   } catch (const Standard_Failure& failure) {
-    return std::string("Open CASCADE fails with ") + failure.DynamicType()->Name() + " " + failure.GetMessageString();
+    return std::string("Open CASCADE fails with ") + failure.DynamicType()->Name() + " " +
+           failure.GetMessageString();
   }
 }
 

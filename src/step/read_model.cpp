@@ -38,7 +38,9 @@ int countFaces(const TopoDS_Shape& shape) {
   return count;
 }
 
-int countFaces(const Handle(StepShape_ConnectedFaceSet) & shell) { return shell.IsNull() ? 0 : shell->NbCfsFaces(); }
+int countFaces(const Handle(StepShape_ConnectedFaceSet) & shell) {
+  return shell.IsNull() ? 0 : shell->NbCfsFaces();
+}
 
 // Nothing for an entity that is not a body.
 std::optional<int> facesInFile(const Handle(Standard_Transient) & entity) {
@@ -75,7 +77,8 @@ Names reviewBodies(const STEPControl_Reader& reader) {
     }
     for (int lost = *faces - countFaces(shape); lost > 0; --lost)
       VORNLossEvent::Fire(VORNLossKind::Face, "A face of " + title + " could not be read");
-    const Handle(TCollection_HAsciiString) name = Handle(StepRepr_RepresentationItem)::DownCast(entity)->Name();
+    const Handle(TCollection_HAsciiString) name =
+        Handle(StepRepr_RepresentationItem)::DownCast(entity)->Name();
     if (name && name->String() != "NONE") names[shape.TShape().get()] = name->ToCString();
   }
   return names;
@@ -95,7 +98,8 @@ class TreeReader {
     shapes_->GetFreeShapes(roots);
     for (const TDF_Label& root : roots) {
       if (XCAFDoc_ShapeTool::IsReference(root))
-        model.assemblies.push_back({std::make_shared<Definition>(Definition{lookAt(root), {}, {componentAt(root)}})});
+        model.assemblies.push_back(
+            {std::make_shared<Definition>(Definition{lookAt(root), {}, {componentAt(root)}})});
       else if (XCAFDoc_ShapeTool::IsAssembly(root))
         model.assemblies.push_back({definitionAt(root)});
       else
@@ -107,8 +111,8 @@ class TreeReader {
  private:
   VORNRGBColor colourAt(const TDF_Label& label) const {
     Quantity_ColorRGBA colour;
-    const bool found =
-        colours_->GetColor(label, XCAFDoc_ColorSurf, colour) || colours_->GetColor(label, XCAFDoc_ColorGen, colour);
+    const bool found = colours_->GetColor(label, XCAFDoc_ColorSurf, colour) ||
+                       colours_->GetColor(label, XCAFDoc_ColorGen, colour);
     return found ? toNeutral(colour) : VORNRGBColor();
   }
 
@@ -145,14 +149,16 @@ class TreeReader {
         colours.Bind(XCAFDoc_ShapeTool::GetShape(member), colour);
     addBodies(XCAFDoc_ShapeTool::GetShape(part), lookAt(part), colours, definition);
     for (Colours::Iterator coloured(colours); coloured.More(); coloured.Next())
-      if (coloured.Key().ShapeType() == TopAbs_FACE) definition.faceColours.Bind(coloured.Key(), coloured.Value());
+      if (coloured.Key().ShapeType() == TopAbs_FACE)
+        definition.faceColours.Bind(coloured.Key(), coloured.Value());
   }
 
   // A body without a name or a colour takes that of what holds it.
   void addBodies(const TopoDS_Shape& shape, Look look, const Colours& colours, Definition& definition) const {
     if (shape.IsNull()) return;
     colours.Find(shape, look.colour);
-    if (const auto named = bodyNames_.find(shape.TShape().get()); named != bodyNames_.end() && !named->second.empty())
+    if (const auto named = bodyNames_.find(shape.TShape().get());
+        named != bodyNames_.end() && !named->second.empty())
       look.name = named->second;
     const bool isGroup = shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID;
     for (TopoDS_Iterator member(shape); member.More(); member.Next()) {
@@ -184,7 +190,7 @@ Model readModel(const std::filesystem::path& path) {
   if (reader.ChangeReader().ReadStream("", text) != IFSelect_RetDone)
     throw std::runtime_error("this is not a STEP file, or it is damaged");
 
-  const Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
+  Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
   XCAFDoc_ShapeTool::SetAutoNaming(false);
   if (!reader.Transfer(document)) throw std::runtime_error("the file holds no shape that can be read");
   return TreeReader(document->Main(), reviewBodies(reader.Reader())).read();
