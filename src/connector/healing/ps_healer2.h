@@ -75,7 +75,7 @@ class Ps_Healer2 {
   VORNMILResult EdgeRepair(int edge, bool retryAtCoarseTolerance);
   VORNMILResult tolerizeMeasuredEdge(int edge, VORNMILResult repairResult, bool retryAtCoarseTolerance);
   VORNMILResult FaceRepair(int face);
-  VORNMILResult fixEdgeOffFace(int edge);
+  VORNMILResult fixEdgeOffFace(int edge, bool mayCollapse);
   VORNMILResult getDistanceOfCurveFromFace(int curve, const VORNMILDomain& domain, int face,
                                            double& distance) const;
 

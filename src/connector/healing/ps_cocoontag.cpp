@@ -1,0 +1,71 @@
+#include "model/ps_cocoontag.h"
+
+#include "building/ps_createbody.h"
+#include "healing/face_spans.h"
+#include "healing/ps_healer.h"
+#include "healing/ps_healer2.h"
+#include "session/ps_optiondoc.h"
+#include "vorn/events.h"
+
+namespace {
+
+bool isLineWork(Ps_BodyType type) { return type == Ps_BodyType::Wire || type == Ps_BodyType::General; }
+
+Ps_Bodies withCurvesFixed(Ps_BodyTag body) {
+  return Ps_OptionDoc::FixCurveGeomErrors() ? Ps_Healer::fixCurveGeomErrors(body) : Ps_Bodies{body};
+}
+
+// The healer's results, or the body itself when it has none. A body that they replace is deleted.
+Ps_Bodies fillIntermediateBodyVec(const VORNMILTags& results, Ps_BodyTag body) {
+  if (results.empty()) return {body};
+  if (!holds(results, body.getDef())) VORNMILDeleteEntity(body);
+  return handlesOf<Ps_BodyTag>(results);
+}
+
+Ps_Bodies fixFaceInconsistency(const Ps_Bodies& bodies, int position) {
+  Ps_Bodies result;
+  for (Ps_BodyTag body : bodies) {
+    const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistencyAcrossRegions(body, false);
+    for (Ps_BodyTag piece : pieces.empty() ? Ps_Bodies{body} : pieces)
+      appendAll(result, fillIntermediateBodyVec(tagsOf(Ps_Healer::fixFaFaInconsistency(piece, position, false)), piece));
+  }
+  return result;
+}
+
+Ps_Bodies beyondRepair() {
+  VORNLossEvent::Fire(VORNLossKind::Body, "A body that could not be repaired was left out.");
+  return {};
+}
+
+Ps_Bodies UseNewHealer(Ps_BodyTag body, int position) {
+  Ps_Healer2 healer(body);
+  if (Ps_OptionDoc::HealBodyPostProcessRanda()) matchFaceSpans(body);
+  healer.healBody();
+  if (healer.shdRemoveBody()) return VORNMILDeleteEntity(body), beyondRepair();
+  if (isLineWork(healer.getBodyType())) return withCurvesFixed(body);
+  const Ps_Bodies healed = fillIntermediateBodyVec(healer.getCocoon(), body);
+  const bool splits = Ps_OptionDoc::_deepHealing() == 1 && Ps_OptionDoc::FixIntersectionInFaces() == 1;
+  return splits ? fixFaceInconsistency(healed, position) : healed;
+}
+
+Ps_Bodies UseOldHealer(Ps_BodyTag body, int position) {
+  Ps_Healer healer(body);
+  healer.healBody();
+  if (healer.shdRemoveBody()) return beyondRepair();
+  if (healer.getCocoon().empty() && isLineWork(healer.getBodyType())) return withCurvesFixed(body);
+  return fixFaceInconsistency(fillIntermediateBodyVec(healer.getCocoon(), body), position);
+}
+
+}  // namespace
+
+void Ps_CocoonTag::doRepair() {
+  if (!Ps_OptionDoc::DoHealing()) return;
+  const auto heal = Ps_OptionDoc::_deepHealing() == 2 ? UseOldHealer : UseNewHealer;
+  Ps_Bodies healed;
+  for (int i = 0; i < countOf(bodies_); ++i) {
+    const bool passes = Ps_OptionDoc::HealBodyPostProcessMelo() && !bodies_[i].IsWireBody();
+    appendAll(healed, passes ? Ps_Bodies{bodies_[i]} : heal(bodies_[i], i));
+    VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", i + 1);
+  }
+  bodies_ = Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed) : healed;
+}

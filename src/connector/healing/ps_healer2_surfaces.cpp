@@ -1,0 +1,140 @@
+// Gives a face a new surface where its own crosses itself.
+#include "attributes/ps_attribtransfer.h"
+#include "healing/ps_healer2.h"
+#include "healing/shared_repairs.h"
+#include "healing/vornsurfaceloftutil.h"
+
+using enum VORNMILResult;
+
+namespace {
+
+constexpr int loftCurves = 20;
+constexpr VORNMILUVPoint nowhere{-1000, -1000};
+
+Ps_Faults firstSurfaceFault(int surface) {
+  const Ps_Faults faults = geometryFaults(surface, {.maxFaults = 1});
+  asserted(faults.result);
+  return faults;
+}
+
+VORNMILResult replace(int face, int surface) {
+  return Ps_Rollback::guardedCall([&] { return VORNSurfaceLoftutil::psFaceReplaceSurf(face, surface); });
+}
+
+int asLoftable(int surface) {
+  constexpr double tolerance = 1e-6;
+  if (classOf(surface) != Ps_Class::Offset) return surface;
+  int spline = 0;
+  bool exact = false;
+  asserted(VORNMILSurfaceConvertToBSpline(surface, ask(VORNMILSurfaceGetSpan, surface), false, false, tolerance,
+                                          spline, exact));
+  return spline;
+}
+
+}  // namespace
+
+VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
+  int surface = ask(VORNMILFaceGetSurface, face);
+  const Ps_Faults faults = firstSurfaceFault(surface);
+  if (faults.empty()) return Ok;
+
+  surface = asLoftable(surface);
+  const bool placed = [&] {
+    const Ps_GeometryChecksOff unchecked;
+    return ok(VORNMILInvertOnSurface(surface, faults.front().point, _faultUV));
+  }();
+  if (!(placed && FixSurfaceInterXParamCurves(surface, face)) && !FixSurfaceSelfInterXParamCurve(surface, face) &&
+      !ok(ReplaceSurface(face)))
+    return SelfIntersecting;
+
+  if (!_finalBody) {
+    for (int vertex : askOr(VORNMILFaceGetVertices, face)) TolerizeVertex(vertex);
+  } else if (_cocoon.empty()) {
+    Ps_AttribTransfer::transferAttribs(_body, _finalBody);
+    _cocoon.push_back(_finalBody);
+  }
+  return Ok;
+}
+
+bool Ps_Healer2::FixSurfaceInterXParamCurves(int surface, int face) {
+  const auto tryLoft = [&](VORNMILResult (VORNSurfaceLoftutil::*loft)(int), bool maySplitBody) {
+    VORNSurfaceLoftutil util(surface, _faultUV, loftCurves);
+    const auto make = [&](bool half) { return ok((util.*loft)(half ? loftCurves / 2 : loftCurves)) ? util.getSurface() : 0; };
+    return useLoft(surface, face, make, maySplitBody);
+  };
+  return tryLoft(&VORNSurfaceLoftutil::loftUparam, true) || tryLoft(&VORNSurfaceLoftutil::loftVparam, false);
+}
+
+bool Ps_Healer2::FixSurfaceSelfInterXParamCurve(int surface, int face) {
+  const auto tryLoft = [&](VORNMILResult (VORNSurfaceLoftutil::*loft)(), bool maySplitBody) {
+    VORNSurfaceLoftutil util(surface, nowhere, loftCurves);
+    const auto make = [&](bool half) { return !half && ok((util.*loft)()) ? util.getSurface() : 0; };
+    return useLoft(surface, face, make, maySplitBody);
+  };
+  return tryLoft(&VORNSurfaceLoftutil::loftUparamForSelfIntxCrv, true) ||
+         tryLoft(&VORNSurfaceLoftutil::loftVparamForSelfIntxCrv, false);
+}
+
+// Where the face will not take the lofted surface but is the whole of its own, a new sheet can stand for it.
+bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitBody) {
+  const int lofted = loft(false);
+  if (lofted && ok(replace(face, lofted))) return true;
+
+  const bool alone = askOr(VORNMILBodyGetFaces, _body).size() == 1;
+  const bool asSheet = _bodyType == Ps_BodyType::Sheet && faceCoversSurface(face, surface) &&
+                       getNumberOfLoops(face) <= 1 && (alone || (maySplitBody && _cocoon.empty()));
+  if (!asSheet) {
+    const int coarse = loft(true);
+    return coarse && ok(replace(face, coarse));
+  }
+
+  int sheet = 0;
+  if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface) makeSheetOfSurface(loft(true), sheet);
+  if (!sheet) return false;
+  Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());
+  if (alone) return _finalBody = sheet, true;
+
+  const int rest = makeSheetOfOtherFaces(face);
+  if (!rest) return VORNMILDeleteEntity(sheet), false;
+  _cocoon = {sheet, rest};
+  for (int body : _cocoon) Ps_AttribTransfer::transferAttribs(_body, body);
+  return true;
+}
+
+// On a copy, since a surface cannot take its own place on the face.
+VORNMILResult Ps_Healer2::ReplaceSurface(int face) {
+  return Ps_Rollback::guardedCall([&] {
+    const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
+    asserted(VORNMILFindSurfSelfIntAndFix(surface, true));
+    return VORNSurfaceLoftutil::psFaceReplaceSurf(face, surface);
+  });
+}
+
+VORNMILResult Ps_Healer2::Fixdegeneracy(int surface) {
+  VORNMILTags faces;
+  if (!askOr(VORNMILEntityIsSurface, surface) || !hasDegenerateSide(surface) ||
+      !ok(VORNMILSurfaceGetOwningFaces(surface, faces)))
+    return NotDone;
+  if (faces.empty()) deleteUnusedSurface(surface);
+  if (faces.size() != 1) return NotDone;
+  return ok(replace(faces.front(), VORNPsSurfNetRebuilder(surface, true, false).getSurface())) ? Ok : NotDone;
+}
+
+bool Ps_Healer2::DoesSurfaceHaveDegenCheckError(int face) const {
+  return firstSurfaceFault(ask(VORNMILFaceGetSurface, face)).firstState() == Ps_FaultState::Degenerate;
+}
+
+bool Ps_Healer2::IsFaceSelfIntersecting(int face) const {
+  const Ps_Faults faults = faceFaults(
+      face, checkOnly(Ps_Tests::Continuity | Ps_Tests::Boundary, 5, VORNMILGeometryLevelEnm::SelfIntersection));
+  asserted(faults.result);
+  return faults.has(Ps_FaultState::BoundaryCrosses) || faults.has(Ps_FaultState::SelfIntersecting);
+}
+
+VORNMILResult Ps_Healer2::FixFaceSelfIntersectionForBadFins(int face, const VORNMILVector& position) {
+  VORNMILResult result = Ok;
+  for (int vertex : askOr(VORNMILFaceGetVertices, face))
+    if (const double away = distance(positionOfVertex(vertex), position); away < shortEdge && away > toleranceOfVertex(vertex))
+      result = VORNMILVertexSetTolerance(vertex, 2 * away);
+  return result;
+}

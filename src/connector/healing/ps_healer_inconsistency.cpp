@@ -1,0 +1,124 @@
+// Bodies whose faces cut each other.
+#include "attributes/ps_attribtransfer.h"
+#include "healing/ps_healer.h"
+#include "healing/shared_repairs.h"
+#include "session/ps_optiondoc.h"
+#include "vorn/events.h"
+
+namespace {
+
+constexpr VORNMILBodyCheckOpt pairsAndShells = checkOnly(Ps_Tests::FacePairs | Ps_Tests::Shells);
+
+bool isCrossing(const VORNMILCheckError& fault) { return fault.state == Ps_FaultState::FacesCross; }
+
+// Faces that only graze each other along their edge stop doing so once it is tolerant.
+bool reconcile(int face, int otherFace) {
+  constexpr double tolerance = 1e-5;
+  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+  if (const auto shared = std::ranges::find_first_of(edges, askOr(VORNMILFaceGetEdges, otherFace)); shared != edges.end()) {
+    if (toleranceOfEdge(*shared) < tolerance) VORNMILEdgeSetTolerance(*shared, tolerance);
+    VORNMILEdgeOptimise(*shared);
+  }
+  VORNMILCheckErrors faults;
+  return ok(VORNMILCheckFacePair(face, otherFace, faults)) && faults.empty();
+}
+
+VORNMILCheckErrors unresolvedPairs(int body, const Ps_Faults& faults) {
+  VORNMILCheckErrors unresolved;
+  for (const VORNMILCheckError& fault : faults)
+    if (isCrossing(fault) && !reconcile(fault.entity, fault.entity2)) unresolved.push_back(fault);
+  const Ps_Faults after = bodyFaults(body, pairsAndShells);
+  for (const VORNMILCheckError& fault : after)
+    if (isCrossing(fault) && unresolved.size() < after.size()) unresolved.push_back(fault);
+  return unresolved;
+}
+
+bool appendSheetOfEach(const VORNMILTags& faces, Ps_Bodies& sheets) {
+  for (int face : faces) {
+    const int sheet = askOr(VORNMILFaceMakeSheetBody, {face});
+    if (!sheet) return false;
+    sheets.emplace_back(sheet);
+  }
+  return true;
+}
+
+bool appendSheetOfAll(const VORNMILTags& faces, int n, Ps_Bodies& sheets) {
+  if (faces.empty()) return true;
+  const Ps_BodyTag whole(askOr(VORNMILFaceMakeSheetBody, faces));
+  if (!whole) return appendSheetOfEach(faces, sheets);
+  const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistency(whole, n, false);
+  appendAll(sheets, pieces.empty() ? Ps_Bodies{whole} : pieces);
+  if (!pieces.empty()) VORNMILDeleteEntity(whole);
+  return true;
+}
+
+// The face that is in the most faults, and more than its partner; 0 when none stands out.
+int leadingFace(const VORNMILCheckErrors& faults) {
+  std::unordered_map<int, int> counts;
+  int leader = 0, lead = 1;
+  for (const VORNMILCheckError& fault : faults) {
+    const int first = ++counts[fault.entity], second = ++counts[fault.entity2];
+    if (first != second && std::max(first, second) > lead)
+      leader = first > second ? fault.entity : fault.entity2, lead = std::max(first, second);
+  }
+  return leader;
+}
+
+int regionOfFace(int face) { return askOr(VORNMILShellGetRegion, askOr(VORNMILFaceGetShells, face)[0]); }
+
+}  // namespace
+
+Ps_Bodies Ps_Healer::fixFaFaInconsistency(Ps_BodyTag body, int n, bool repoint) {
+  VORNMILTags faces = askOr(VORNMILBodyGetFaces, body);
+  if (!Ps_OptionDoc::DoHealing() || faces.size() < 2) return {};
+  const Ps_Faults faults = bodyFaults(body, pairsAndShells);
+  if (faults.empty()) return {};
+  if (faults.has(Ps_FaultState::InsideOut)) VORNMILReverseBodyOrientation(body);
+
+  bool done = false;
+  VORNHashList<int> problems;
+  FillProbFaces(unresolvedPairs(body, faults), done, problems);
+  if (problems.empty()) return {};
+  VORNWarningEvent::Fire(
+      "One or more Faces causing face-face-inconsistency in body are found. Unstitching them into separate "
+      "sheet bodies and making separate sheet body for rest all faces.");
+
+  Ps_Bodies sheets;
+  std::erase_if(faces, [&](int face) { return problems.contains(face); });
+  if (!appendSheetOfEach(problems.list(), sheets) || !appendSheetOfAll(faces, n, sheets)) {
+    VORNMILDeleteEntity(tagsOf(sheets));
+    return {};
+  }
+  for (int sheet : sheets) {
+    Ps_AttribTransfer::transferAttribs(body, sheet);
+    VORNParasolidAttribSewSheet::Set(sheet, -2 - n);
+  }
+  if (repoint) repointInstances(body, tagsOf(sheets));
+  return sheets;
+}
+
+void Ps_Healer::FillProbFaces(VORNMILCheckErrors faults, bool& done, VORNHashList<int>& problemFaces) {
+  if (done) return;
+  while (const int leader = leadingFace(faults)) {
+    problemFaces.insert(leader);
+    std::erase_if(faults, [&](const VORNMILCheckError& fault) { return fault.entity == leader || fault.entity2 == leader; });
+  }
+  for (const VORNMILCheckError& fault : faults) problemFaces.insert(fault.entity);
+  done = true;
+}
+
+Ps_Bodies Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag body, bool repoint) {
+  if (!Ps_OptionDoc::DoHealing() || askOr(VORNMILBodyGetLumps, body).size() < 3 ||
+      askOr(VORNMILBodyGetFaces, body).size() < 2)
+    return {};
+  const auto isAcross = [](const VORNMILCheckError& fault) {
+    return isCrossing(fault) && regionOfFace(fault.entity) != regionOfFace(fault.entity2);
+  };
+  if (std::ranges::none_of(bodyFaults(body, checkOnly(Ps_Tests::FacePairs)), isAcross)) return {};
+
+  VORNMILTags pieces = askOr(VORNMILBodyDisjoin, body);
+  if (pieces.size() < 2) return {};
+  std::ranges::rotate(pieces, pieces.begin() + 1);
+  if (repoint) repointInstances(body, pieces);
+  return handlesOf<Ps_BodyTag>(pieces);
+}
