@@ -5,18 +5,16 @@
 #include "building/ps_createbody.h"
 #include "vorn/brep.h"
 
-class VORNGenericBRepImporter;
 class VORNGenericLayerTransfer;
 
 class VORNGenericBRepCreator final : public Ps_CreateBody {
  public:
   // Serves one body. The importer and the layer transfer may be null.
-  VORNGenericBRepCreator(VORNBRepExporter* exporter, VORNGenericBRepImporter* importer,
-                         Gk_ImportContext* context, VORNGenericLayerTransfer* layers);
+  VORNGenericBRepCreator(VORNBRepExporter* exporter, VORNRepresentation* importer, Gk_ImportContext* context,
+                         VORNGenericLayerTransfer* layers);
   // For one lump or shell. With `shellsSeen`, a shell outside a lump becomes a sheet even when it is closed.
-  VORNGenericBRepCreator(const Ps_CocoonTag* cocoon, VORNBRepExporter* exporter,
-                         VORNGenericBRepImporter* importer, Gk_ImportContext* context,
-                         VORNGenericLayerTransfer* layers, bool shellsSeen);
+  VORNGenericBRepCreator(const Ps_CocoonTag* cocoon, VORNBRepExporter* exporter, VORNRepresentation* importer,
+                         Gk_ImportContext* context, VORNGenericLayerTransfer* layers, bool shellsSeen);
 
   Ps_CocoonTagHandle create(const VORNIdentifier& body);
   // Sheets of the body's shells. Null without a body or an exporter.
@@ -64,7 +62,7 @@ class VORNGenericBRepCreator final : public Ps_CreateBody {
   void handOn(const VORNIdentifier& source, Ps_BodyTag body) const;
 
   VORNBRepExporter* exporter_;
-  VORNGenericBRepImporter* importer_;
+  VORNRepresentation* importer_;
   Gk_ImportContext* context_;
   VORNAttributeExporter* attributes_ = nullptr;
   VORNGenericLayerTransfer* layers_;

@@ -25,6 +25,8 @@ bool hasSurfaceG1Discontinuity(int surface);
 bool isSurfaceClosedInU(int surface);
 bool isSurfaceClosedInV(int surface);
 
+// Of any kernel surface, over its whole span.
+VORNBSplineNetDef3D netOf(int surface);
 VORNPolygonNetWeight3D makePolygonNetWeight3D(int rows, int columns, const VORNWeightPoint3D& p);
 
 // A kernel surface with the net it was made from, which the repairs change and make it from again.

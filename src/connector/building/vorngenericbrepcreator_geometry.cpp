@@ -1,0 +1,149 @@
+// What a body made from topology lists still lacks: its geometry and its attributes.
+#include "attributes/ps_attribtransfer.h"
+#include "building/vorngenericbrepcreator.h"
+#include "building/vorngenericlayertransfer.h"
+#include "geometry/kernel_geometry.h"
+#include "geometry/vorngenericcurveimporter.h"
+#include "geometry/vorngenericsurfaceimporter.h"
+#include "session/ps_optiondoc.h"
+#include "session/ps_rollback.h"
+#include "vorn/events.h"
+
+namespace {
+
+using Exporter = VORNBRepExporter;
+
+// A face may use more of its surface than the source's data covers.
+void extendToFace(int surface, const Gk_Span& face, const Gk_BiLinMap& toSource) {
+  VORNMILSpan box{VORNMILDomain::none(), VORNMILDomain::none()};
+  for (const VORNPoint2D& corner :
+       {VORNPoint2D(face.u.low, face.v.low), VORNPoint2D(face.u.high, face.v.high)}) {
+    const VORNPoint2D uv = toSource.invert(corner);
+    box.add({uv[0], uv[1]});
+  }
+  const VORNMILSpan own = ask(VORNMILSurfaceGetSpan, surface);
+  const auto longer = [&](int d) {
+    return !Gk_Func::lesseq(box[d].length(), own[d].length(), Gk_Def::FuzzKnot);
+  };
+  VORNMILExtendStatusEnm status{};
+  if (longer(0) || longer(1)) VORNMILSurfaceExtend(surface, {VORNMILExtendModeEnm::ToBox, box}, status);
+}
+
+bool isUnbounded(int surface) { return classOf(surface) <= Ps_Class::Torus; }
+
+}  // namespace
+
+Ps_BodyTag VORNGenericBRepCreator::furnishBody() {
+  const Ps_BodyTag body = cocoon_->extractSolids().front();
+  // Only geometry tells which of several shells is the outer one.
+  if (attachGeometry() && shells_.size() > 1 && body.getBodyType() == Ps_BodyType::Solid)
+    VORNMILBodyRepairShells(body);
+  transferEntityAttributes();
+  return body;
+}
+
+bool VORNGenericBRepCreator::attachGeometry() {
+  if (!exporter_ || !context_) return false;
+  const Ps_GeometryChecksOff unchecked;
+  int done = 0, failed = 0;
+  {
+    const VORNStage stage("Face", countOf(faces_), 0.7, true);
+    for (const auto& [source, index] : faces_) {
+      failed += !attachSurface(source, resultTags_[index]);
+      VORNStartTranslateEntityEvent::Fire("Face", "BRep", ++done);
+    }
+  }
+  if (failed == done) return false;
+
+  for (const auto& [source, index] : vertices_) attachPoint(source, resultTags_[index]);
+  const VORNStage stage("Edge", countOf(edges_), 0.3, true);
+  done = 0;
+  for (const auto& [source, index] : edges_) {
+    attachCurve(source, resultTags_[index]);
+    VORNStartTranslateEntityEvent::Fire("Edge", "BRep", ++done);
+  }
+  return true;
+}
+
+bool VORNGenericBRepCreator::attachSurface(const VORNIdentifier& source, int face) const {
+  VORNGenericSurfaceImporter importer(exporter_->geometry(),
+                                      exporter_->ask(&Exporter::GetFaceSurfaceOrientation, source, true));
+  importer.SetMorph(context_->getMorph());
+  unlessRaised([&] { importer.ImportSurface(exporter_->ask(&Exporter::GetFaceSurface, source)); });
+  const int surface = importer.GetSurface();
+  if (Gk_Span span; surface && !isUnbounded(surface))
+    unlessRaised([&] {
+      if (exporter_->GetFaceSpan(source, span).IsSuccess())
+        extendToFace(surface, span, importer.GetBiLinMap());
+    });
+  if (surface && ok(VORNMILFacesAttachSurfaces({face}, {surface}, {importer.GetSense()}))) return true;
+  VORNLossEvent::Fire(VORNLossKind::Face, "the surface of a face could not be made");
+  return false;
+}
+
+void VORNGenericBRepCreator::attachPoint(const VORNIdentifier& source, int vertex) const {
+  VORNGeometryExporter* geometry = exporter_->geometry();
+  VORNPoint3D position;
+  const bool read =
+      geometry && geometry->GetCartesianPointData(exporter_->ask(&Exporter::GetVertexPoint, source), position)
+                      .IsSuccess();
+  exporter_->ReleaseGeometryOfTopology(source, VORNReleaseKind::Vertex);
+  if (int point = 0; read && ok(VORNMILCreatePoint(kernelPoint(position, context_->getMorph()), point)))
+    asserted(VORNMILVertexAttachPoint({vertex}, {point}));
+}
+
+void VORNGenericBRepCreator::attachCurve(const VORNIdentifier& source, int edge) const {
+  VORNGenericCurveImporter importer(false);
+  importer.SetMorph(context_->getMorph());
+  unlessRaised([&] {
+    importer.ImportCurve(exporter_->ask(&Exporter::GetEdgeCurve, source), exporter_->geometry(),
+                         exporter_->ask(&Exporter::GetEdgeCurveOrientation, source, true));
+  });
+  if (importer.GetCurve()) VORNMILEdgeAttachCurves({edge}, {importer.GetCurve()});
+}
+
+void VORNGenericBRepCreator::transferEntityAttributes() {
+  const bool preserve = Ps_OptionDoc::isOn(VORNOptionName::PreserveMiscMode);
+  const auto carryOver = [&](const VORNIdentifier& source, int entity, const char* type,
+                             const char* className) {
+    transferAttributes(source, entity, preserve);
+    if (announce(source, entity, type, className)) Ps_AttPsTag::set(entity, entity);
+    transferLayer(source, entity);
+  };
+  for (const auto& [source, index] : edges_) {
+    carryOver(source, resultTags_[index], Exporter::VORNBRepTypeEdge, "Ps_EdgeTag");
+    exporter_->ReleaseGeometryOfTopology(source, VORNReleaseKind::Edge);
+    for (const VORNIdentifier& coedge : exporter_->coedgesOfEdge(source))
+      exporter_->ReleaseGeometryOfTopology(coedge, VORNReleaseKind::Coedge);
+  }
+  for (const auto& [source, index] : loops_) {
+    transferAttributes(source, resultTags_[index]);
+    announce(source, resultTags_[index], Exporter::VORNBRepTypeLoop, "Ps_LoopTag");
+  }
+  for (const auto& [source, index] : faces_) {
+    carryOver(source, resultTags_[index], Exporter::VORNBRepTypeFace, "Ps_FaceTag");
+    exporter_->ReleaseGeometryOfTopology(source, VORNReleaseKind::Face);
+  }
+  for (const auto& [source, index] : vertices_)
+    carryOver(source, resultTags_[index], Exporter::VORNBRepTypeVertex, "Ps_VertexTag");
+}
+
+void VORNGenericBRepCreator::transferAttributes(const VORNIdentifier& source, int entity,
+                                                bool withAlias) const {
+  if (Ps_OptionDoc::TransferAttribute())
+    Ps_AttribTransfer::transferAttribs(source, entity, attributes_, Ps_OptionDoc::TransferLayer(), withAlias);
+}
+
+void VORNGenericBRepCreator::transferLayer(const VORNIdentifier& source, int entity) const {
+  if (Ps_OptionDoc::TransferLayer() && layers_) layers_->TransferLayer(source, entity, attributes_);
+}
+
+bool VORNGenericBRepCreator::announce(const VORNIdentifier& source, int entity, const char* type,
+                                      const char* className) const {
+  return VORNEndTranslateEntityEvent::Fire({}, source, VORNIdentifier(entity, type, importer_, className));
+}
+
+void VORNGenericBRepCreator::handOn(const VORNIdentifier& source, Ps_BodyTag body) const {
+  announce(source, body, Exporter::VORNBRepTypeBody, "Ps_BodyTag");
+  transferLayer(source, body);
+}
