@@ -2,6 +2,8 @@
 
 #include "check/check.h"
 #include "geometry/approximate.h"
+#include "geometry/spline_net.h"
+#include "measure/trace.h"
 #include "repair/vertex_position.h"
 #include "topology/assemble.h"
 
@@ -60,13 +62,65 @@ bool tryConic(Tag edge, const Path& guide, double reach) {
   });
 }
 
+Path chordOf(Tag edge) {
+  const Vec3 start = positionOf(get<Edge>(edge).start), chord = positionOf(get<Edge>(edge).end) - start;
+  return {std::make_shared<Line>(start, unit(chord)), {0, length(chord)}};
+}
+
 // An edge without geometry is taken to be about straight.
 bool giveCurve(Tag edge) {
+  if (get<Edge>(edge).start == get<Edge>(edge).end) return false;
+  const Path guide = chordOf(edge);
+  const double reach = guide.interval.length() / 2;
+  return tryIntersection(edge, guide, reach) || tryCurve(edge, guide.curve, true, guide, reach);
+}
+
+std::size_t boundaryFaultsAt(Tag edge) {
+  const CheckOptions boundaryAndLoops{
+      .geometryLevel = VORNMILGeometryLevelEnm::None, .skipContinuity = true, .skipFit = true};
+  std::size_t count = 0;
+  for (Tag face : facesOf(edge)) count += check(face, boundaryAndLoops).size();
+  return count;
+}
+
+// Rounding can put the ends of a tiny edge in the wrong order: it then runs backwards, or the long way round
+// a closed curve, which only its faces can tell from what was meant. Such an edge becomes straight, with a
+// tolerance that marks it as having no room.
+void straightenIfTurnedRound(Tag edge) {
   const Edge& record = get<Edge>(edge);
-  if (record.start == record.end) return false;
-  const Vec3 start = positionOf(record.start), chord = positionOf(record.end) - start;
-  const Path guide{std::make_shared<Line>(start, unit(chord)), {0, length(chord)}};
-  return tryIntersection(edge, guide, length(chord) / 2) || tryCurve(edge, guide.curve, true, guide, length(chord));
+  if (!record.curve || record.start == record.end) return;
+  const double chord = distance(positionOf(record.start), positionOf(record.end));
+  if (chord > usualReach || chord < resolution) return;
+  const Path path = edgePath(edge);
+  const bool longWay = distance(path.at(0.5), path.at(0)) > 2 * usualReach;
+  if (!longWay && path.forward == record.sense && path.interval.length() > 0) return;
+
+  const std::size_t before = longWay ? boundaryFaultsAt(edge) : 0;
+  attempt([&] {
+    setEdgeCurve(edge, addGeometry(chordOf(edge).curve), true);
+    makeTolerant(edge, std::max(chord, leastTolerance));
+    return !longWay || boundaryFaultsAt(edge) < before;
+  });
+}
+
+// An end that misses a pole by a little would swing right round it in (u, v), so the path is bent on to it.
+Path pinnedToPoles(const Path& path, const Surface& surface, double accuracy) {
+  const auto layout = SurfaceLayout::of(surface);
+  if (layout->poles.empty()) return path;
+  const double reach =
+      std::min(std::max(usualReach, reachPerGap * accuracy), distance(path.at(0), path.at(0.5)) / 4);
+  const auto wayToPole = [&](double t) {
+    const Vec3 end = path.curve->at(t);
+    const SurfaceLayout::Pole* pole = layout->poleAt(end, {}, reach);
+    return pole ? pole->position - end : Vec3{};
+  };
+  const Vec3 atLow = wayToPole(path.interval.low), atHigh = wayToPole(path.interval.high);
+  if (std::max(length(atLow), length(atHigh)) < accuracy / 10) return path;
+
+  SplineNet net = SplineNet::of(*toBCurve(*path.curve, path.interval, accuracy / 4)).clamped();
+  for (int i = 0; i < net.rowCount(); ++i)
+    net.at(i).weighted += (atLow + (atHigh - atLow) * (i / (net.rowCount() - 1.0))) * net.at(i).weight;
+  return {net.curve(), net.range(), path.forward};
 }
 
 double projectionAccuracy(double tolerance) { return std::max(tolerance / 4, resolution / 2); }
@@ -122,7 +176,8 @@ bool settleTolerance(Tag vertex, double limit) {
 void projectFin(Tag fin, const Path& path, double accuracy) {
   const Tag surfaceTag = get<Face>(faceOfFin(fin)).surface;
   const SurfacePtr surface = surfaceAt(surfaceTag);
-  const auto onSurface = std::make_shared<SPCurve>(surface, footOf(path, *surface, accuracy));
+  const auto onSurface =
+      std::make_shared<SPCurve>(surface, footOf(pinnedToPoles(path, *surface, accuracy), *surface, accuracy));
   const auto trimmed = std::make_shared<TrimmedCurve>(onSurface, onSurface->parameter().range);
   setFinCurve(fin, addGeometry(trimmed, {surfaceTag}), path.forward);
 }
@@ -139,9 +194,11 @@ bool resetTolerance(Tag edge) {
   return attempt([&] {
     const Path guide = edgePath(edge);
     const double reach = reachPerGap * toleranceOf(edge);
-    const bool ownCurveFits = get<Edge>(edge).curve && tryCurve(edge, guide.curve, guide.forward, guide, reach);
+    const bool ownCurveFits =
+        get<Edge>(edge).curve && tryCurve(edge, guide.curve, guide.forward, guide, reach);
     if (!ownCurveFits && !tryIntersection(edge, guide, reach) && !tryConic(edge, guide, reach)) return false;
-    return std::ranges::all_of(verticesOf(edge), [](Tag vertex) { return fitVertex(vertex, toleranceOf(vertex)); });
+    return std::ranges::all_of(verticesOf(edge),
+                               [](Tag vertex) { return fitVertex(vertex, toleranceOf(vertex)); });
   });
 }
 
@@ -154,8 +211,8 @@ bool runsWith(const Path& path, const Curve& curve) {
 // geometry should end there. Their tolerances come last, and shrink as their other edges are mended.
 bool fitEdge(Tag edge, double limit) {
   return attempt([&] {
-    const bool wasBare = !hasGeometry(edge);
-    if (wasBare && !giveCurve(edge)) return false;
+    if (!hasGeometry(edge) && !giveCurve(edge)) return false;
+    straightenIfTurnedRound(edge);
     const double gap = edgeGap(edge).size;
     if (!(gap <= std::max(limit, toleranceOf(edge)))) return false;
     const bool misfit = gap > toleranceOf(edge);
@@ -201,7 +258,8 @@ Tags swallowedEdgesAt(const Tags& vertices) {
   Tags swallowed;
   for (Tag vertex : vertices)
     for (Tag edge : get<Vertex>(vertex).edges)
-      if (std::ranges::find(swallowed, edge) == swallowed.end() && isSwallowed(edge)) swallowed.push_back(edge);
+      if (std::ranges::find(swallowed, edge) == swallowed.end() && isSwallowed(edge))
+        swallowed.push_back(edge);
   return swallowed;
 }
 
