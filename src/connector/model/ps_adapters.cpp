@@ -35,14 +35,14 @@ void Ps_Coordinate_Sys::morph(const VORNMorph3D& morph) {
 Ps_Morph::Ps_Morph(const VORNMILMorphDef& morph) : VORNMorph3D(1 / morph.matrix[3][3]) {
   VORNAssert(length(morph.row(3)) < Gk_Def::FuzzPos);
   for (int c = 0; c < 3; ++c) affine.SetColumn(c, Ps_Pt3(morph.column(c)));
-  translation = Ps_Pt3(morph.column(3) * scale);
+  translation = Ps_Pt3(morph.column(3));
 }
 
 Ps_Morph::operator VORNMILMorphDef() const {
   VORNMILMorphDef morph;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) morph.matrix[r][c] = affine.GetElement(r, c);
-    morph.matrix[r][3] = translation[r] / scale;
+    morph.matrix[r][3] = translation[r];
   }
   morph.matrix[3][3] = 1 / scale;
   return morph;

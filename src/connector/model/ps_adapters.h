@@ -72,8 +72,6 @@ class Ps_Coordinate_Sys {
   Ps_Pt3 location_, zAxis_, xAxis_;
 };
 
-// Moves every point as the record does: the kernel's scale applies to the translation too, the framework's
-// does not.
 class Ps_Morph : public VORNMorph3D {
  public:
   Ps_Morph() = default;

@@ -1,4 +1,4 @@
-// The handle of a curve in space. A getter gives an empty definition for a curve of another type.
+// The handle of a curve in space.
 #pragma once
 
 #include "model/ps_adapters.h"
@@ -12,6 +12,8 @@ class Ps_CurveTag : public Ps_EntityTag {
 
   // Trimmed curves count as B-splines, and so do SP-curves unless the options preserve them.
   VORNCurveType typeId() const;
+  // An SP-curve on a B-surface, where the options ask for those to be handed over as pcurves.
+  bool isPreservedSPCurve() const;
   VORNLineDef3D getLine() const;
   VORNEllipseDef3D getCircle() const;
   // Of a circle too.
