@@ -28,6 +28,30 @@ void takeOverAttributes(Tag kept, Tag gone) {
   if (entity(kept).attributes.empty()) copyAttributes(gone, kept);
 }
 
+void settleVertex(Tag vertex) {
+const double tolerance = leastVertexTolerance(vertex);
+edit<Vertex>(vertex).tolerance = tolerance;
+}
+
+// An edge that is shorter than the gaps at its ends becomes one vertex, unless that would cost a face.
+bool collapseIfSwallowed(Tag edge) {
+if (!is<Edge>(edge) || !isSwallowed(edge)) return false;
+const Tag kept = get<Edge>(edge).start, gone = get<Edge>(edge).end;
+if (kept == gone || std::ranges::any_of(loopsOf(edge), [](Tag loop) { return get<Loop>(loop).fins.size() <= 2; })) return false;
+const double reach = distance(positionOf(kept), positionOf(gone)) / 2 + std::max(toleranceOf(kept), toleranceOf(gone));
+setPosition(kept, (positionOf(kept) + positionOf(gone)) / 2);
+edit<Vertex>(kept).tolerance = reach;
+collapseEdge(edge, gone);
+settleVertex(kept);
+return true;
+}
+
+void giveOwnCurve(const Rim& rim, double gap) {
+if (!get<Edge>(rim.edge).curve) return;
+projectFin(rim.fin, rim.path, std::max(gap / 4, resolution));
+makeTolerant(rim.edge, gap);
+}
+
 class EdgeJoiner {
  public:
   explicit EdgeJoiner(const Tags& faces) : faces_(faces), sides_(2 * faces.size()) {
@@ -116,8 +140,7 @@ class EdgeJoiner {
   bool join(const RimMatch& match, double tolerance) {
     const Rim &kept = rims_.at(match.first), &gone = rims_.at(match.second);
     if (match.gap > resolution || !get<Edge>(kept.edge).curve || !get<Edge>(gone.edge).curve)
-      for (Tag edge : {kept.edge, gone.edge})
-        if (get<Edge>(edge).curve) makeTolerant(edge, match.gap);
+      for (const Rim* rim : {&kept, &gone}) giveOwnCurve(*rim, match.gap);
     for (int end : {0, 1})
       if (!mergeEnds(kept.vertex(end), gone.vertex(end ^ match.opposed), match, tolerance)) return false;
     setFinEdge(gone.fin, kept.edge, get<Fin>(kept.fin).sense != match.opposed);
@@ -132,7 +155,8 @@ class EdgeJoiner {
     const double apart = distance(positionOf(kept), positionOf(gone));
     for (Tag edge : Tags(get<Vertex>(gone).edges)) {
       if (get<Edge>(edge).start != kept && get<Edge>(edge).end != kept) continue;
-      const double length = edgeLength(edge);
+      // Once its vertices have moved, a short arc could be taken for the rest of its circle.
+ const double length = rims_.contains(edge) ? rims_.at(edge).length() : edgeLength(edge);
       if (length > std::max(4 * apart, 2 * tolerance)) continue;
       if (!isFree(edge) || edge == match.first || edge == match.second || length > 2 * tolerance ||
           get<Loop>(get<Fin>(get<Edge>(edge).fins[0]).loop).fins.size() <= 2)
@@ -188,11 +212,9 @@ class EdgeJoiner {
       const double tolerance = leastEdgeTolerance(edge);
       edit<Edge>(edge).tolerance = tolerance;
     }
-    for (Tag vertex : vertices) {
-      const double tolerance = leastVertexTolerance(vertex);
-      edit<Vertex>(vertex).tolerance = tolerance;
-    }
-  }
+    std::ranges::for_each(vertices, settleVertex);
+for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()})) attempt([&] { return collapseIfSwallowed(edge); });
+}
 
   static constexpr double coincident = 1e-6;  // edges this near that stay apart are reported
 
