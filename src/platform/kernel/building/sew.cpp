@@ -34,10 +34,9 @@ edit<Vertex>(vertex).tolerance = tolerance;
 }
 
 // An edge that is shorter than the gaps at its ends becomes one vertex, unless that would cost a face.
-bool collapseIfSwallowed(Tag edge) {
-if (!is<Edge>(edge) || !isSwallowed(edge)) return false;
+bool collapseSwallowed(Tag edge) {
 const Tag kept = get<Edge>(edge).start, gone = get<Edge>(edge).end;
-if (kept == gone || std::ranges::any_of(loopsOf(edge), [](Tag loop) { return get<Loop>(loop).fins.size() <= 2; })) return false;
+if (std::ranges::any_of(loopsOf(edge), [](Tag loop) { return get<Loop>(loop).fins.size() <= 2; })) return false;
 const double reach = distance(positionOf(kept), positionOf(gone)) / 2 + std::max(toleranceOf(kept), toleranceOf(gone));
 setPosition(kept, (positionOf(kept) + positionOf(gone)) / 2);
 edit<Vertex>(kept).tolerance = reach;
@@ -213,7 +212,7 @@ class EdgeJoiner {
       edit<Edge>(edge).tolerance = tolerance;
     }
     std::ranges::for_each(vertices, settleVertex);
-for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()})) attempt([&] { return collapseIfSwallowed(edge); });
+for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()})) attempt([&] { return collapseSwallowed(edge); });
 }
 
   static constexpr double coincident = 1e-6;  // edges this near that stay apart are reported
