@@ -3,6 +3,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Shell.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -62,8 +66,24 @@ void BodyBuilder::addVolume(const Id& volume, std::vector<TopoDS_Shape>& shapes)
     return appendAll(shapes, shells);
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
-  for (const TopoDS_Shape& shell : shells) builder.Add(solid, shell);
+  for (const TopoDS_Shape& shell : shells) builder.Add(solid, shells.size() > 1 ? completed(shell) : shell);
   shapes.push_back(solid);
+}
+
+// To tell a solid's outer shell from its voids, Open CASCADE's writer needs faces with their seams and their
+// curves in the surfaces' parameters.
+TopoDS_Shape BodyBuilder::completed(const TopoDS_Shape& shell) {
+  constexpr double widestGap = 1;
+  ShapeFix_Shape fix(shell);
+  fix.SetPrecision(tolerance);
+  fix.SetMaxTolerance(widestGap);
+  fix.FixShellTool()->FixOrientationMode() = 0;
+  fix.Perform();
+  for (TopExp_Explorer face(shell, TopAbs_FACE); face.More(); face.Next())
+    if (VORNRGBColor colour; part_.faceColours.Find(face.Current(), colour))
+      for (TopExp_Explorer made(fix.Context()->Apply(face.Current()), TopAbs_FACE); made.More(); made.Next())
+        part_.faceColours.Bind(made.Current(), colour);
+  return fix.Shape();
 }
 
 // Null without a face.

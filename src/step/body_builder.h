@@ -22,6 +22,7 @@ class BodyBuilder {
 
  private:
   void addVolume(const VORNIdentifier& volume, std::vector<TopoDS_Shape>& shapes);
+  TopoDS_Shape completed(const TopoDS_Shape& shell);
   TopoDS_Shape makeShell(const VORNIdentifiers& faces);
   TopoDS_Face makeFace(const VORNIdentifier& id);
   TopoDS_Wire makeWire(const VORNIdentifier& loop);

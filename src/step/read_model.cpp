@@ -1,16 +1,9 @@
-#include <Interface_CheckIterator.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <StepData_StepModel.hxx>
-#include <StepShape_BrepWithVoids.hxx>
-#include <StepShape_ClosedShell.hxx>
-#include <StepShape_OpenShell.hxx>
-#include <StepShape_OrientedClosedShell.hxx>
-#include <StepShape_Shell.hxx>
-#include <StepShape_ShellBasedSurfaceModel.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <TDF_LabelMapHasher.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TransferBRep.hxx>
 #include <Transfer_TransientProcess.hxx>
@@ -22,6 +15,7 @@
 #include <sstream>
 
 #include "disk.h"
+#include "face_counts.h"
 #include "model.h"
 #include "occt_session.h"
 #include "vorn/events.h"
@@ -32,33 +26,7 @@ namespace {
 using Colours = decltype(Definition::faceColours);
 using Names = std::unordered_map<const TopoDS_TShape*, VORNString>;
 
-int countFaces(const TopoDS_Shape& shape) {
-  int count = 0;
-  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) ++count;
-  return count;
-}
-
-int countFaces(const Handle(StepShape_ConnectedFaceSet) & shell) {
-  return shell.IsNull() ? 0 : shell->NbCfsFaces();
-}
-
-// Nothing for an entity that is not a body.
-std::optional<int> facesInFile(const Handle(Standard_Transient) & entity) {
-  int count = 0;
-  if (const auto solid = Handle(StepShape_ManifoldSolidBrep)::DownCast(entity)) {
-    const auto hollow = Handle(StepShape_BrepWithVoids)::DownCast(entity);
-    for (int i = 1; hollow && i <= hollow->NbVoids(); ++i) count += countFaces(hollow->VoidsValue(i));
-    return count + countFaces(solid->Outer());
-  }
-  const auto sheet = Handle(StepShape_ShellBasedSurfaceModel)::DownCast(entity);
-  if (!sheet) return {};
-  for (int i = 1; i <= sheet->NbSbsmBoundary(); ++i)
-    count += countFaces(Handle(StepShape_ConnectedFaceSet)::DownCast(sheet->SbsmBoundaryValue(i).Value()));
-  return count;
-}
-
-// Open CASCADE passes over what it cannot read in silence, so its shapes are compared with the file's bodies.
-// Answers the names of those.
+// Reports what the shapes lack of the file's bodies, and answers the names of those.
 Names reviewBodies(const STEPControl_Reader& reader) {
   const Handle(StepData_StepModel) file = reader.StepModel();
   const Handle(Transfer_TransientProcess) transfer = reader.WS()->TransferReader()->TransientProcess();

@@ -20,8 +20,10 @@
 #include <sstream>
 
 #include "disk.h"
+#include "face_counts.h"
 #include "model.h"
 #include "occt_session.h"
+#include "vorn/events.h"
 
 namespace step {
 namespace {
@@ -54,10 +56,18 @@ class TreeWriter {
     shapes_->UpdateAssemblies();
   }
 
-  void nameBodies(const Handle(Transfer_FinderProcess) & written) const {
-    for (const Body* body : bodies_)
-      if (const auto item = STEPConstruct::FindEntity(written, body->shape); item && !body->look.name.empty())
-        item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
+  // Names the bodies in the file, and reports what it lacks of them.
+  void reviewBodies(const Handle(Transfer_FinderProcess) & written) const {
+    for (const Body* body : bodies_) {
+      const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape);
+      const std::string title = "body \"" + body->look.name.utf8() + "\"";
+      const int faces = countFaces(body->shape);
+      if (!item && faces > 0) VORNLossEvent::Fire(VORNLossKind::Body, "Open CASCADE could not write " + title);
+      if (!item) continue;
+      for (int lost = faces - facesInFile(item).value_or(faces); lost > 0; --lost)
+        VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
+      item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
+    }
   }
 
  private:
@@ -132,7 +142,7 @@ void writeModel(const Model& model, const std::filesystem::path& path) {
   writer.SetMaterialMode(false);
   const bool isEmpty = model.assemblies.empty() && model.freeBodies->bodies.empty();
   if (!isEmpty && !writer.Transfer(document)) throw std::runtime_error("Open CASCADE cannot write the model");
-  if (!isEmpty) tree.nameBodies(writer.Writer().WS()->TransferWriter()->FinderProcess());
+  if (!isEmpty) tree.reviewBodies(writer.Writer().WS()->TransferWriter()->FinderProcess());
   disk::replaceFile(path, textOf(writer.ChangeWriter().Model()));
 }
 
