@@ -74,7 +74,6 @@ class Files : public KernelTest {
  protected:
   std::string saved(const Tags& parts, Format format = Format::Text) {
     EXPECT_EQ(VORNMILSave(parts, path, {.format = format}), Result::Ok) << lastError();
-    if (getenv("KEEP")) { static int n = 0; std::filesystem::copy_file(path, "/tmp/file/keep/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + std::to_string(n++)); }
     return contents();
   }
   std::string contents() const {
@@ -124,7 +123,9 @@ TEST_F(Files, SolidsComeBackWholeAndSaveTheSameAgain) {
 }
 
 TEST_F(Files, EveryKindOfBodyKeepsItsTypeAndTopology) {
-  const auto wireOf = [](const Tags& edges, const Tags& lone = {}) { return makeBody({{}, edges, lone}, Filling::Void); };
+  const auto wireOf = [](const Tags& edges, const Tags& lone = {}) {
+    return makeBody({{}, edges, lone}, Filling::Void);
+  };
   const Tags corners = cornersAt({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   const Tags spike = cornersAt({{0, 0, 1}, {0, 0, 2}});
   const Tags bodies{openBox(),
@@ -155,15 +156,15 @@ TEST_F(Files, FaultsOfFitAreLeftToTheChecker) {
 
 TEST_F(Files, EveryClassOfShapeKeepsItsPoints) {
   const Tag holder = emptyAssembly();
-  for (const auto& [name, curve] : everyCurve())
-    if (!curve->as<BCurve>() || curve->as<BCurve>()->dimension == 3) addConstruction(holder, addLooseGeometry(curve));
-  for (const auto& [name, surface] : everySurface()) addConstruction(holder, addLooseGeometry(surface));
+  for (const NamedCurve& sample : everyCurve()) addConstruction(holder, addLooseGeometry(sample.curve));
+  for (const NamedSurface& sample : everySurface()) addConstruction(holder, addLooseGeometry(sample.surface));
 
   // What a shape is built on becomes construction geometry too, so each is looked for among them all.
   const Tags copies = part(copyOf(holder)).construction;
   const auto sample = [](Tag tag) {
     const auto* curve = dynamic_cast<const Curve*>(get<GeometryRecord>(tag).shape.get());
-    return curve ? curve->at(curve->parameter().range.at(0.5001)) : surfaceAt(tag)->at(surfaceAt(tag)->span().at(0.5001, 0.5001));
+    return curve ? curve->at(curve->parameter().range.at(0.5001))
+                 : surfaceAt(tag)->at(surfaceAt(tag)->span().at(0.5001, 0.5001));
   };
   const auto passesThrough = [](Tag tag, const Vec3& p) {
     const auto* curve = dynamic_cast<const Curve*>(get<GeometryRecord>(tag).shape.get());
@@ -171,7 +172,8 @@ TEST_F(Files, EveryClassOfShapeKeepsItsPoints) {
   };
   for (Tag original : part(holder).construction)
     EXPECT_TRUE(std::ranges::any_of(copies, [&](Tag copy) {
-      return classOf(copy) == classOf(original) && (sample(copy) == sample(original) || passesThrough(copy, sample(original)));
+      return classOf(copy) == classOf(original) &&
+             (sample(copy) == sample(original) || passesThrough(copy, sample(original)));
     })) << static_cast<int>(classOf(original));
 }
 
@@ -179,19 +181,23 @@ TEST_F(Files, CurvesThatFilesCannotSayAsTheStoreDoesKeepTheirCourse) {
   const auto upright = std::make_shared<Ellipse>(Frame{}, 0.01, 0.02);
   const auto wall = std::make_shared<SweptSurface>(upright, Vec3{0, 0, 1});
   const auto onWall = std::make_shared<SPCurve>(
-      wall, std::make_shared<BCurve>(bezier(1), std::vector<Vec3>{{0.2, 0, 0}, {1.5, 0.01, 0}}, std::vector<double>{}, 2));
+      wall, std::make_shared<BCurve>(bezier(1), std::vector<Vec3>{{0.2, 0, 0}, {1.5, 0.01, 0}},
+                                     std::vector<double>{}, 2));
   const Tag arc = addGeometry(std::make_shared<TrimmedCurve>(upright, Interval{0.5, 2}));
   const auto edgeAlong = [](Tag curve, double from, double to) {
     const Tag edge = makeEdge(makeVertex(curveAt(curve)->at(from)), makeVertex(curveAt(curve)->at(to)));
     setEdgeCurve(edge, curve, from < to);
     return edge;
   };
-  // One trimmed curve in both senses and with vertices short of its ends, and one on a turned ellipse's surface.
-  const Tags edges{edgeAlong(arc, 0.5, 2), edgeAlong(arc, 2, 0.5), edgeAlong(arc, 1.5, 1), edgeAlong(addGeometry(onWall), 1, 0)};
+  // One trimmed curve in both senses and with vertices short of its ends, and one on a turned ellipse's
+  // surface.
+  const Tags edges{edgeAlong(arc, 0.5, 2), edgeAlong(arc, 2, 0.5), edgeAlong(arc, 1.5, 1),
+                   edgeAlong(addGeometry(onWall), 1, 0)};
   const Tags copies = edgesOf(copyOf(makeBody({{}, edges}, Filling::Void)));
   ASSERT_EQ(copies.size(), edges.size());
   for (std::size_t i = 0; i < edges.size(); ++i)
-    for (double fraction : {0.0, 0.3, 1.0}) EXPECT_EQ(edgePath(copies[i]).at(fraction), edgePath(edges[i]).at(fraction)) << i;
+    for (double fraction : {0.0, 0.3, 1.0})
+      EXPECT_EQ(edgePath(copies[i]).at(fraction), edgePath(edges[i]).at(fraction)) << i;
 }
 
 TEST_F(Files, FinCurvesAreTrimmedAndPutOnTheirFacesSurface) {
@@ -201,7 +207,8 @@ TEST_F(Files, FinCurvesAreTrimmedAndPutOnTheirFacesSurface) {
     const Path path = finPath(fin);
     const SPCurve& given = *untrimmed(*path.curve).as<SPCurve>();
     const auto surfaceCopy = std::make_shared<Plane>(given.surface->as<Plane>()->frame);
-    setFinCurve(fin, addGeometry(std::make_shared<SPCurve>(surfaceCopy, reversed(*given.uvCurve))), !path.forward);
+    setFinCurve(fin, addGeometry(std::make_shared<SPCurve>(surfaceCopy, reversed(*given.uvCurve))),
+                !path.forward);
   }
   const Tag copy = copyOf(body);
   EXPECT_TRUE(faultsOf(copy).empty());
@@ -228,7 +235,8 @@ TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
   Definition all;
   all.name = "every field";
   all.owners = {Class::Face, Class::Group};
-  all.fields = {FieldType::Integer, FieldType::Real, FieldType::String, FieldType::Axis, FieldType::Unicode, FieldType::Pointer, FieldType::Vector};
+  all.fields = {FieldType::Integer, FieldType::Real,    FieldType::String, FieldType::Axis,
+                FieldType::Unicode, FieldType::Pointer, FieldType::Vector};
   all.fieldNames = {"a", "b", "c", "d", "e", "f", "g"};
   const Tag definition = adoptDefinition(all), body = block(), face = facesOf(body)[2];
   std::vector<Field> fields{std::vector{INT_MIN, 0, INT_MAX},
@@ -250,7 +258,8 @@ TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
     const Group& groupCopy = get<Group>(copy.groups.at(0));
     ASSERT_EQ(groupCopy.members, (Tags{facesOf(copy.tag)[2], facesOf(copy.tag)[0]}));
     EXPECT_EQ(entity(groupCopy.members[0]).identifier, identifier);
-    for (Tag owner : {groupCopy.members[0], groupCopy.tag}) EXPECT_TRUE(get<Attribute>(entity(owner).attributes.at(0)).fields == fields);
+    for (Tag owner : {groupCopy.members[0], groupCopy.tag})
+      EXPECT_TRUE(get<Attribute>(entity(owner).attributes.at(0)).fields == fields);
     EXPECT_EQ(get<Attribute>(copy.attributes.at(0)).definition, findDefinition("ATTRIB_XNORVA_COLOUR_2"));
   }
   EXPECT_NE(saved({body}, Format::Binary).find("SDL/TYSA_COLOUR_2"), std::string::npos);
@@ -262,7 +271,8 @@ TEST_F(Files, ReadsAnOlderSchemaWhateverItsLineEnds) {
   for (const std::string& text : {orangeCylinder, dos}) {
     const Tag body = read(text).at(0);
     EXPECT_NEAR(volumeOf(body), pi * 1e-4 * 0.03, 1e-12);
-    EXPECT_EQ(get<Attribute>(entity(facesOf(body)[0]).attributes.at(0)).definition, findDefinition("ATTRIB_XNORVA_COLOUR"));
+    EXPECT_EQ(get<Attribute>(entity(facesOf(body)[0]).attributes.at(0)).definition,
+              findDefinition("ATTRIB_XNORVA_COLOUR"));
   }
   VORNMILNativeSystemVersion version;
   EXPECT_EQ(VORNMILPartReceiveVersion(path, Format::Binary, version), Result::BadFile);
@@ -283,7 +293,10 @@ std::string emptyBodyInBinary(std::string bytes, bool littleEndian, int bannerLe
     const auto layout = xt::layoutOf(type, 25001);  // the neighbour that has to be tried
     for (const xt::FieldLayout& field : layout->fields) {
       const int value = values.contains(field.name) ? values.at(field.name) : 0;
-      put(value + (field.code == 'p'), field.code == 'p' ? 2 : field.code == 'd' ? 4 : field.code == 'f' ? 8 : 1);
+      put(value + (field.code == 'p'), field.code == 'p'   ? 2
+                                       : field.code == 'd' ? 4
+                                       : field.code == 'f' ? 8
+                                                           : 1);
     }
     put(99, 4);
   }
@@ -292,8 +305,10 @@ std::string emptyBodyInBinary(std::string bytes, bool littleEndian, int bannerLe
 }
 
 TEST_F(Files, ReadsEveryBinaryEncoding) {
-  for (const std::string& bytes : {emptyBodyInBinary("PS\0\0"s, false, 2), emptyBodyInBinary("B", true, 4), emptyBodyInBinary("B", false, 4),
-                                   emptyBodyInBinary("PS\0\1\1\0\0"s, true, 2), emptyBodyInBinary("PS\0\1\0\0\0"s, false, 4)})
+  for (const std::string& bytes :
+       {emptyBodyInBinary("PS\0\0"s, false, 2), emptyBodyInBinary("B", true, 4),
+        emptyBodyInBinary("B", false, 4), emptyBodyInBinary("PS\0\1\1\0\0"s, true, 2),
+        emptyBodyInBinary("PS\0\1\0\0\0"s, false, 4)})
     EXPECT_EQ(read(bytes).size(), 1U) << lastError();
   EXPECT_EQ(facesOf(copyOf(plateWithHoles(2500), Format::Binary)).size(), 2506U);  // indices of two shorts
 }
@@ -358,7 +373,8 @@ TEST_F(Files, DamageIsRefusedWithWhatAndWhereAndLeavesNothing) {
 }
 
 TEST_F(Files, FacetedAndForeignGeometryAreNamed) {
-  const std::string onMesh = replaced(replaced(orangeCylinder, "?0 7 12 5 19 +", "?0 7 12 5 40 +"), "-1 0 \n", "-201 0 4 MESH0 40 1 0\n");
+  const std::string onMesh = replaced(replaced(orangeCylinder, "?0 7 12 5 19 +", "?0 7 12 5 40 +"), "-1 0 \n",
+                                      "-201 0 4 MESH0 40 1 0\n");
   EXPECT_TRUE(read(onMesh).empty());
   EXPECT_EQ(lastError(), "FACE node 8 has faceted geometry, which is not supported");
   const auto nodes = xt::writeParts({sphere()});
@@ -382,7 +398,8 @@ TEST_F(Files, WhatLoadsOfACorruptFileIsConsistent) {
   const std::string sound = saved({cone(), openBox(), tolerantCylinder()});
   const std::size_t data = sound.find("\nT");
   std::minstd_rand random;
-  const CheckOptions structureOnly{1, VORNMILGeometryLevelEnm::None, true, true, true, true, true, true, true, false, true};
+  const CheckOptions structureOnly{
+      1, VORNMILGeometryLevelEnm::None, true, true, true, true, true, true, true, false, true};
   for (int attempt = 0; attempt < 400; ++attempt) {
     std::string mutant = sound;
     char& digit = mutant[mutant.find_first_of("0123456789", data + random() % (sound.size() - data - 4))];

@@ -2,6 +2,7 @@
 // layout a file may describe can make a field be read as what it is not.
 #pragma once
 
+#include <climits>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -163,7 +164,7 @@ inline double Node::real(Name field, std::size_t at) const {
 
 inline int Node::integer(Name field, std::size_t at) const {
   const double found = value(field, at);
-  if (!(std::abs(found) <= std::numeric_limits<int>::max())) failField(field, "is not an integer");
+  if (!(found >= INT_MIN && found <= INT_MAX)) failField(field, "is not an integer");
   return static_cast<int>(found);
 }
 

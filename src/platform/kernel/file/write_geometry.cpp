@@ -69,6 +69,12 @@ SPCurve layOnSurface(const Path& path, const SurfacePtr& surface, double toleran
   return {surface, projectToSurface(*path.curve, path.interval, *surface, tolerance)};
 }
 
+// A limit that the kernel made may leave its point to the chart.
+Limit placed(Limit limit, const Vec3& chartEnd) {
+  if (limit.points.empty()) limit.points = {chartEnd};
+  return limit;
+}
+
 Node writeLimit(NodeTable& nodes, const Limit& limit) {
   const Node node = nodes.add(Type::Limit, limit.points.size());
   node.set("type", static_cast<char>(limit.type));
@@ -226,10 +232,11 @@ Node PartWriter::writeIntersection(const GeometryRecord& record, bool sense) {
   const Node node = addShape(Type::Intersection, &record, sense);
   for (int i : {0, 1}) setBase(node, "surface", surfaceNode(record.bases[i]), i);
   node.set("chart", writeChart(nodes_, curve.chart));
-  node.set("start", writeLimit(nodes_, curve.start));
+  node.set("start", writeLimit(nodes_, placed(curve.start, curve.chart.points.front())));
   const bool closed = curve.start.type == Limit::Type::Closed && curve.end.type == Limit::Type::Closed &&
                       curve.start.points == curve.end.points;
-  node.set("end", closed ? node.target("start") : writeLimit(nodes_, curve.end));
+  node.set("end",
+           closed ? node.target("start") : writeLimit(nodes_, placed(curve.end, curve.chart.points.back())));
   return node;
 }
 
