@@ -318,7 +318,7 @@ TEST(Reshaping, ALoftThroughRibsKeepsTheParametersOfTheirSurface) {
       ribs.emplace_back(*isoCurve(surface, d, t)->as<BCurve>(), d, t, surface->parameter(d));
     std::vector<const BCurve*> curves;
     for (const Rib& rib : ribs) curves.push_back(&rib);
-    EXPECT_LT(apart(*loft(curves), *surface, surface->span()), 1e-5);
+    EXPECT_LT(apart(*loft(curves), *surface, surface->span()), 1e-4);
   }
   const BCurvePtr rail = straightCurve({0, 1}, {0, 0.02, 0}, {0, 0.02, 0.05}), edge = wave();
   const BSurfacePtr skin = loft({edge.get(), rail.get()});

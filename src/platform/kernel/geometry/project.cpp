@@ -3,11 +3,13 @@
 
 #include "geometry/approximate.h"
 #include "geometry/fitting.h"
+#include "geometry/nearest.h"
 
 namespace mil {
 namespace {
 
 constexpr int leastSteps = 6, mostHalvings = 5;
+constexpr double rimMargin = 0.01;       // of the range
 constexpr double straightEnough = 1e-7;  // a loose tolerance is no reason to straighten a bent foot
 
 Vec3 asPoint(UV uv) { return {uv.u, uv.v, 0}; }
@@ -54,7 +56,11 @@ class Trail {
 
   Trail(const Curve& curve, const Surface& surface, const std::vector<double>& seeds, double tolerance,
         std::optional<UV> startHint)
-      : curve_(curve), surface_(surface), parameters_(parametersOf(surface)), tolerance_(tolerance) {
+      : curve_(curve),
+        surface_(surface),
+        parameters_(parametersOf(surface)),
+        bounds_(boundsOf(surface)),
+        tolerance_(tolerance) {
     const std::vector<double> steps = subdivided(seeds, leastSteps);
     const std::size_t origin = begin(steps, startHint);
     for (std::size_t i = origin; i + 1 < steps.size(); ++i) march(steps[i], steps[i + 1], mostHalvings);
@@ -96,8 +102,20 @@ class Trail {
     return {uv, p, surface_.at(uv)};
   }
 
-  Foot seek(const Vec3& p, UV near, bool everywhere = false) const {
-    const UV uv = everywhere ? surface_.invert(p) : surface_.invert(p, near);
+  // The foot of a curve that strays over the rim goes on smoothly on the surface's extension.
+  Span withMargin(Span bounds) const {
+    for (int d : {0, 1}) {
+      const double margin = rimMargin * parameters_[d].range.length();
+      if (parameters_[d].lowLimit != VORNMILParamLimitEnm::Pole) bounds[d].low -= margin;
+      if (parameters_[d].highLimit != VORNMILParamLimitEnm::Pole) bounds[d].high += margin;
+    }
+    return bounds;
+  }
+
+  Foot seek(const Vec3& p, UV near, bool anywhere = false) const {
+    UV uv = anywhere ? surface_.invert(p) : surface_.invert(p, near);
+    if (!bounds_.u.contains(uv.u, -1e-12) || !bounds_.v.contains(uv.v, -1e-12))
+      uv = descend(surface_, p, uv, withMargin(bounds_));
     return footAt(p, uv + periodsTowards(parameters_, uv, near));
   }
 
@@ -119,7 +137,7 @@ class Trail {
     }
     const std::size_t middle = steps.size() / 2;
     const Vec3 p = curve_.at(steps[middle]);
-    feet_[steps[middle]] = footAt(p, surface_.invert(p));
+    feet_[steps[middle]] = seek(p, surface_.invert(p));
     return middle;
   }
 
@@ -169,6 +187,7 @@ class Trail {
   const Curve& curve_;
   const Surface& surface_;
   std::array<ParamDef, 2> parameters_;
+  Span bounds_;
   double tolerance_;
   std::map<double, Foot> feet_;
 };

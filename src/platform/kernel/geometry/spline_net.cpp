@@ -101,6 +101,47 @@ SplineNet cutClosed(const SplineNet& net, Interval interval) {
   return result;
 }
 
+// The straight piece that leaves the last row of a clamped net along its tangent.
+SplineNet tangentPiece(const SplineNet& net, double length) {
+  const int last = net.rowCount() - 1;
+  const double end = net.knots.back(), rate = net.degree * length / (end - net.knots[last]);
+  SplineNet piece{1, {end, end, end + length, end + length}, net.width, {}, net.rational};
+  for (double share : {0.0, rate})
+    for (int column = 0; column < net.width; ++column)
+      piece.poles.push_back(net.at(last, column) + (net.at(last, column) - net.at(last - 1, column)) * share);
+  return piece.raised(net.degree);
+}
+
+// Clamped, and going on along its tangents to the ends of the interval. Over an overhang too small to be a
+// span of its own, the end span does that well enough.
+SplineNet withTangents(SplineNet net, Interval interval) {
+  const Interval own = net.range();
+  for (double overhang : {interval.high - own.high, own.low - interval.low}) {
+    const Interval range = net.range();
+    if (overhang > 1e-6 * (range.high - net.knots[net.rowCount() - 1]))
+      net.append(tangentPiece(net, overhang));
+    net.reverse();
+    net.reparametrise({-net.range().high, -range.low});
+  }
+  return net;
+}
+
+SplineNet cutOpen(const SplineNet& net, Interval interval) {
+  const Interval own = net.range();
+  const double slack = sliver(interval);
+  std::vector<double> kept(net.degree + 1, interval.low);
+  for (auto knot = std::ranges::upper_bound(net.knots, std::max(interval.low + slack, own.low));
+       knot != net.knots.end() && *knot < std::min(interval.high - slack, own.high); ++knot)
+    kept.push_back(*knot);
+  kept.insert(kept.end(), net.degree + 1, interval.high);
+
+  SplineNet result = emptyOn(net, net.degree, std::move(kept));
+  for (int row = 0; row < result.rowCount(); ++row)
+    addBlossom(net, spanAt(net, std::max(result.knots[row], interval.low + slack)), &result.knots[row + 1], 1,
+               &result.at(row));
+  return result;
+}
+
 }  // namespace
 
 std::vector<Pole> transposed(const std::vector<Pole>& poles, int width) {
@@ -146,6 +187,8 @@ std::shared_ptr<BSurface> SplineNet::surface(int direction, const Knots& along, 
 }
 
 std::vector<Pole> SplineNet::rowAt(double t) const {
+  if (const Interval own = range(); !own.contains(t))
+    return cut({std::min(t, own.low), std::max(t, own.high)}).rowAt(t);
   std::vector<Pole> row(width, {{}, 0});
   addBlossom(*this, spanAt(*this, t), std::vector(degree, t).data(), 1, row.data());
   return row;
@@ -154,22 +197,10 @@ std::vector<Pole> SplineNet::rowAt(double t) const {
 SplineNet SplineNet::cut(Interval interval, bool closed) const {
   require(interval.length() > 0 && std::isfinite(interval.length()), Result::BadInterval);
   const Interval own = range();
-  if (closed && !(own.contains(interval.low) && own.contains(interval.high)))
-    return cutClosed(*this, interval);
-  if (interval == own && knots.front() == own.low && knots.back() == own.high) return *this;
-
-  const double slack = sliver(interval);
-  std::vector<double> kept(degree + 1, interval.low);
-  for (auto knot = std::upper_bound(knots.begin(), knots.end(), std::max(interval.low + slack, own.low));
-       knot != knots.end() && *knot < std::min(interval.high - slack, own.high); ++knot)
-    kept.push_back(*knot);
-  kept.insert(kept.end(), degree + 1, interval.high);
-
-  SplineNet result = emptyOn(*this, degree, std::move(kept));
-  for (int row = 0; row < result.rowCount(); ++row)
-    addBlossom(*this, spanAt(*this, std::max(result.knots[row], interval.low + slack)),
-               &result.knots[row + 1], 1, &result.at(row));
-  return result;
+  if (!own.contains(interval.low) || !own.contains(interval.high))
+    return closed ? cutClosed(*this, interval) : cutOpen(withTangents(clamped(), interval), interval);
+  const bool asItIs = interval == own && knots.front() == own.low && knots.back() == own.high;
+  return asItIs ? *this : cutOpen(*this, interval);
 }
 
 SplineNet SplineNet::refined(std::vector<double> moreKnots) const {

@@ -44,8 +44,8 @@ struct SplineNet {
   // The poles of the line across the net at t.
   std::vector<Pole> rowAt(double t) const;
 
-  // Clamped at the ends of the interval. Beyond the range an open net goes on as its end span's
-  // polynomial and a closed one starts again.
+  // Clamped at the ends of the interval. Beyond the range an open net goes on along its
+  // tangent and a closed one starts again.
   SplineNet cut(Interval interval, bool closed = false) const;
   SplineNet clamped() const { return cut(range()); }
 
