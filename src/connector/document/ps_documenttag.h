@@ -176,6 +176,7 @@ class Ps_DocumentTag : public VORNDocument {
 
   static int GetBodyIndex(const BodyIndex& index, int tag) { return index.valueOr(tag, -1); }
   bool IsVisualizationSupported() const { return !bodies_.empty() || assemblies_.empty(); }
+  bool isVisualizationOnly() const;
   VORNMILTags bodiesAndAssemblies() const;
 
   VORNResult LoadPartsFromFile();
@@ -218,3 +219,8 @@ class Ps_DocumentTag : public VORNDocument {
   static inline VORNMILTags _layerArray;
   static inline VORNHashMap<int, int> _entityTagToLayerGroupMap;
 };
+
+// TooLarge or TooSmall for the first part that is; `scale` takes the parts' lengths to metres.
+VORNResult IsBoxValid(const Ps_Bodies& bodies, const Ps_Assemblies& assemblies, double scale);
+// The kernel parts of any connector's document. The caller frees `tags` with VORNMILMemoryRelease.
+VORNResult GetNativeEntities(VORNDocument* document, int* count, int** tags);

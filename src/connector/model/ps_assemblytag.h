@@ -6,6 +6,9 @@
 
 using Ps_Assemblies = VORNDynamicArray<Ps_AssemblyTag>;
 
+// What an assembly stands for, where the assembly importer made it for a definition of the source.
+enum class Ps_ComponentKind { Part = 1, Assembly = 2, MultiBodyMember = 3 };
+
 class Ps_InstanceTag : public Ps_EntityTag {
  public:
   using Ps_EntityTag::Ps_EntityTag;
@@ -29,6 +32,9 @@ class Ps_AssemblyTag : public Ps_EntityTag {
   VORNDynamicArray<Ps_InstanceTag> getInstances() const;
   VORNDynamicArray<Ps_InstanceTag> GetPlacements() const;
   VORNDynamicArray<Ps_InstanceTag> GetSubReferences() const;
+  std::optional<Ps_ComponentKind> getComponentKind() const;
+  // Whether the assembly exporter made it to gather free bodies.
+  bool IsFreePartAssemblyNode() const;
   // The instances that the framework sees.
   VORNDynamicArray<Ps_InstanceTag> GetComponents() const;
   int GetNumberOfComponents() const { return countOf(GetComponents()); }

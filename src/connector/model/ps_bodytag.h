@@ -19,6 +19,8 @@ class Ps_BodyTag : public Ps_EntityTag {
   bool IsTopologyBody() const;
   // Only for a cached sheet that stands for an unbounded plane.
   bool IsSheetBody() const;
+  // Whether it only carries a document's groups.
+  bool isFileLevelDataBody() const;
 
   VORNDynamicArray<Ps_FaceTag> getFaces() const;
   int getNumberOfFaces() const;
@@ -35,6 +37,7 @@ class Ps_BodyTag : public Ps_EntityTag {
   int getNumberOfWireEdges() const;
   Ps_EdgeTag getWireEdgeAt(int i) const;
   // The solid regions; of a sheet, its first region.
+  VORNDynamicArray<Ps_LumpTag> getLumps() const;
   int getNumberOfLumps() const;
   Ps_LumpTag getLumpAt(int i) const;
   // Of a sheet.

@@ -40,6 +40,9 @@ class Ps_EntityTag {
   void setPtr(const Gk_Marker& marker, void* pointer) const;
 
  protected:
+  // 0 without geometry.
+  static double distanceFrom(int geometry, const VORNPoint3D& point);
+
   int tag_ = 0;
 };
 

@@ -28,7 +28,7 @@ void appendAll(std::vector<T>& list, const Range& more) {
 
 template <class Range, class T>
 bool holds(const Range& list, const T& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 template <class T>

@@ -1,0 +1,148 @@
+// The user's options for building bodies.
+#include "building/vorngenericbrepimporter.h"
+#include "session/ps_optiondoc.h"
+#include "vorn/events.h"
+
+using Importer = VORNGenericBRepImporter;
+using Options = Ps_OptionDoc;
+namespace Name = VORNOptionName;
+
+namespace {
+
+constexpr char topology[] = "Import/Mode/Solid/Tplgy", solidsAsWires[] = "Import/Mode/Solid/Tplgy.false/Wire",
+               solidsAsSheets[] = "Import/Mode/Solid/Tplgy.false/Trim",
+               sewSolids[] = "Import/Mode/Solid/Tplgy.false/Trim.true/Stitch";
+constexpr int oldHealer = 2;
+
+// Those that are passed on as given: the user's name, then the connector's where it differs.
+constexpr std::pair<const char*, const char*> userOptions[] = {
+    {"FixNonManifoldTopology", nullptr},
+    {Name::OverrideFaceColorWithBodyColor, nullptr},
+    {"SplitSheetForExclusiveLoops", nullptr},
+    {"Healing", "DoHealing"},
+    {"TranslateOldBraskGenericAttributes", nullptr},
+    {"TranslateWorkPlanes", "TransferWorkPlanes"},
+    {Name::TranslateFreePoints, "Import/Mode/Point"},
+    {"TranslateFreeCurves", "Import/Mode/Solid/Wire"},
+    {"TranslateSolidBodies", topology},
+    {"TranslateSolidAsSheets", nullptr},
+    {"TranslateLayersAndFilters", "TransferLayer"},
+    {"TranslateFreeAsAssembly", "Import/Mode/Free.true/Assem"},
+    {Name::SewSheetBodies, nullptr},
+    {Name::SplitCurveAtG1DiscontinuityTolerance, nullptr},
+    {"SewFaces", "Import/Mode/Solid/Trim.true/Stitch"},
+    {"MaxSewingTol", "MaxSewTol"},
+    {"MinSewingTol", "MinSewTol"},
+    {"SewTolStep", nullptr},
+    {Name::RollbackSewOnError, nullptr},
+    {"RemoveSliverSheets", nullptr},
+    {Name::ExplodeIfFailed, "Import/ExplodeIfFailed"},
+    {"FixIntersectionInFaces", nullptr},
+    {"SimplifyBody", "SimplifyBodyBeforeHealing"},
+    {Name::MapLumpToRegion, "Import/MapLumpToRegion"},
+    {Name::StringentChecks, nullptr},
+    {Name::OutPutOnlyValidParts, nullptr},
+    {"TranslateSheetBodies", "Import/Mode/Solid/Trim"},
+    {Name::CleanModel, "Import/Postprocess/CleanModel"},
+    {"DoCheckGenericModel", "CheckBody"},
+    {"ClubAllWires", "ClubWireBodies"},
+    {"CheckAndFixReverseBody", nullptr},
+    {"PreserveAssemblyStructure", nullptr},
+    {Name::TranslateAttributePID, "PID"},
+    {Name::TranslateAttributePName, nullptr},
+    {"MinTolForPCurve", nullptr},
+};
+
+void warnOfDeprecation(const std::string& what, const std::string& instead) {
+  VORNWarningEvent::Fire(
+      what + " since version 2017 1.0 and onwards; it will be removed in 2018.1.0 or later; use " + instead);
+}
+
+}  // namespace
+
+VORNResult Importer::ProcessUserOptions() {
+  if (!document_) return VORNResult::NoDocument;
+  document_->ProcessCommonWriterOptions();
+  for (const auto& [user, own] : userOptions)
+    if (document_->IsUserOptionSet(user)) SetOption(own ? own : user, GetUserOption(user));
+  takeRouteOptions();
+  takeScaleOptions();
+  takeHealingOptions();
+  if (document_->IsUserOptionSet("EnablePellixDefaultBehaviour")) {
+    const VORNValue given = GetUserOption(std::string("PARASOLID.ModelAssociativity.Writer.") +
+                                          Name::PreserveModelAssociativityMode);
+    Options::_pPreserveModelAssociativity.set(given.asBool().value_or(false));
+  }
+  return {};
+}
+
+void Importer::takeRouteOptions() {
+  const std::optional<bool> asWires = GetUserOption("TranslateSolidAsWires").asBool();
+  if (asWires) SetOption(solidsAsWires, *asWires);
+  if (asWires == true) SetOption(topology, false);
+
+  if (GetUserOption("TranslateSolidAsSheets").asBool() == true) {
+    for (const char* off : {topology, sewSolids, solidsAsWires}) SetOption(off, false);
+    SetOption(solidsAsSheets, true);
+    if (asWires == true)
+      VORNWarning::Printf(
+          "TranslateSolidAsSheets and TranslateSolidAsWires are mutually exclusive! TranslateSolidAsSheets "
+          "will be used.");
+  }
+  if (const std::optional<bool> faceByFace = GetUserOption(Name::ClassVIAsTrimStitch).asBool()) {
+    SetOption(topology, !*faceByFace);
+    SetOption(solidsAsSheets, *faceByFace);
+  }
+}
+
+void Importer::takeScaleOptions() {
+  const auto useUnit = [&](double millimetres) {
+    SetOption("GenericFileUnitValue", millimetres);
+    if (!document_->SetUnitOfFactor(millimetres))
+      VORNWarningEvent::Fire(
+          "\nWrong value set as Scaling Factor!\nPlease refer to the Documentation for valid values of scale "
+          "factor\n"
+          "Ignoring the invalid value for scale factor and default scaling will be done\n");
+  };
+  if (const auto factor = GetUserOption("ImportScaleFactor").asDouble()) useUnit(1 / *factor);
+  if (const auto factor = GetUserOption("ExportScaleFactor").asDouble()) useUnit(*factor);
+}
+
+void Importer::takeHealingOptions() {
+  if (Options::PreprocessBodyPreProcessWolm() && document_->IsUserOptionSet("Healing"))
+    for (const char* name :
+         {"RemoveSliverSheets", "FixSurfDegenracy", "SplitSheetForExclusiveLoops", "HealByMakeG1Surf"})
+      if (name != std::string_view("RemoveSliverSheets") || !document_->IsUserOptionSet(name))
+        SetOption(name, GetUserOption("Healing"));
+
+  if (document_->IsUserOptionSet("FixFaceFaceInconsistency")) {
+    const std::optional<int> level = GetUserOption("FixFaceFaceInconsistency").asInt();
+    Options::Deprecated_FixFaFaInconsistency.set(level.value_or(-1));
+    if (level && level != oldHealer && Options::_deepHealing() != oldHealer)
+      Options::_deepHealing.set(*level);
+    warnOfDeprecation("FixFaFaInconsistency option has been deprecated",
+                      "option FixIntersectionInFaces instead.");
+  }
+
+  if (!document_->IsUserOptionSet("DeepHealing")) return;
+  const std::optional<int> depth = GetUserOption("DeepHealing").asInt();
+  if (depth == oldHealer) {
+    warnOfDeprecation("DeepHealing=2 has been deprecated option value",
+                      "the option value DeepHealing=1 or DeepHealing=true instead");
+    Options::_deepHealing.set(oldHealer);
+  } else if (depth.value_or(0) == 0 && Options::_deepHealing() == oldHealer) {
+    Options::_deepHealing.set(Options::Deprecated_FixFaFaInconsistency());
+  } else if (depth && Options::Deprecated_FixFaFaInconsistency() == 0) {
+    Options::_deepHealing.set(*depth);
+  }
+}
+
+VORNResult Importer::SetRequiredOptions(const VORNOptions& options) {
+  VORNResult result = VORNImportRepresentation::SetRequiredOptions(options);
+  if (result.IsSuccess() && document_) result &= document_->SetRequiredOptionsOfKernel(options);
+  return result;
+}
+
+VORNResult Importer::SetExporterOptions(VORNExportRepresentation* exporter) {
+  return document_ ? document_->SetExporterOptions(exporter) : VORNResult::Failure;
+}

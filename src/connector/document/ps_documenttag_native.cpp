@@ -1,0 +1,166 @@
+// What the document exchanges with a host that shares its kernel.
+#include "attributes/ps_attribtransfer.h"
+#include "document/ps_documenttag.h"
+#include "session/ps_optiondoc.h"
+#include "session/ps_system.h"
+
+namespace {
+
+constexpr char partRecordType[] = "VORNMILPart", importResultType[] = "VORNQelPartImportResult",
+               outputPartType[] = "VORNQelParasolidOutputPart";
+
+// Copies a tree of parts, each of them once. Raises Gk_Exception when any of it fails.
+class TreeCopy {
+ public:
+  int copyOf(int part) {
+    if (const int* known = copies_.find(part)) return *known;
+    if (classOf(part) != Ps_Class::Assembly) return copies_[part] = ask(VORNMILCopyEntity, part);
+    const int assembly = copies_[part] = Ps_AssemblyTag::create();
+    for (int instance : ask(VORNMILAssemblyGetInstances, part)) {
+      const VORNMILInstanceDef old = ask(VORNMILInstanceGetData, instance);
+      const int transform = old.transform ? ask(VORNMILCopyEntity, old.transform) : 0;
+      Ps_AttribTransfer::transferAttribs(instance,
+                                         ask(VORNMILInstanceCreate, {copyOf(old.part), transform, assembly}));
+    }
+    Ps_AttribTransfer::transferAttribs(part, assembly);
+    return assembly;
+  }
+
+  VORNMILTags made() const {
+    VORNMILTags tags;
+    for (const auto& [part, copy] : copies_) tags.push_back(copy);
+    return tags;
+  }
+
+ private:
+  VORNHashMap<int, int> copies_;
+};
+
+}  // namespace
+
+VORNResult GetNativeEntities(VORNDocument* document, int* count, int** tags) {
+  if (!document) return VORNResult::NotFound;
+  VORNMILTags entities;
+  void* native = &entities;
+  VORNString type = "VORNEntities";
+  const VORNResult result = document->GetNativeDocument(native, type);
+  if (!result.IsSuccess()) return result;
+  if (type == partRecordType) {
+    const auto* record = static_cast<const VORNMILPartStruct*>(native);
+    entities.assign(record->parts, record->parts + record->count);
+  }
+  *count = countOf(entities);
+  if (entities.empty()) return result;
+  *tags = static_cast<int*>(ask(VORNMILMemoryAllocate, entities.size() * sizeof(int)));
+  std::ranges::copy(entities, *tags);
+  return result;
+}
+
+bool Ps_DocumentTag::DoGetPersistentID(const VORNIdentifier& identifier, VORNPersistentID& id) {
+  if (!identifier.IsValid()) return false;
+  if (identifier.GetType() == "VORNQelMfgFeature") {
+    id = VORNPersistentIDManufacturingFeature{identifier.GetObject<VORNQelMfgObjectData>()->GetID()};
+    return true;
+  }
+  const Ps_EntityTag entity(identifier.GetTag());
+  int number = 0;
+  if (!ok(VORNMILEntityGetIdentifier(entity, number))) return false;
+  const int body =
+      classOf(entity) == Ps_Class::Group ? askOr(VORNMILGroupGetPart, entity) : entity.getBody().getDef();
+  const int index = std::max(GetBodyIndex(bodies_.empty() ? snapshotIndex_ : bodyIndex_, body), 0);
+  const int code = mapPKEntityClassToInt(classOf(entity));
+
+  if (identifier.GetRepresentation() && identifier.GetRepresentation()->IsExporter())
+    id =
+        VORNPersistentIDSource{"Parasolid compounded ID", std::to_string(index) + '-' + std::to_string(code) +
+                                                              '-' + std::to_string(number)};
+  else
+    id = VORNPersistentIDParasolid{index, code, number};
+  return true;
+}
+
+VORNResult Ps_DocumentTag::GetNativeDocument(void*& native, VORNString& type) {
+  if (type == importResultType) {
+    SetImportResultHolder();
+    native = importResult_.get();
+    return {};
+  }
+  type = partRecordType;
+  native = &nativeRecord_;
+  if (nativeRecord_.parts) return VORNResult::Failure;  // handed out before, and not brought up to date
+  nativeParts_ = bodiesAndAssemblies();
+  nativeRecord_ = {countOf(nativeParts_), nativeParts_.data()};
+  return {};
+}
+
+VORNResult Ps_DocumentTag::SetNativeDocument(void* native, const VORNString& type) {
+  if (!native) return VORNResult::InvalidIdentifier;
+  if (type == importResultType && SetImportResultHolder()) {
+    *importResult_ = *static_cast<const VORNQelPartImportResult*>(native);
+    return {};
+  }
+  if (const auto* record = static_cast<const VORNMILPartStruct*>(native);
+      type == partRecordType && record->parts)
+    return PopulateBRepData({record->parts, record->parts + std::max(record->count, 0)});
+  if (const auto* part = static_cast<const VORNQelOutputPart*>(native);
+      type == outputPartType && part->brepData) {
+    SetMiscData(part->miscData);
+    return PopulateBRepData(*part->brepData);
+  }
+  return VORNResult::InvalidIdentifier;
+}
+
+VORNResult Ps_DocumentTag::PopulateBRepData(const VORNMILTags& tags) {
+  for (int tag : tags) {
+    int copy = 0;
+    VORNMILTags bodies;
+    entityCopy(tag, copy, bodies, false);
+    if (!AddPart(copy))
+      VORNLossEvent::Fire(VORNLossKind::Body,
+                          "Part " + std::to_string(tag) + " of the host cannot be copied.");
+  }
+  if (!Ps_System::Instance.IsApplication()) VORNDocument::SetUnit(VORNUnit::Metre);
+  return {};
+}
+
+void Ps_DocumentTag::entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten) {
+  const int flat = flatten ? askOr(VORNMILFlattenAssembly, entity) : 0;
+  TreeCopy tree;
+  try {
+    copy = tree.copyOf(flat ? flat : entity);
+    std::ranges::copy_if(tree.made(), std::back_inserter(copies),
+                         [](int made) { return classOf(made) == Ps_Class::Body; });
+  } catch (const Gk_Exception&) {
+    copy = 0;
+    VORNMILDeleteEntity(tree.made());
+  }
+  if (flat) VORNMILDeleteEntity(flat);
+}
+
+// ---- the result of a sub-process
+
+void Ps_DocumentTag::SetImportResult(std::shared_ptr<VORNQelPartImportResult> result) {
+  if (result) importResult_ = std::move(result);
+}
+
+bool Ps_DocumentTag::SetImportResultHolder() {
+  if (!VORNHaloSystem::IsActivated()) return false;
+  if (!importResult_) importResult_ = std::make_shared<VORNQelPartImportResult>();
+  return true;
+}
+
+void Ps_DocumentTag::UpdateQelResultInfo() {
+  if (!SetImportResultHolder()) return;
+  UpdateMappingDataFromRepLinker(*importResult_);
+  UpdateResultEntityData(*importResult_);
+}
+
+void Ps_DocumentTag::UpdateMappingDataFromRepLinker(VORNQelPartImportResult& result) const {
+  if (GetRepLinker()) result.InitializeMappingDataFromRepLinker(*GetRepLinker());
+}
+
+void Ps_DocumentTag::UpdateResultEntityData(VORNQelPartImportResult& result) {
+  if (!Ps_OptionDoc::_pTopologicalEntityInspectorMode() ||
+      result.InitializeTopologicalEntityData(*this).IsFailure())
+    VORNWarningEvent::Fire("Unable to initialize topological entity data.");
+}

@@ -1,0 +1,103 @@
+#include "session/ps_system.h"
+
+#include <fstream>
+
+#include "attributes/ps_attmark.h"
+#include "document/ps_documenttag.h"
+#include "session/ps_optiondoc.h"
+#include "session/ps_rollback.h"
+
+namespace {
+
+// Empty unless one is named and can be written.
+VORNFilePath journalFile() {
+  std::string name;
+  VORNEnvironment::GetVariable("VORNGENERIC_JOURNAL_FILENAME", name);
+  return !name.empty() && std::ofstream(name) ? name : "";
+}
+
+void checkApplicationSession() {
+  const auto complain = [](const char* fault) {
+    VORNError::Printf(
+        "VORNMIL %s for Unicode keys. QelLink requires this. Otherwise read or write of Generic files might "
+        "not "
+        "work properly.",
+        fault);
+  };
+  if (bool unicode = false; ok(VORNMILSessionAskUnicode(unicode)) && !unicode)
+    complain("Session is not enabled");
+  VORNMILSessionRegisterFrustumOpt frustrum;
+  if (ok(VORNMILSessionAskFrustrum(frustrum)) &&
+      !(frustrum.opensUnicodeForReading && frustrum.opensUnicodeForWriting))
+    complain("Frustrum is not registered properly");
+}
+
+int createDocument(VORNDocument** out, bool reader) {
+  *out = new (std::nothrow) Ps_DocumentTag(reader, !reader);
+  return VORNResult::Of(*out != nullptr, VORNResult::NotFound).GetCode();
+}
+
+}  // namespace
+
+int VORNParasolidLoader() {
+  Gk_System::Instance.startEngine();
+  Ps_System::Instance.startEngine();
+  return 0;
+}
+
+int VORNParasolidUnloader() {
+  Ps_System::Instance.stopEngine();
+  Gk_System::Instance.stopEngine();
+  return 0;
+}
+
+int VORNParasolidCreateReaderDocument(VORNDocument** out) { return createDocument(out, true); }
+int VORNParasolidCreateWriterDocument(VORNDocument** out) { return createDocument(out, false); }
+
+Ps_System Ps_System::Instance;
+
+void Ps_System::startEngine() {
+  if (starts_ == 0) startSession();
+  ++starts_;
+  Ps_OptionDoc::initialize();
+}
+
+void Ps_System::startSession() {
+  double precision = 0;
+  applicationOwnsSession_ = VORNMILSessionAskPrecision(precision) != VORNMILResult::NotStarted;
+  VORNMILInitializeSession(!applicationOwnsSession_, journalFile());
+  if (applicationOwnsSession_) checkApplicationSession();
+  VORNMILCaptureErrorHandler();
+  Ps_Rollback::set();
+  VORNGenericAttribCallbackSupport::Init();
+  Ps_Attmark::init();
+}
+
+void Ps_System::stopEngine() {
+  if (starts_ == 0 || --starts_ > 0) return;
+  ClearAllAttribDefinitions();
+  Ps_Rollback::del();
+  VORNMILReturnErrorHandler();
+  VORNMILTerminateSession(!applicationOwnsSession_);
+}
+
+void Ps_System::ClearAllAttribDefinitions() { Ps_Attmark::Clear(); }
+
+VORNStreamFormatter& Ps_System::getSink() {
+  static VORNStreamFormatter sink;
+  return sink;
+}
+
+void Ps_System::addPMark(int mark, int partition) {
+  marks_[partition].push_back(mark);
+  addPMarkInStillToBeRolledList(mark);
+}
+
+void Ps_System::deletePMarkFromStillToBeRolledList() {
+  if (!stillToBeRolled_.empty()) stillToBeRolled_.pop_back();
+}
+
+void Ps_System::DeleteAllMileStones() {
+  for (const auto& [partition, marks] : marks_) VORNMILMilestoneDelete(marks);
+  marks_.clear();
+}
