@@ -80,7 +80,7 @@ void VORNGenericDocFeatureImporter::ImportWorkingCoordinateSystem(Source& source
     VORNMorph3D morph(transform);
     if (double scale = 1; source.GetTranslationScale(scale).IsSuccess()) {
       morph.FixScaleFactor();
-      morph = VORNMorph3D(morph.affine, morph.translation * scale, 1);
+      morph = VORNMorph3D(morph.affine, morph.mapPoint({}) * scale, 1);
     }
     SetWCSTransform(group, morph);
   }
