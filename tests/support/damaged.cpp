@@ -105,6 +105,12 @@ Damaged spikedSheet() {
   return {built(faces, Filling::Void), 0, (1 - dip) / 3 * square};
 }
 
+Damaged needleSheet(double shareBack) {
+  const double foot = (2 - shareBack) * side;
+  return {flatSheet({{0, 0, 0}, {side, 0, 0}, {2 * side, 0, 0}, {foot, 0, 0}, {side, side, 0}, {0, side, 0}}), 0,
+          (side + foot) / 2 * side};
+}
+
 Damaged omegaSheet() {
   // A square whose diamond-shaped bay opens on to the base in a single point, where two vertices lie.
   std::vector<Vec3> outline{{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 1, 0},

@@ -22,6 +22,8 @@ Damaged shortEdgePrism();
 Damaged shortEdgeSheet();
 // A sheet in which two edges that meet at a sharp corner cross again just before it.
 Damaged spikedSheet();
+// A sheet whose outline runs out along a line, and comes back along that share of it.
+Damaged needleSheet(double shareBack);
 // A sheet whose outline comes back to touch itself, like the feet of an omega.
 Damaged omegaSheet();
 // A sheet of two faces, one of them a hair wide, with its long sides crossed.

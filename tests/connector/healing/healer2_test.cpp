@@ -1,0 +1,146 @@
+#include "healing/ps_healer2.h"
+
+#include "attributes/ps_attribtransfer.h"
+#include "connector/connector_test.h"
+#include "healing/ps_healer.h"
+#include "healing/queries.h"
+#include "model/ps_cocoontag.h"
+#include "session/ps_optiondoc.h"
+#include "support/damaged.h"
+#include "support/faulty.h"
+
+namespace {
+
+using samples::faultsOf;
+using Healer2 = ConnectorTest;
+
+Ps_Bodies healed(int body, int depth = 0) {
+  Ps_OptionDoc::_deepHealing.set(depth);
+  Ps_CocoonTag cocoon({Ps_BodyTag(body)});
+  cocoon.doRepair();
+  return cocoon.extractSolids();
+}
+
+void expectHealed(const samples::Damaged& damaged, int depth) {
+  ASSERT_FALSE(faultsOf(damaged.body).empty());
+  const Ps_Bodies bodies = healed(damaged.body, depth);
+  ASSERT_EQ(bodies.size(), 1u);
+  for (const VORNMILCheckError& fault : faultsOf(bodies[0])) ADD_FAILURE() << static_cast<int>(fault.state);
+  EXPECT_NEAR(samples::areaOf(bodies[0]), damaged.area, 2e-3 * damaged.area);
+  EXPECT_NEAR(samples::volumeOf(bodies[0]), damaged.volume, 1e-3 * damaged.volume);
+}
+
+TEST_F(Healer2, EachStageMendsTheDamageItIsFor) {
+  struct Case {
+    const char* name;
+    samples::Damaged (*make)();
+    int leastDepth;
+  };
+  const Case cases[] = {
+      {"gap", [] { return samples::blockWithGap(); }, 0},
+      {"wide gap", [] { return samples::blockWithGap(3e-4); }, 0},
+      {"short edge of a solid", samples::shortEdgePrism, 0},
+      {"short edge of a sheet", samples::shortEdgeSheet, 0},
+      {"spike", samples::spikedSheet, 0},
+      {"omega", samples::omegaSheet, 0},
+      {"inside out", samples::insideOutBlock, 0},
+      {"bad loop", samples::blockWithBadLoop, 1},
+      {"sliver", samples::sheetWithSliver, 1},
+      {"fold", samples::foldedSheet, 1},
+  };
+  for (const Case& one : cases)
+    for (int depth = one.leastDepth; depth <= 1; ++depth) {
+      SCOPED_TRACE(std::string(one.name) + " at depth " + std::to_string(depth));
+      expectHealed(one.make(), depth);
+    }
+}
+
+TEST_F(Healer2, MendsRoughSolidsAndLeavesSoundOnesExact) {
+  for (const samples::Solid& solid : samples::solids())
+    for (int depth : {0, 1}) {
+      SCOPED_TRACE(solid.name);
+      const int sound = solid.make();
+      const VORNMILTags edges = ask(VORNMILBodyGetEdges, sound);
+      EXPECT_EQ(tagsOf(healed(sound, depth)), VORNMILTags{sound});
+      EXPECT_EQ(ask(VORNMILBodyGetEdges, sound), edges);
+      for (int edge : edges) EXPECT_EQ(toleranceOfEdge(edge), VORNMILLimits::exactTolerance);
+      if (!edges.empty()) expectHealed({samples::roughened(sound, 1e-6, true), solid.volume, solid.area}, depth);
+    }
+  EXPECT_TRUE(events.warnings.empty() && events.losses.empty());
+}
+
+TEST_F(Healer2, AFaceThatIsCutOutIsReportedLost) {
+  const int body = samples::bodyWith(Ps_FaultState::BadLoops), sheet = samples::sheetWithSliver().body;
+  healed(body, 1);
+  EXPECT_TRUE(events.losses.empty()) << "a face that stays is no loss";
+  const Ps_Bodies bodies = healed(sheet, 1);
+  EXPECT_EQ(bodies.at(0).getNumberOfFaces(), 1);
+  EXPECT_EQ(events.warnings.size(), 1u);
+}
+
+TEST_F(Healer2, OptionsDecideWhetherASolidIsHealed) {
+  const int body = samples::blockWithGap().body;
+  for (const auto& [option, value] : {std::pair{&Ps_OptionDoc::DoHealing, false}, {&Ps_OptionDoc::HealBodyPostProcessMelo, true}}) {
+    const VORNScopedOption scope(*option, value);
+    EXPECT_EQ(tagsOf(healed(body)), VORNMILTags{body});
+    EXPECT_FALSE(faultsOf(body).empty());
+  }
+  EXPECT_TRUE(Ps_Healer2(body).mendBody());
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Healer2, OnAFileWithoutPartsItHasNoBody) {
+  Ps_Healer2 healer((folder / "absent.x_t").string().c_str());
+  EXPECT_FALSE(healer.shdRemoveBody());
+  EXPECT_EQ(healer.getBodyType(), Ps_BodyType::Solid);
+  EXPECT_TRUE(healer.getCocoon().empty());
+}
+
+TEST_F(Healer2, DeletingTheBodyKeepsItsInstances) {
+  const int body = samples::block();
+  int assembly = 0;
+  asserted(VORNMILCreateEmptyAssembly(assembly));
+  const int instance = ask(VORNMILInstanceCreate, {.part = body, .assembly = assembly});
+  EXPECT_TRUE(Ps_Healer2(body).delBody());
+  EXPECT_FALSE(isEntity(body));
+  EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
+}
+
+TEST_F(Healer2, LumpsThatOverlapBecomeBodiesOfTheirOwn) {
+  const int body = samples::bodyWith(Ps_FaultState::FacesCross);
+  const double area = samples::areaOf(body);
+  const Ps_Bodies bodies = healed(body, 1);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1], body);
+  EXPECT_TRUE(faultsOf(bodies[0]).empty() && faultsOf(bodies[1]).empty());
+  EXPECT_NEAR(samples::areaOf(bodies[0]) + samples::areaOf(bodies[1]), area, 1e-9);
+}
+
+TEST_F(Healer2, FacesThatCutEachOtherAreUnstitchedIntoOneSewGroup) {
+  const Ps_BodyTag body(samples::bodyWith(Ps_FaultState::FacesCross));
+  const Ps_Bodies sheets = Ps_Healer::fixFaFaInconsistency(body, 3, false);
+  ASSERT_GT(sheets.size(), 1u);
+  int faces = 0;
+  for (Ps_BodyTag sheet : sheets) {
+    int group = 0;
+    VORNParasolidAttribSewSheet::Get(sheet, group);
+    EXPECT_EQ(group, -5);
+    EXPECT_TRUE(faultsOf(sheet).empty());
+    faces += sheet.getNumberOfFaces();
+  }
+  EXPECT_EQ(faces, body.getNumberOfFaces());
+  EXPECT_TRUE(Ps_Healer::fixFaFaInconsistency(Ps_BodyTag(samples::block()), 0, false).empty());
+}
+
+TEST(ProblemFaces, TheFaceInMostFaultsIsChosenFirst) {
+  const auto chosen = [](const VORNMILCheckErrors& faults) {
+    bool done = false;
+    VORNHashList<int> faces;
+    Ps_Healer::FillProbFaces(faults, done, faces);
+    return faces.list();
+  };
+  EXPECT_EQ(chosen({{2, 1}, {1, 3}, {4, 1}, {5, 6}}), (VORNMILTags{1, 5}));
+  EXPECT_EQ(chosen({{1, 2}, {2, 1}}), (VORNMILTags{1, 2}));
+}
+
+}  // namespace
