@@ -137,18 +137,20 @@ Damaged blockWithBadLoop() {
   return {changed(body, turnLid), cube, 6 * square};
 }
 
-Damaged foldedSheet() {
+Damaged foldedSheet(bool evenlyParametrised) {
   // Half way along, poles of the middle column change places, and the section there makes a small loop.
   constexpr double fold = 3e-4;
-  const std::vector<double> even{0,          0.25,           0.5 - 2 * fold, 0.5 - fold, 0.5,
-                                 0.5 + fold, 0.5 + 2 * fold, 0.75,           1};
+  Knots across{2, {0}, {3, 1, 1, 1, 1, 1, 1, 3}};
+  for (double step : {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5}) across.values.push_back(0.5 + step * fold);
+  across.values.push_back(1);
+  const std::vector<double> knots = across.expanded();
   std::vector<Vec3> poles;
-  for (double x : even)
-    for (double y : {0.0, 0.5, 1.0}) poles.push_back(Vec3{x, y, 0} * side);
+  for (int i = 0; i < across.poleCount(); ++i)
+    for (double y : {0.0, 0.5, 1.0}) poles.push_back(Vec3{(knots[i + 1] + knots[i + 2]) / 2, y, 0} * side);
+  if (!evenlyParametrised) across.values = {0, 1, 2, 3, 4, 5, 6, 7};
   poles[3 * 3 + 1].x += 10 * fold * side;
   poles[4 * 3 + 1].z += 8 * fold * side;
   poles[5 * 3 + 1].x -= 10 * fold * side;
-  const Knots across{2, {0, 1, 2, 3, 4, 5, 6, 7}, {3, 1, 1, 1, 1, 1, 1, 3}};
   const SurfacePtr surface = std::make_shared<BSurface>(std::array{across, bezier(2)}, poles);
   const auto faces = [&] {
     const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});

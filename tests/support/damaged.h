@@ -30,8 +30,8 @@ Damaged omegaSheet();
 Damaged sheetWithSliver();
 // A block with one face whose surface is the wrong way up for its loop.
 Damaged blockWithBadLoop();
-// A sheet on a B-surface with a narrow fold across it.
-Damaged foldedSheet();
+// A sheet on a B-surface with a narrow fold across it. Unless its parameters are even, no loft can follow it.
+Damaged foldedSheet(bool evenlyParametrised = false);
 Damaged insideOutBlock();
 
 }  // namespace samples

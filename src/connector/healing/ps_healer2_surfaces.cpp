@@ -91,6 +91,7 @@ bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitB
   int sheet = 0;
   if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface) makeSheetOfSurface(loft(true), sheet);
   if (!sheet) return false;
+  if (!bodyFaults(sheet).empty()) return VORNMILDeleteEntity(sheet), false;  // the loft is no better
   Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());
   if (alone) return _finalBody = sheet, true;
 

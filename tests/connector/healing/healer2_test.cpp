@@ -46,7 +46,8 @@ TEST_F(Healer2, EachStageMendsTheDamageItIsFor) {
       {"inside out", samples::insideOutBlock, 0},
       {"bad loop", samples::blockWithBadLoop, 1},
       {"sliver", samples::sheetWithSliver, 1},
-      {"fold", samples::foldedSheet, 1},
+      {"fold to loft over", [] { return samples::foldedSheet(true); }, 1},
+      {"fold to iron out", [] { return samples::foldedSheet(false); }, 1},
   };
   for (const Case& one : cases)
     for (int depth = one.leastDepth; depth <= 1; ++depth) {
