@@ -6,6 +6,7 @@
 #include "document/ps_documenttag.h"
 #include "export/vorngenericdocfeatureexporter.h"
 #include "session/ps_optiondoc.h"
+#include "vorn/converter.h"
 
 namespace {
 
@@ -151,6 +152,23 @@ TEST_F(FeaturesTest, TheySurviveAFileAndAFreshKernel) {
     EXPECT_TRUE(Ps_AttGVPVolume::get(measures, volume) && volume == 2 && !Ps_AttGVPArea::isOn(measures));
     EXPECT_TRUE(VORNGenericAttMaterial::Get(material, steel) && steel == "Steel");
     EXPECT_TRUE(Ps_AttMaterialProperty().read(material, 1, density) && density == 7850);
+  }
+}
+
+TEST_F(FeaturesTest, AConversionCarriesEachOfThemOnce) {
+  Ps_OptionDoc::TransferLayer.set(true);
+  write("in.x_t", source);
+  for (bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
+    VORNConversion conversion{{Ps_DocumentTag::library, folder / "in.x_t"}, {Ps_DocumentTag::library, folder / "out.x_t"}, {}, rebuild};
+    conversion.options.AddOption("TranslateLayersAndFilters", true);
+    ASSERT_TRUE(VORNConvertFile(conversion).result.IsSuccess());
+    Ps_DocumentTag reader(true, false);
+    load(reader, "out.x_t");
+    VORNGenericDocFeatureExporter features(&reader);
+    expectLayers(reader);
+    expectFilter(features);
+    expectAxesAndProperties(features);
   }
 }
 
