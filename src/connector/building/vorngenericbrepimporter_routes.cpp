@@ -95,6 +95,7 @@ VORNResult Importer::copyBody(Exporter& exporter, Id body) {
   VORNResult result = exporter.CopyToTarget(body, this, copy);
   if (copy.IsValid()) {
     CheckCopiedBody(copy);
+    if (Ps_OptionDoc::TransferLayer()) layers_.TransferLayersOfCopy(copy.GetTag(), exporter.attributes());
     VORNUnit unit = VORNUnit::Metre;
     document_->GetUnit(unit);
     if (const double scale = VORNUnitValue::GetScalingFactor(VORNUnit::Metre, unit); scale != 1)

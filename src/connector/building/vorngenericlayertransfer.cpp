@@ -45,6 +45,16 @@ VORNResult VORNGenericLayerTransfer::DoTransferLayer(const VORNIdentifier& sourc
   return result;
 }
 
+void VORNGenericLayerTransfer::TransferLayersOfCopy(int body, VORNAttributeExporter* exporter) const {
+  if (Ps_DocumentTag::GetLayerGroupSize() == 0) return;
+  for (const VORNMILTags& entities : {VORNMILTags{body}, askOr(VORNMILBodyGetFaces, body),
+                                      askOr(VORNMILBodyGetEdges, body), askOr(VORNMILBodyGetVertices, body)})
+    for (int entity : entities)
+      if (int mark = 0, group = 0; Ps_AttPsTag::get(entity, mark) &&
+                                   Ps_DocumentTag::GetLayerGroupFromEntityTag(mark, group).IsSuccess())
+        TransferLayer({entity, ""}, entity, exporter);
+}
+
 VORNResult VORNGenericLayerTransfer::RegisterLayerGroup(int group, int layer,
                                                         VORNAttributeExporter* exporter) const {
   if (!group || !document_) return VORNResult::Failure;

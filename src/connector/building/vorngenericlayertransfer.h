@@ -16,6 +16,9 @@ class VORNGenericLayerTransfer : public Ps_AttribTransfer {
   }
   VORNResult DoTransferLayer(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) const;
 
+  // A copied body and its entities still carry the marks of the source's layer groups, which are not copied.
+  void TransferLayersOfCopy(int body, VORNAttributeExporter* exporter) const;
+
   // For a layer that no entity has led to.
   VORNResult RegisterLayerGroup(int group, int layer, VORNAttributeExporter* exporter) const;
   static VORNResult TransferLayerPropertiesOfEntity(const VORNIdentifier& source, int group,
