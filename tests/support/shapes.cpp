@@ -1,5 +1,8 @@
 #include "support/shapes.h"
 
+#include "support/loose_shapes.h"
+#include "topology/assemble.h"
+
 using namespace mil;
 
 namespace samples {
@@ -164,6 +167,20 @@ std::vector<NamedSurface> everySurface() {
                                                  tilted.reference, std::optional(0.0), std::optional(pi))),
       whole("blend", fillet()),
       whole("cliff-edge blend", cliffEdge())};
+}
+
+std::vector<LooseShape<Interval>> looseCurves() {
+  std::vector<LooseShape<Interval>> all;
+  for (const auto& [name, curve, interval] : everyCurve())
+    all.push_back({name, addLooseGeometry(curve), interval});
+  return all;
+}
+
+std::vector<LooseShape<Span>> looseSurfaces() {
+  std::vector<LooseShape<Span>> all;
+  for (const auto& [name, surface, span] : everySurface())
+    all.push_back({name, addLooseGeometry(surface), span});
+  return all;
 }
 
 }  // namespace samples

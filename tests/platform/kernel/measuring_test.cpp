@@ -168,7 +168,7 @@ TEST_F(Measuring, FindsIntervalsOverTheSeamAndOnTolerantEdges) {
 
   changed(body, [&] { makeTolerant(edge, 1e-6); });
   ASSERT_EQ(VORNMILEdgeGetGeometry(edge, true, curve), Result::Ok);
-  EXPECT_EQ(curve.curve, get<Fin>(fin).curve);
+  EXPECT_EQ(curve.curve, get<GeometryRecord>(get<Fin>(fin).curve).bases[0]);
   EXPECT_LT(distance(curve.ends[curve.sense ? 0 : 1], at(1)), 1e-6);
 }
 

@@ -11,6 +11,7 @@ namespace {
 template <class PathOf>
 VORNMILBoundedCurve describe(Tag curve, bool sense, bool withInterval, const PathOf& pathOf) {
   if (!curve) return {};
+  if (classOf(curve) == Class::TrimmedCurve) curve = get<GeometryRecord>(curve).bases[0];
   VORNMILBoundedCurve result{.curve = curve, .curveClass = classOf(curve), .sense = sense};
   if (withInterval) {
     const Path path = pathOf();

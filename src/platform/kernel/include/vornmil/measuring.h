@@ -5,7 +5,7 @@
 
 // ---- edges and coedges
 
-// All defaults when there is no curve.
+// All defaults when there is no curve. A trimmed curve is given as its basis, which the interval bounds.
 struct VORNMILBoundedCurve {
   int curve = 0;
   VORNMILEntityClassEnm curveClass = VORNMILEntityClassEnm::None;
