@@ -1,0 +1,247 @@
+#include "attributes/ps_attribtransfer.h"
+#include "building/ps_stitcher.h"
+#include "healing/ps_healer_passes.h"
+#include "session/ps_optiondoc.h"
+#include "vorn/events.h"
+
+using enum Ps_FaultState;
+
+namespace {
+
+constexpr VORNMILBodyCheckOpt standardProfile = checkOnly(Ps_Tests::All & ~Ps_Tests::FacePairs);
+constexpr int thoroughPass = 4;
+// Some repairs have a pass run again, which faults that keep changing could do for ever.
+constexpr int mostPasses = 40;
+
+Ps_Faults thoroughCheck(int body, int maxFaults = 1000) {
+  return bodyFaults(body, checkOnly(Ps_Tests::None, maxFaults, VORNMILGeometryLevelEnm::SelfIntersection));
+}
+
+// Keeps the slivers of what is sewn, for its scope.
+struct SliversKept {
+  SliversKept() { Ps_OptionDoc::RemoveSliverSheets.set(false); }
+  ~SliversKept() { Ps_OptionDoc::RemoveSliverSheets.set(before); }
+  const bool before = Ps_OptionDoc::RemoveSliverSheets();
+};
+
+}  // namespace
+
+Ps_Healer::Ps_Healer(int body) : _body(body), _bodyType(ask(VORNMILBodyGetType, body)) {}
+
+bool Ps_Healer::healBody() {
+  if (!Ps_OptionDoc::DoHealing()) return true;
+  if (Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body);
+  if (Ps_OptionDoc::_checkAndFixReverseBody()) VORNMILReverseBodyOrientation(_body);
+  const Ps_ContinuityCheckGuard continuity(true);
+  return Passes(*this).run();
+}
+
+bool Ps_Healer::mendBody() { return mendUnlessWorse(_body, checkOnly(Ps_Tests::All)); }
+
+void Ps_Healer::processCocoon() {
+  if (_cocoon.empty()) {
+    _cocoon = tagsOf(fixFaFaInconsistency(Ps_BodyTag(_body), 1, false));
+    return;
+  }
+  VORNMILTags results;
+  for (int i = 0; i < countOf(_cocoon); ++i) {
+    const VORNMILTags pieces = tagsOf(fixFaFaInconsistency(Ps_BodyTag(_cocoon[i]), i, false));
+    appendAll(results, pieces.empty() ? VORNMILTags{_cocoon[i]} : pieces);
+    if (!pieces.empty()) VORNMILDeleteEntity(_cocoon[i]);
+  }
+  repointInstances(_body, results);
+  _cocoon = results;
+}
+
+bool Ps_Healer::delBody() { return repointInstances(_body, {}) && ok(VORNMILDeleteEntity(_body)); }
+
+void Ps_Healer::adopt(const VORNMILTags& bodies) {
+  for (int body : bodies) {
+    if (isEntity(_body)) Ps_AttribTransfer::transferAttribs(_body, body);
+    _cocoon.push_back(body);
+  }
+}
+
+Ps_Healer::Passes::Passes(Ps_Healer& healer)
+    : healer_(healer),
+      body_(healer._body),
+      loft_(Ps_OptionDoc::HealByLoftingSurf()),
+      makeG1_(Ps_OptionDoc::HealByMakeG1Surf() && healer._bodyType != Ps_BodyType::Solid) {}
+
+bool Ps_Healer::Passes::run() {
+  Ps_Faults first = bodyFaults(body_, standardProfile);
+  if (!ok(first.result)) return false;
+  if (first.empty()) first = thoroughCheck(body_, 1);
+  if (first.empty()) return true;
+
+  prepare(first);
+  const bool checked = runPasses();
+  adoptFinalBody();
+  if (checked) cutOutBadFaces();
+  return checked && faults_.empty();
+}
+
+// What is cheaper done for the whole body than fault by fault.
+void Ps_Healer::Passes::prepare(const Ps_Faults& faults) {
+  bool tolerant = needsTolerances(faults, true);
+  if (!tolerant && Ps_OptionDoc::DoFullTolModAlways()) {
+    for (const Fault& fault : faults)
+      if (fault.state == MissingGeometry && classOf(fault.entity) == Ps_Class::Edge)
+        healer_.AttachMissingCurve(fault.entity);
+    tolerant = std::ranges::any_of(ask(VORNMILBodyGetFaces, body_), [&](int face) {
+      return needsTolerances(faceFaults(face, checkOnly(Ps_Tests::Fit, 5)), false);
+    });
+  }
+  if (tolerant) healer_.doTolerantModelling();
+
+  g1Open_ = g1Open_ && bodyFaults(body_, checkOnly(Ps_Tests::Continuity | Ps_Tests::Fit)).has(TangentBreak);
+  if (!Ps_OptionDoc::SplitenOnWire()) healer_.fixWireCurveDiscontinuity();
+  if (g1Open_) healer_.splitBodyAtG1Disc(body_);
+  removeRedundantTopologyIfWanted(body_);
+  if (healer_._bodyType != Ps_BodyType::Sheet) healer_.mendBody();
+}
+
+// Smooths creased surfaces on the way, where the options allow it.
+bool Ps_Healer::Passes::needsTolerances(const Ps_Faults& faults, bool heedEdgeFaults) {
+  bool gap = false, edgeFault = false;
+  for (const Fault& fault : faults) {
+    const Ps_FaultState state = fault.state;
+    gap |= state == VertexOffEdge || state == VertexOffFace || state == EdgeOffFace || state == Corrupt;
+    edgeFault |= heedEdgeFaults && (state == VerticesTouch || state == BadEdgeOrder);
+    if (state == TangentBreak) {
+      g1Tried_ |= makeG1_;
+      g1Open_ |= !makeG1_ || !healer_.fixSurfaceDiscontinuity(fault.entity, false);
+    }
+    if (gap && edgeFault && g1Open_) break;
+  }
+  return gap || g1Open_;
+}
+
+// The first passes see to the topology; the thorough one, which checks curves and surfaces, comes when
+// they have nothing more to do, and at the latest as the fifth.
+bool Ps_Healer::Passes::runPasses() {
+  VORNMILCheckErrors previous;
+  for (int count = 0; count < mostPasses && !(number_ >= thoroughPass && thoroughDone_); ++count, ++number_) {
+    thorough_ |= number_ == thoroughPass;
+    if (thorough_ && loftTried_) break;
+    if (!thorough_) {
+      faults_ = standardCheck();
+      if (!ok(faults_.result)) return false;
+      thorough_ = makeG1_ && !g1Refixed_ && number_ == 1 && faults_.firstState() == TangentBreak;
+      if (thorough_) continue;
+    }
+    if (!loftTried_ && (thorough_ || faults_.empty())) {
+      const Ps_Faults ofShapes = thoroughCheck(body_);
+      if (!ofShapes.empty() || thorough_) faults_ = ofShapes.empty() ? standardCheck() : ofShapes;
+      if (!ok(faults_.result)) return false;
+      thoroughDone_ = true;
+    }
+    if (faults_.empty()) break;
+
+    const bool stuck = sameFaultLists(previous, faults_);
+    previous = faults_;
+    if ((stuck ? whenStuck() : handleFaults()) == Next::Finish) break;
+  }
+  return true;
+}
+
+// Where the kernel gives up on a face, tolerant edges may let it through.
+Ps_Faults Ps_Healer::Passes::standardCheck() const {
+  const Ps_Faults faults = bodyFaults(body_, standardProfile);
+  if (faults.result != VORNMILResult::CheckIncomplete) return faults;
+  for (int face : ask(VORNMILBodyGetFaces, body_))
+    if (faceFaults(face).result == VORNMILResult::CheckIncomplete)
+      for (int edge : ask(VORNMILFaceGetEdges, face)) VORNMILEdgeSetTolerance(edge, _minEdgeTol);
+  return bodyFaults(body_, standardProfile);
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::whenStuck() {
+  if (!thoroughDone_) {
+    --number_;
+    thorough_ = true;
+    return Next::Pass;
+  }
+  if (faults_.firstState() != SelfIntersecting) return Next::Finish;
+  if (!askOr(VORNMILEntityIsSurface, faults_[0].entity)) return Next::Pass;
+  if (!degeneracyDone_ && healer_._bodyType == Ps_BodyType::Sheet &&
+      ask(VORNMILBodyGetFaces, body_).size() > 1) {
+    degeneracyDone_ = true;
+    for (const Fault& fault : faults_) healer_.fixdegeneracy(fault.entity);
+    return Next::Pass;
+  }
+  return loft_ && !loftTried_ ? loftSurfaces() : Next::Pass;
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::loftSurfaces() {
+  bool lofted = false;
+  for (const Fault& fault : faults_)
+    lofted = healer_.fixSurface(fault.entity, fault.point, true, false) ||
+             healer_.fixSurface(fault.entity, fault.point, true, true);
+
+  const VORNMILTags faces = ask(VORNMILBodyGetFaces, body_);
+  const bool smoothAgain = !lofted && makeG1_ && !g1Refixed_ && g1Tried_ && faces.size() == 1;
+  loftTried_ = !smoothAgain;
+  if (smoothAgain) {
+    healer_.fixSurfaceDiscontinuity(faces[0], true);
+    g1Refixed_ = true;
+  } else if (healer_._finalBody) {
+    return Next::Finish;
+  }
+  thorough_ = false;
+  number_ = 0;  // the next pass is number 1
+  return Next::Pass;
+}
+
+void Ps_Healer::Passes::adoptFinalBody() {
+  if (healer_._cocoon.empty() && healer_._finalBody && healer_._finalBody != body_)
+    healer_.adopt({healer_._finalBody});
+}
+
+// The body itself stays as it is: the cocoon gets copies of its good faces.
+void Ps_Healer::Passes::cutOutBadFaces() {
+  VORNMILTags faces = askOr(VORNMILBodyGetFaces, body_);
+  const auto lose = [](int) {
+    VORNLossEvent::Fire(VORNLossKind::Face, "A face that could not be healed is left out.");
+  };
+  if (!std::erase_if(faces, [&](int face) { return badFaces_.contains(face) && (lose(face), true); })) return;
+  if (faces.empty()) {
+    healer_._shdRemoveBody = true;
+  } else if (const int sheet = askOr(VORNMILFaceMakeSheetBody, faces)) {
+    healer_._cocoon.push_back(sewnIfWanted(sheet));
+  } else {
+    for (int face : faces)
+      if (const int single = askOr(VORNMILFaceMakeSheetBody, {face}))
+        healer_._cocoon.push_back(single);
+      else
+        lose(face);
+  }
+}
+
+int Ps_Healer::Passes::sewnIfWanted(int sheet) const {
+  if (!Ps_OptionDoc::StitchSheetBodies() || healer_._bodyType != Ps_BodyType::Solid) return sheet;
+  const SliversKept kept;
+  Ps_Bodies bodies{Ps_BodyTag(sheet)};
+  const bool sewn = Ps_Rollback::guarded(
+      [&] { return Ps_Stitcher(true).StitchBodies(bodies, false, false).IsSuccess() && bodies.size() == 1; });
+  return sewn ? int{bodies[0]} : sheet;
+}
+
+void removeRedundantTopologyIfWanted(int body) {
+  if (Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Postprocess_CleanModel))
+    Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); });
+}
+
+bool sameFaultLists(const VORNMILCheckErrors& a, const VORNMILCheckErrors& b) {
+  return std::ranges::equal(a, b, [](const VORNMILCheckError& x, const VORNMILCheckError& y) {
+    return x.state == y.state && x.entity == y.entity && x.entity2 == y.entity2 && x.point == y.point;
+  });
+}
+
+VORNMILTags healedPiece(int sheet) {
+  Ps_Healer healer(sheet);
+  healer.healBody();
+  const VORNMILTags cocoon = healer.getCocoon();
+  if (cocoon.empty()) return {sheet};
+  if (std::ranges::count(cocoon, sheet) == 0) VORNMILDeleteEntity(sheet);
+  return cocoon;
+}

@@ -1,0 +1,235 @@
+// A sheet whose boundary touches or crosses itself at a known place: a spike is merged away, or the face is
+// cut there into sheets. The edges are taken to run, and to be listed, the way the loop does.
+#include "healing/ps_healer.h"
+#include "healing/shared_repairs.h"
+#include "healing/trimmed_sheets.h"
+
+namespace {
+
+// The two edges of a vertex; both 0 when it has another number of them.
+struct Corner {
+  explicit Corner(int vertex) {
+    const VORNMILTags edges = edgesAtVertex(vertex);
+    if (edges.size() != 2) return;
+    const bool firstLeaves = endsOfEdge(edges[0])[0] == vertex;
+    leaving = edges[firstLeaves ? 0 : 1];
+    arriving = edges[firstLeaves ? 1 : 0];
+  }
+
+  int leaving = 0, arriving = 0;
+};
+
+bool follows(int edge, int next) {
+  if (!edge || !next) return false;
+  const int after = ask(VORNMILEdgeGetNextInBody, edge);
+  return next == (after ? after : ask(VORNMILBodyGetFirstEdge, ask(VORNMILEdgeGetBody, edge)));
+}
+
+// The vertex's edge that is next to the given one in the loop, or 0.
+int linkBetween(int edge, int vertex) {
+  const Corner corner(vertex);
+  return follows(edge, corner.arriving)  ? corner.arriving
+         : follows(corner.leaving, edge) ? corner.leaving
+                                         : 0;
+}
+
+// Whether two edges lead from one vertex to the other.
+bool leadsTo(int from, int to) { return follows(Corner(from).leaving, Corner(to).arriving); }
+
+// The new vertex, or 0. Where the position is not on the edge, the place at which two edges are furthest
+// apart is tried, if they are given.
+int etch(int edge, const VORNMILVector& position, int first = 0, int second = 0) {
+  if (const int vertex = etchPosition(edge, position).vertex) return vertex;
+  std::vector<VORNMILDeviation> deviations;
+  VORNMILEdgeGetDeviation(first, second, VORNMILDeviationEnm::Worst, deviations);
+  return deviations.empty() ? 0 : etchPosition(edge, deviations[0].onFirst).vertex;
+}
+
+int etchBesideVertex(int edge, const VORNMILVector& position, int vertex) {
+  const VORNMILTags edges = edgesAtVertex(vertex);
+  return etch(edge, position, edge, elementAt(edges, commonVertex(elementAt(edges, 0), edge) ? 0 : 1));
+}
+
+std::array<int, 2> etchBoth(const VORNMILTags& edges, const VORNMILVector& position) {
+  return {etch(edges[0], position, edges[0], edges[1]), etch(edges[1], position, edges[0], edges[1])};
+}
+
+// Removes both edges at the tip of a spike; the far end of the second stays.
+bool mergeSpike(int tip, int first, int second) {
+  return ok(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip))) &&
+         ok(VORNMILEdgeEulerMergeVertices(second, tip));
+}
+
+// Along the edges' directions, up to the vertex. Empty when they do not lead there.
+VORNMILTags chainFrom(int edge, int goal) {
+  VORNMILTags chain;
+  for (VORNHashList<int> walked; edge && !walked.contains(edge);
+       edge = elementAt(edgesLeaving(endsOfEdge(edge)[1]), 0)) {
+    walked.insert(edge);
+    chain.push_back(edge);
+    if (endsOfEdge(edge)[1] == goal) return chain;
+  }
+  return {};
+}
+
+std::array<VORNMILTags, 2> chainsBetween(int a, int b) {
+  return {chainFrom(elementAt(edgesLeaving(a), 0), b), chainFrom(elementAt(edgesLeaving(b), 0), a)};
+}
+
+int loopsWithEdges(int face) {
+  return static_cast<int>(std::ranges::count_if(askOr(VORNMILFaceGetLoops, face), [](int loop) {
+    return askOr(VORNMILLoopGetType, loop, VORNMILLoopTypeEnm::Unclear) != VORNMILLoopTypeEnm::Vertex;
+  }));
+}
+
+// The edge's loop if that is a hole, else 0.
+int holeOf(int edge) {
+  const int loop = askOr(VORNMILCoedgeGetLoop, askOr(VORNMILEdgeGetFirstCoedge, edge));
+  return askOr(VORNMILLoopGetType, loop) == VORNMILLoopTypeEnm::Inner ? loop : 0;
+}
+
+// Fills the hole and cuts the sheets out instead, unless the body would fall apart.
+bool cutHoleAgain(int body, int hole, const VORNMILTags& sheets) {
+  const bool cut = hole && Ps_Rollback::guarded([&] {
+                     VORNMILTags left;
+                     return ok(VORNMILLoopRemoveFromSheet({hole})) &&
+                            ok(VORNMILBodySubtractBodies(body, sheets, left)) && left.size() == 1;
+                   });
+  if (!cut) VORNMILDeleteEntity(sheets);
+  return cut;
+}
+
+}  // namespace
+
+bool Ps_Healer::fixFaceIntxn(int face, const VORNMILVector& position) {
+  if (_bodyType != Ps_BodyType::Sheet) return false;
+  const bool alone = ask(VORNMILBodyGetFaces, _body).size() == 1;
+  const Ps_Hits hits = hitsOn(ask(VORNMILBodyGetEdges, _body), position);
+  const VORNMILTags &edges = hits.edges, &vertices = hits.vertices;
+  const auto are = [&](std::size_t e, std::size_t v) { return edges.size() == e && vertices.size() == v; };
+
+  if (are(2, 0)) {
+    if (!commonVertex(edges[0], edges[1])) return fixFaceIntxnOnNonAdjacentEdges(face, position, edges);
+    return (alone && fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(face, position, edges)) ||
+           fixFaceIntxnOnAdjacentEdges(face, position, edges);
+  }
+  if (are(1, 2)) {
+    const int edge = edges[0], vertex = vertices[1];
+    if (!linkBetween(edge, vertex)) return fixFaceIntxnOnNonAdjacentEdges(face, position, edge, vertex);
+    return (alone && fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(face, position, edge, vertex)) ||
+           fixFaceIntxnOnAdjacentEdges(face, position, edge, vertex);
+  }
+  if (are(0, 2)) {
+    const int a = vertices[0], b = vertices[1];
+    if (a != b && !leadsTo(a, b) && !leadsTo(b, a))
+      return fixFaceIntxnOnNonAdjacentEdgesWithVerts(face, position, a, b);
+    return (alone && fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(face, position, a, b)) ||
+           fixFaceIntxnOnAdjacentEdgesWithVerts(face, position, a, b);
+  }
+  return are(1, 4) && edgesAtVertex(vertices[0]).size() == 4 &&
+         fixFaceIntxnOnBadlyOrderedEdges(face, vertices[0]);
+}
+
+// ---- merging
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int, const VORNMILVector& position, int edge, int vertex) {
+  const int tip = commonVertex(edge, linkBetween(edge, vertex));
+  if (!tip || !etchBesideVertex(edge, position, vertex)) return false;
+  const Corner corner(tip);
+  return mergeSpike(tip, corner.leaving, corner.arriving);
+}
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int face, const VORNMILVector& position,
+                                            const VORNMILTags& edges) {
+  if (edges.size() != 2) return false;
+  const int tip = commonVertex(edges[0], edges[1]);
+  if (!tip) return fixFaceIntxnOnNonAdjacentEdges(face, position, edges);
+  if (std::ranges::count(etchBoth(edges, position), 0)) return false;
+  const Corner corner(tip);
+  return mergeSpike(tip, corner.arriving, corner.leaving);
+}
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts(int face, const VORNMILVector& position, int a, int b) {
+  if (!Corner(a).leaving || !Corner(b).leaving) return false;
+  if (!leadsTo(a, b) && !leadsTo(b, a)) return fixFaceIntxnOnNonAdjacentEdgesWithVerts(face, position, a, b);
+  if (!leadsTo(a, b)) std::swap(a, b);
+  const int out = Corner(a).leaving, back = Corner(b).arriving;
+  return ok(VORNMILEdgeEulerMergeVertices(out, commonVertex(out, back))) &&
+         ok(VORNMILEdgeEulerMergeVertices(back, b));
+}
+
+// ---- splitting
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int face, const VORNMILVector& position, int edge,
+                                                       int vertex) {
+  const int loops = loopsWithEdges(face);
+  if (loops > 1 && !holeOf(edge)) return false;
+  return splitFace(face, chainsBetween(etchBesideVertex(edge, position, vertex), vertex),
+                   Pieces::FirstWithArea, loops);
+}
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int face, const VORNMILVector& position,
+                                                       const VORNMILTags& edges) {
+  const int loops = loopsWithEdges(face);
+  if (edges.size() != 2 || (loops > 1 && !holeOf(edges[0]))) return false;
+  const auto [a, b] = etchBoth(edges, position);
+  return splitFace(face, chainsBetween(a, b), Pieces::FirstWithArea, loops);
+}
+
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(int face, const VORNMILVector&, int a,
+                                                                int b) {
+  return splitFace(face, chainsBetween(a, b), Pieces::FirstWithArea, loopsWithEdges(face));
+}
+
+bool Ps_Healer::fixFaceIntxnOnBadlyOrderedEdges(int face, int vertex) {
+  const VORNMILTags leaving = edgesLeaving(vertex);
+  return leaving.size() >= 2 &&
+         splitFace(face, {chainFrom(leaving[0], vertex), chainFrom(leaving[1], vertex)}, Pieces::AllWithArea,
+                   countOf(askOr(VORNMILFaceGetLoops, face)));
+}
+
+bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int face, const VORNMILVector& position, int edge,
+                                               int vertex) {
+  return loopsWithEdges(face) == 1 &&
+         splitFace(face, chainsBetween(etch(edge, position), vertex), Pieces::Both, 1);
+}
+
+bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int face, const VORNMILVector& position,
+                                               const VORNMILTags& edges) {
+  if (edges.size() != 2 || loopsWithEdges(face) != 1) return false;
+  const int vertex = etch(edges[0], position);
+  return vertex && splitFace(face, chainsBetween(vertex, etch(edges[1], position)), Pieces::Both, 1);
+}
+
+bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int face, const VORNMILVector&, int a, int b) {
+  return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(a, b), Pieces::Both, 1);
+}
+
+// The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is a spike.
+bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loopCount) {
+  constexpr std::size_t fewestEdges = 3;
+  int surface = 0;
+  bool sense = true;
+  if (loopCount == 0 || chains[0].empty() || chains[1].empty() ||
+      !ok(VORNMILFaceGetOrientedSurface(face, surface, sense)))
+    return false;
+  VORNMILTags sheets, results;
+  for (const VORNMILTags& chain : chains) {
+    if ((pieces != Pieces::Both && chain.size() < fewestEdges) ||
+        (pieces == Pieces::FirstWithArea && !sheets.empty()))
+      continue;
+    if (const int sheet = makeSheetFromChain(face, chain, !sense)) sheets.push_back(sheet);
+  }
+  if (sheets.size() < (pieces == Pieces::Both ? 2 : 1)) {
+    VORNMILDeleteEntity(sheets);
+    return false;
+  }
+  for (int sheet : sheets) appendAll(results, healedPiece(sheet));
+  if (loopCount > 1) return cutHoleAgain(_body, holeOf(chains[0][0]), results);
+
+  adopt(results);
+  for (int other : ask(VORNMILBodyGetFaces, _body))
+    if (const int sheet = other == face ? 0 : askOr(VORNMILFaceMakeSheetBody, {other}))
+      _cocoon.push_back(sheet);
+  return true;
+}

@@ -1,0 +1,306 @@
+// What a pass does about each state of fault. An earlier repair of the pass may have removed its entities.
+#include <utility>
+
+#include "building/ps_createbody.h"
+#include "building/ps_stitcher.h"
+#include "healing/ps_healer_passes.h"
+#include "healing/repair_helpers.h"
+#include "healing/trimmed_sheets.h"
+#include "model/ps_shelltag.h"
+#include "session/ps_optiondoc.h"
+
+using enum Ps_FaultState;
+
+namespace {
+
+// From this version on the kernel checks SP-curves, and measures slivers less kindly.
+bool isModernKernel() {
+  constexpr int firstModernVersion = 15;
+  VORNMILNativeSystemVersion version;
+  return ok(VORNMILSessionGetNativeVersion(version)) && version.major >= firstModernVersion;
+}
+
+// Deletes a face of a sheet that is much longer than wide.
+void dropSliverCarrying(int curve) {
+  constexpr double leastPerimeter = 1e-10, widest = 7e-5;
+  const int face = askOr(VORNMILCoedgeGetFace, askOr(VORNMILGetCurveCoedge, curve));
+  double area = 0, perimeter = 0;
+  if (askOr(VORNMILBodyGetType, askOr(VORNMILFaceGetBody, face)) == Ps_BodyType::Sheet &&
+      getMassProps(face, area, perimeter) && perimeter > leastPerimeter &&
+      std::abs(area / perimeter) < widest)
+    Ps_Rollback::guardedCall([&] { return VORNMILFaceDeleteFromSheetBody(face); });
+}
+
+// A face on a lemon that has its surface the wrong way up takes in the tips.
+void addMissingVertex(int face, const VORNMILVector& position) {
+  const bool lemon = askOr(VORNMILGetTorus, askOr(VORNMILFaceGetSurface, face)).majorRadius < 0;
+  const auto turnOver = [&] {
+    return ok(reattachFaceSurface(face)) &&
+           faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Boundary | Ps_Tests::Loops)).empty();
+  };
+  if (!lemon || !Ps_Rollback::guarded(turnOver)) imprintPosition(face, position);
+}
+
+// All or none.
+VORNMILTags sheetOfEachFace(const VORNMILTags& faces) {
+  VORNMILTags sheets;
+  const bool made = Ps_Rollback::guarded([&] {
+    for (int face : faces) sheets.push_back(ask(VORNMILFaceMakeSheetBody, {face}));
+    return true;
+  });
+  return made ? sheets : VORNMILTags{};
+}
+
+}  // namespace
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::handleFaults() {
+  bool reversed = false;
+  for (const Fault& fault : faults_) {
+    if (fault.state == InsideOut && std::exchange(reversed, true)) continue;
+    if (const Next next = handle(fault, &fault == faults_.data()); next != Next::Fault) return next;
+  }
+  return Next::Pass;
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first) {
+  const int entity = fault.entity;
+  if (!isEntity(entity)) return Next::Fault;
+  switch (fault.state) {
+    case InsideOut: VORNMILReverseBodyOrientation(body_); break;
+    case EdgeReversed: fixReversedEdge(entity); break;
+    case EdgeOffFace: return fixEdgeOffFace(fault.entity2);
+    case VertexOffEdge: fixVertexOffEdge(entity, fault.entity2); break;
+    case VertexOffFace: fixVertexOffFace(entity, fault.entity2); break;
+    case TangentBreak: fixTangentBreak(entity); break;
+    case SelfIntersecting: fixSelfIntersection(fault); break;
+    case Degenerate: fixDegenerateGeometry(entity); break;
+    case InvalidGeometry: fixInvalidGeometry(entity); break;
+    case BadLoops: {
+      const VORNMILResult result = healer_.fixBadLoops(entity);
+      if (result == VORNMILResult::RepairFailed || result == VORNMILResult::NotDone) badFaces_.insert(entity);
+      break;
+    }
+    case BoundaryCrosses: return fixCrossing(fault, first);
+    case MissingVertex: addMissingVertex(entity, fault.point); break;
+    case VerticesTouch: healer_.fixEdgeVerticesTouch(entity); break;
+    case BadEdgeOrder: return fixEdgeOrder(entity);
+    case MissingGeometry: fixMissingCurve(entity); break;
+    case SPCurvesApart: healer_.fixEdgeBadSPCurves(entity); break;
+    case BadRegions:
+    case ShellDisconnected: return separateShells(fault.state);
+    default: break;
+  }
+  return Next::Fault;
+}
+
+// An edge runs with the curve that it is given, so one wrongly said to run against its curve just gets it
+// again.
+void Ps_Healer::Passes::fixReversedEdge(int edge) {
+  int curve = 0;
+  bool sense = true;
+  VORNMILEdgeGetOrientedCurve(edge, curve, sense);
+  if (curve) sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve});
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(int edge) {
+  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
+  for (int face : faces)
+    if (faceCheckReportsFaults(face)) healer_.fixBadLoops(face);
+  if (faces.empty() || healer_.makeEdgeTolerant(edge, true) != VORNMILResult::EdgeTooShort)
+    return Next::Fault;
+  if (healer_.removeSmallEdges(edge)) {
+    healer_.makeEdgeTolerant(edge, true);
+    return Next::Fault;
+  }
+  // A triangular patch that was given four edges, one of which has nowhere to lie.
+  VORNMILVector tip;
+  const bool rebuilt = isEntity(edge) && ask(VORNMILBodyGetFaces, body_).size() == 1 &&
+                       getCollapsedBoundaryPoint(faces[0], tip) &&
+                       ask(VORNMILFaceGetEdges, faces[0]).size() == 4 &&
+                       edgeLeavesFaceSurface(faces[0], edge) &&
+                       remakeFaceAsTrimmedSheet(faces[0], edge, healer_._finalBody, tip);
+  return rebuilt ? Next::Finish : Next::Fault;
+}
+
+void Ps_Healer::Passes::fixVertexOffEdge(int edge, int vertex) {
+  constexpr int mostSteps = 100;
+  if (healer_.makeVertexTolerant(vertex) == VORNMILResult::EdgeTooShort) {
+    healer_.removeSmallEdgesFromVertex(vertex, shortEdge);
+    return;
+  }
+  const auto isStillOff = [&] {
+    int named = 0;
+    return findEdgeFaultEntity(edge, named, VertexOffEdge) && named == vertex;
+  };
+  if (!isStillOff()) return;
+  const double step = toleranceOfVertex(vertex) / 10;
+  const double room = chordOfEdge(edge) - toleranceOfVertex(otherEndOfEdge(edge, vertex));
+  Ps_Rollback::guarded([&] {
+    double tolerance = toleranceOfVertex(vertex) + step;
+    for (int i = 0; i < mostSteps && tolerance < room; ++i, tolerance += step) {
+      asserted(VORNMILVertexSetTolerance(vertex, tolerance));
+      if (!isStillOff()) break;
+    }
+    return true;
+  });
+}
+
+void Ps_Healer::Passes::fixVertexOffFace(int face, int vertex) {
+  if (!isEntity(vertex)) return;
+  if (healer_.makeVertexTolerant(vertex) == VORNMILResult::EdgeTooShort)
+    healer_.removeSmallEdgesFromVertex(vertex, shortEdge);
+  if (badFaces_.contains(face) || !faceHasFaultState(face, VertexOffFace) || !isFaceBoxInsideSurfaceBox(face))
+    return;
+  int sheet = 0;
+  if (!ok(Ps_Rollback::guardedCall([&] {
+        return makeSheetOfSurface(ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face)), sheet);
+      })))
+    return;
+  badFaces_.insert(face);
+  healer_._cocoon.push_back(sheet);
+}
+
+void Ps_Healer::Passes::fixTangentBreak(int entity) {
+  if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1) --number_;
+  if (classOf(entity) == Ps_Class::Edge && !g1Open_) healer_.splitEdgeAtG1Disc(entity);
+}
+
+void Ps_Healer::Passes::fixSelfIntersection(const Fault& fault) {
+  if (!askOr(VORNMILEntityIsSurface, fault.entity))
+    return healer_.fixCrvSelfIntersection(fault.entity, fault.point);
+  for (int face : askOr(VORNMILSurfaceGetOwningFaces, fault.entity)) healer_.repairFace(face);
+}
+
+// There may be no later pass to find an edge bare, so one that loses its curve is given another at once.
+void Ps_Healer::Passes::fixDegenerateGeometry(int geometry) {
+  degeneracyDone_ = true;
+  if (askOr(VORNMILEntityIsSurface, geometry)) return healer_.fixdegeneracy(geometry);
+  for (int edge : askOr(VORNMILGetCurveEdges, geometry))
+    Ps_Rollback::guarded([&] {
+      asserted(VORNMILTplgyDeleteGeom(edge));
+      fixMissingCurve(edge);
+      return !isEntity(edge) || curveOfEdge(edge).curve != 0;
+    });
+}
+
+void Ps_Healer::Passes::fixInvalidGeometry(int geometry) {
+  if (askOr(VORNMILEntityIsSurface, geometry))
+    healer_.fixEntityStateInvalid(geometry);
+  else if (classOf(geometry) == Ps_Class::TrimmedCurve)
+    fixInvalidTrimmedCurve(geometry);
+  else if (classOf(geometry) == Ps_Class::SPCurve && isModernKernel())
+    dropSliverCarrying(geometry);
+}
+
+// Either the trim is the wrong way round, or its edges bound faces without area.
+void Ps_Healer::Passes::fixInvalidTrimmedCurve(int curve) {
+  Ps_Rollback::guarded([&] {
+    int basis = 0;
+    VORNMILDomain interval;
+    asserted(VORNMILGetTrimCurveData(curve, basis, interval));
+    const VORNMILTags edges = ask(VORNMILGetCurveEdges, basis);
+    if (interval.low > interval.high)
+      return std::ranges::all_of(
+          edges, [&](int edge) { return ok(VORNMILReverseEdge(edge)) && ok(healer_.reverseEdge(edge)); });
+
+    bool sheet = healer_._bodyType == Ps_BodyType::Sheet;
+    for (int edge : edges)
+      for (int face : askOr(VORNMILEdgeGetFaces, edge)) {
+        double area = 0, perimeter = 0;
+        if (!getMassProps(face, area, perimeter) || !Gk_Func::equal(area, 0, Gk_Def::FuzzPos)) continue;
+        if (!std::exchange(sheet, true))
+          asserted(VORNMILRegionMakeVoid(elementAt(ask(VORNMILBodyGetLumps, body_), 1)));
+        asserted(VORNMILFaceDeleteFromSheetBody(face));
+      }
+    healer_._shdRemoveBody |=
+        healer_._bodyType != Ps_BodyType::Wire && ask(VORNMILBodyGetFaces, body_).empty();
+    if (sheet && !healer_._shdRemoveBody) sewGraded(body_);
+    return true;
+  });
+}
+
+// An edge along the collapsed side of a surface cannot have a curve, and need not be there.
+void Ps_Healer::Passes::fixMissingCurve(int edge) {
+  constexpr double sameVertex = 1e-6, atTip = 1e-5;
+  if (classOf(edge) != Ps_Class::Edge || healer_.AttachMissingCurve(edge)) return;
+  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
+  const auto [start, end] = endsOfEdge(edge);
+  VORNMILVector tip;
+  if (faces.size() == 1 && ask(VORNMILFaceGetEdges, faces[0]).size() >= 2 &&
+      getCollapsedBoundaryPoint(faces[0], tip) && chordOfEdge(edge) < sameVertex &&
+      VORNMILBox{tip, tip}.grown(atTip).contains(positionOfVertex(start)) &&
+      ok(VORNMILEdgeEulerMergeVertices(edge, start)))
+    healer_.makeVertexTolerant(end);
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOrder(int face) {
+  if (healer_._bodyType == Ps_BodyType::Solid) removeRedundantTopologyIfWanted(body_);
+  return healer_.removeBadEdgeOrder(face) ? Next::Finish : Next::Fault;
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::fixCrossing(const Fault& fault, bool first) {
+  if (first && healer_.fixSpecialFaceXCase(faults_)) return Next::Pass;
+  const int face = ask(VORNMILCoedgeGetFace, fault.entity);
+  if (first && healer_._bodyType == Ps_BodyType::Sheet && Ps_OptionDoc::CureSpikes()) {
+    cureSpikes(face);
+  } else if (mergeShortEdgeAtPoint(face, fault.point, true)) {
+    if (number_ == 3) number_ = 2;  // one more look at the topology before the thorough pass
+    return Next::Fault;
+  }
+  healer_.reComputeVertexTolerance(fault);
+  resetFaceEdgeTolerances(face);
+  unslitIfSliver(face);
+  if (VORNMILVector place; hasfaceIntxnErrors(face, place)) splitFaceAtOverlappingVertices(face, place);
+  return Next::Fault;
+}
+
+void Ps_Healer::Passes::cureSpikes(int face) {
+  constexpr std::size_t mostLoops = 574;
+  VORNMILResult measured{};
+  if (ask(VORNMILFaceGetLoops, face).size() > mostLoops || isSliverSheetBody(body_, measured)) return;
+  const Ps_Faults faults = bodyFaults(body_, checkOnly(Ps_Tests::Loops, 1));
+  if (faults.firstState() == BadLoops) healer_.fixBadLoops(faults[0].entity);
+  removeSpikeEdges(body_);
+}
+
+void Ps_Healer::Passes::unslitIfSliver(int face) {
+  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+  VORNMILMassProps mass;
+  VORNMILVector place;
+  if (edges.size() == 2 && !faceCheckReportsFaults(face) && ok(VORNMILGetMassProps({face}, mass)) &&
+      mass.area < (isModernKernel() ? 4e-8 : 1e-8) && hasfaceIntxnErrors(face, place))
+    Ps_Rollback::guardedCall([&] {
+      VORNMILFaceUnslit(face, edges[0]);
+      return VORNMILDeleteRedundantTplgy(body_);
+    });
+}
+
+// This sees to all shells at once, so the pass's other faults are out of date afterwards.
+Ps_Healer::Passes::Next Ps_Healer::Passes::separateShells(Ps_FaultState state) {
+  const Ps_BodyTag body(body_);
+  const int lumps = body.getNumberOfLumps();
+  VORNDynamicArray<Ps_ShellTag> shells;
+  for (int i = 0; i < lumps; ++i) appendAll(shells, body.getLumpAt(i).getShells());
+  Ps_Bodies pieces{body};
+  for (std::size_t i = 1; i < shells.size(); ++i)
+    if (const Ps_BodyTag piece = isEntity(shells[i]) ? shells[i].unhook() : Ps_BodyTag())
+      pieces.push_back(piece);
+
+  if (lumps == 1 && pieces.size() == 1 && state == ShellDisconnected) {
+    const VORNMILTags faces = ask(VORNMILBodyGetFaces, body_);
+    const VORNMILTags sheets = faces.size() > 1 ? sheetOfEachFace(faces) : VORNMILTags{};
+    appendAll(healer_._cocoon, sheets);
+    return sheets.empty() ? Next::Pass : Next::Finish;
+  }
+  if (const Ps_Bodies nested = Ps_CreateBody::resolveContainment(pieces); !nested.empty())
+    healer_._finalBody = Ps_BodyTag::mergeBodies(nested);
+  return Next::Pass;
+}
+
+void sewGraded(int body) {
+  const std::optional<VORNMILSewBodiesOpt> options = Ps_Stitcher::optionsFor(false);
+  VORNMILSewResult sewn;
+  if (options)
+    Ps_Rollback::guardedCall(
+        [&] { return VORNMILStitchBodies({body}, Ps_OptionDoc::MaxSewTol(), *options, sewn); });
+}

@@ -1,0 +1,286 @@
+// Edges that have no curve, a bad one, or no room.
+#include "attributes/ps_attribtransfer.h"
+#include "geometry/vorngencurveutils.h"
+#include "healing/ps_healer.h"
+#include "healing/repair_helpers.h"
+#include "healing/shared_repairs.h"
+#include "model/ps_pcurvetag.h"
+#include "session/ps_optiondoc.h"
+
+using enum VORNMILResult;
+using Reset = VORNMILTolerResetResultEnm;
+
+namespace {
+
+constexpr double resolution = VORNMILLimits::linearResolution;
+
+VORNMILVector pointAt(int curve, double t) {
+  VORNMILVector position;
+  asserted(VORNMILEvaluateCurve(curve, t, position));
+  return position;
+}
+
+// 0 when it cannot be made.
+int splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
+  int spline = 0;
+  bool exact = false;
+  VORNMILGetBSplineOfCurve(curve, interval, false, false, tolerance, spline, exact);
+  return spline;
+}
+
+// The branch that passes nearest to the edge's vertices, if it is sound; else 0.
+int nearestIntersection(int edge) {
+  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
+  VORNMILTags curves;
+  if (faces.size() >= 2)
+    VORNMILSurfaceIntersectSurface(askOr(VORNMILFaceGetSurface, faces[0]),
+                                   askOr(VORNMILFaceGetSurface, faces[1]), {}, curves);
+  if (curves.empty()) return 0;
+  const int nearest = std::ranges::min(curves, {}, [&](int curve) {
+    double sum = 0;
+    for (int vertex : endsOfEdge(edge))
+      if (double away = 0; vertex && ok(distanceOfPointFromGeom(positionOfVertex(vertex), curve, away)))
+        sum += away;
+    return sum;
+  });
+  const bool sound = geometryFaults(nearest).empty();
+  if (sound) std::erase(curves, nearest);
+  VORNMILDeleteEntity(curves);
+  return sound ? nearest : 0;
+}
+
+// An intersection may run either way; on a closed one, only the faces' loops can tell which is meant.
+bool attachIntersection(int edge, int curve) {
+  const auto attach = [&](int candidate) { return ok(VORNMILEdgeAttachCurves({edge}, {candidate})); };
+  const auto runsRightly = [&] {
+    return !edgeFaults(edge, checkOnly(Ps_Tests::Fit)).has(Ps_FaultState::EdgeReversed) &&
+           std::ranges::all_of(ask(VORNMILEdgeGetFaces, edge), [](int face) {
+             return faceFaults(face, checkOnly(Ps_Tests::Boundary | Ps_Tests::Loops, 1)).empty();
+           });
+  };
+  return Ps_Rollback::guarded([&] { return attach(curve) && runsRightly(); }) ||
+         Ps_Rollback::guarded([&] { return attach(ask(VORNMILReverseCurve, curve)) && runsRightly(); }) ||
+         attach(curve);
+}
+
+// Towards what its edges need once they are as exact as they can be.
+VORNMILResult shrinkVertex(int vertex) {
+  constexpr int tries = 3;
+  const double present = toleranceOfVertex(vertex);
+  double needed = VORNMILLimits::exactTolerance;
+  for (int edge : edgesAtVertex(vertex)) {
+    askOr(VORNMILEdgeResetTolerance, edge);
+    needed = std::max(needed, toleranceOfEdge(edge));
+  }
+  return tolerizeVertex(vertex, needed, present, tries);
+}
+
+// A spline that all but closes, made to close and be periodic; else 0.
+int closedCopyOf(int curve, double widestGap) {
+  const VORNBSplineDef3D open = makeBSplineDef3DFromCurve(curve);
+  VORNBSplineDef3D::Polygon points = open.controlPoints();
+  const VORNMILDomain range = ask(VORNMILGetCurveDomain, curve);
+  if (points.size() < 2 || distance(pointAt(curve, range.low), pointAt(curve, range.high)) > widestGap)
+    return 0;
+  points.back() = points.front();
+  return createSplineCurve(VORNBSplineDef3D(open.knots(), points, true), VORNMorph3D());
+}
+
+}  // namespace
+
+bool Ps_Healer::AttachMissingCurve(int edge) {
+  if (chordOfEdge(edge) < resolution &&
+      (endsOfEdge(edge)[0] != endsOfEdge(edge)[1] || askOr(VORNMILEdgeGetFaces, edge).size() < 2))
+    return ok(VORNMILEdgeEulerMergeVertices(edge, endsOfEdge(edge)[0]));
+  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
+  if (faces.size() < 2) return false;
+
+  Reset outcome = Reset::NoCurve;
+  if (askOr(VORNMILFaceGetSurface, faces[0]) && askOr(VORNMILFaceGetSurface, faces[1]) &&
+      !ok(Ps_Rollback::guardedCall([&] { return VORNMILEdgeResetTolerance(edge, outcome); })))
+    return false;
+  if (outcome == Reset::NearlyTangent) return false;
+  if (!edgeFaults(edge).has(Ps_FaultState::MissingGeometry)) return true;
+  const int curve = nearestIntersection(edge);
+  return curve && attachIntersection(edge, curve);
+}
+
+bool Ps_Healer::RepairEdge(int edge) {
+  const int curve = askOr(VORNMILEdgeGetFaces, edge).size() == 2 ? nearestIntersection(edge) : 0;
+  return curve && attachIntersection(edge, curve);
+}
+
+VORNMILResult Ps_Healer::fixEdgeVerticesTouch(int edge) {
+  constexpr double longestSwallowed = 1e-4;
+  const auto [start, end] = endsOfEdge(edge);
+  const double chord = chordOfEdge(edge);
+  shrinkVertex(start);
+  VORNMILResult result = shrinkVertex(end);
+  if (chord >= shortEdge) return result;
+  if (chord >= resolution) {
+    const std::optional<double> length = lengthOfEdge(edge);
+    if (!length) return NotDone;
+    const bool swallowed = std::max(toleranceOfVertex(start), toleranceOfVertex(end)) > chord;
+    if (*length >= (swallowed ? longestSwallowed : shortEdge)) return result;
+  }
+
+  result = VORNMILEdgeEulerMergeVertices(edge, start);
+  if (ok(result)) return makeVertexTolerant(end);
+  const int curve = askOr(VORNMILEdgeGetCurve, edge);
+  if (result != WouldLeaveRing || classOf(curve) != Ps_Class::BCurve) return result;
+  const int closed = closedCopyOf(curve, shortEdge);
+  return closed ? VORNMILEdgeAttachCurves({edge}, {closed}) : result;
+}
+
+void Ps_Healer::fixCrvSelfIntersection(int curve, const VORNMILVector& position) {
+  if (!askOr(VORNMILEntityIsCurve, curve) || classOf(curve) == Ps_Class::IntersectionCurve) return;
+  if (classOf(curve) == Ps_Class::TrimmedCurve) {
+    const Ps_SelfIntersectionCheckGuard unchecked(false);
+    int basis = 0;
+    VORNMILDomain interval;
+    double parameter = 0;
+    bool cut = false;
+    if (ok(VORNMILGetTrimCurveData(curve, basis, interval)) &&
+        ok(VORNMILInvertCurve(basis, position, parameter)))
+      for (int edge : askOr(VORNMILGetCurveEdges, basis))
+        cut |= cutAtSelfIntersection(basis, edge, parameter);
+    if (!cut) TrySpecialCaseofCrvSefX(curve);
+    return;
+  }
+
+  const auto isTrimmed = [](int owner) { return classOf(owner) == Ps_Class::TrimmedCurve; };
+  if (std::ranges::none_of(askOr(VORNMILGetGeometryOwners, curve), isTrimmed))
+    for (int edge : askOr(VORNMILGetCurveEdges, curve))
+      Ps_Rollback::guarded([&] {
+        return ok(VORNMILTplgyDeleteGeom(edge)) &&
+               askOr(VORNMILEdgeResetTolerance, edge, Reset::NoCurve) == Reset::Exact;
+      });
+  if (!TrySpecialCaseofCrvSefX(curve)) closeWire(curve, position);
+}
+
+// Keeps the longer side of the crossing, if that is most of the edge.
+bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
+  constexpr double leastKept = 0.75, fit = 1e-6;
+  VORNMILDomain whole;
+  if (!ok(VORNMILEdgeGetDomain(edge, whole))) return false;
+  if (const VORNMILParamDef form = ask(VORNMILGetCurveParametrization, basis); form.closed())
+    parameter -= form.range.length() * std::floor((parameter - whole.low) / form.range.length());
+  VORNMILDomain kept = whole;
+  if (whole.contains(parameter)) (parameter < whole.middle() ? kept.low : kept.high) = parameter;
+
+  const std::optional<double> before = lengthOfCurve(basis, whole), after = lengthOfCurve(basis, kept);
+  if (!before || !after || !(*before > 0) || *after / *before < leastKept) return false;
+  return Ps_Rollback::guarded([&] {
+    const int spline = splineOf(basis, kept, fit);
+    asserted(VORNMILEdgeAttachCurves({edge},
+                                     {curveOfEdge(edge).sense ? spline : ask(VORNMILReverseCurve, spline)}));
+    if (int vertex = 0; findEdgeFaultEntity(edge, vertex, Ps_FaultState::VertexOffEdge))
+      makeVertexTolerant(vertex);
+    return true;
+  });
+}
+
+// A wire of one spline whose ends cross is taken to mean a closed one.
+void Ps_Healer::closeWire(int curve, const VORNMILVector& position) {
+  const VORNMILTags edges = askOr(VORNMILGetCurveEdges, curve);
+  if (classOf(curve) != Ps_Class::BCurve || _bodyType != Ps_BodyType::Wire || edges.size() != 1 ||
+      ask(VORNMILBodyGetEdges, _body).size() > 1)
+    return;
+  VORNMILBSplCrvDef spline = ask(VORNMILGetBSplineCurve, curve);
+  const auto isThere = [&](int vertex) { return vertex && positionOfVertex(vertex) == position; };
+  if (spline.knots.periodic || std::ranges::none_of(endsOfEdge(edges[0]), isThere)) return;
+  std::copy_n(spline.vertices.begin(), spline.dimension, spline.vertices.end() - spline.dimension);
+  spline.knots.periodic = true;
+  Ps_Rollback::guardedCall([&] {
+    const int closed = ask(VORNMILCreateBSplineCurve, spline);
+    return VORNMILCreateWireBodyFromCurve(closed, ask(VORNMILGetCurveDomain, closed), _finalBody);
+  });
+}
+
+bool Ps_Healer::TrySpecialCaseofCrvSefX(int curve) {
+  constexpr double together = 10 * Gk_Def::FuzzPos;
+  const VORNMILTags edges = askOr(VORNMILGetCurveEdges, curve);
+  if (classOf(curve) != Ps_Class::BCurve || _bodyType != Ps_BodyType::Sheet || edges.size() != 1 ||
+      chordOfEdge(edges[0]) > together)
+    return false;
+  const VORNMILDomain domain = ask(VORNMILEdgeGetDomain, edges[0]);
+  const VORNMILVector out = pointAt(curve, domain.at(0.25)), turn = pointAt(curve, domain.middle()),
+                      back = pointAt(curve, domain.at(0.75));
+  const auto [start, end] = endsOfEdge(edges[0]);
+  if (distance(out, back) > together ||
+      Gk_Func::equal(dot(unit(turn - out), unit(back - turn)), 1, Gk_Def::FuzzPos) ||
+      !ok(VORNMILEdgeEulerMergeVertices(edges[0], start)))
+    return false;
+  makeVertexTolerant(end);
+  return true;
+}
+
+// Each stretch between two corners becomes an edge with a spline of its own.
+bool Ps_Healer::fixWireCurveDiscontinuity() {
+  constexpr double fit = 1e-8, lastFit = 1e-4;
+  if (_bodyType != Ps_BodyType::Wire) return false;
+  for (int edge : ask(VORNMILBodyGetEdges, _body)) {
+    const VORNMILBoundedCurve geometry = curveOfEdge(edge);
+    if (geometry.curveClass != Ps_Class::BCurve) continue;
+    const std::vector<double> corners = ask(VORNMILFindG1DiscontinuityOnBSplineCurve, geometry.curve);
+    if (corners.empty()) continue;
+    if (!geometry.sense) VORNMILReverseEdge(edge);
+    if (!endsOfEdge(edge)[0]) etchPosition(edge, geometry.ends[0]);
+
+    const int curve = ask(VORNMILCopyEntity, geometry.curve);  // the edge's own goes with its last owner
+    double from = geometry.interval.low;
+    for (double corner : corners) {
+      if (!geometry.interval.contains(corner, -resolution)) continue;
+      const Ps_Etch etch = etchPosition(edge, pointAt(curve, corner));
+      if (!ok(etch.result)) break;
+      VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, corner}, fit)});
+      edge = etch.newEdge, from = corner;
+    }
+    VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, geometry.interval.high}, lastFit)});
+    VORNMILDeleteEntity(curve);
+  }
+  return true;
+}
+
+VORNMILResult Ps_Healer::splitBodyAtG1Disc(int body) {
+  VORNMILResult result = Ok;
+  if (askOr(VORNMILBodyGetType, body) != Ps_BodyType::Wire || !Ps_OptionDoc::MakeG1() ||
+      Ps_OptionDoc::SplitenOnWire())
+    Ps_Rollback::guardedCall([&] { return result = VORNMILBodySplitAtG1Discontinuity(body); });
+  return result;
+}
+
+VORNMILResult Ps_Healer::splitEdgeAtG1Disc(int edge) {
+  return splitBodyAtG1Disc(askOr(VORNMILEdgeGetBody, edge));
+}
+
+VORNMILResult Ps_Healer::reverseEdge(int edge) {
+  return VORNMILEdgeAttachCurves({edge}, {askOr(VORNMILReverseCurve, askOr(VORNMILEdgeGetCurve, edge))});
+}
+
+Ps_Bodies Ps_Healer::fixCurveGeomErrors(Ps_BodyTag body) {
+  using enum Ps_FaultState;
+  constexpr double gapAtCorner = 1e-4;
+  if (!Ps_OptionDoc::FixCurveGeomErrors() ||
+      (body.getBodyType() != Ps_BodyType::Wire && body.getBodyType() != Ps_BodyType::General))
+    return {body};
+  const Ps_Faults faults = bodyFaults(body);
+  Ps_Bodies results;
+  switch (faults.firstState()) {
+    case BadWire: rebuildWiresFromShellEdges(body, results); break;
+    case VertexOffEdge: reapproximateSingleEdgeWire(body, results); break;
+    case SelfIntersecting: splitWireAtSelfIntersection(body, faults[0].point, results); break;
+    case TangentBreak:
+      if (!splitWireAtG1Discontinuities(body, faults[0].entity, results, gapAtCorner)) return results;
+      break;
+    case InvalidGeometry: return isBodyOutsideSizeBox(body) ? Ps_Bodies{} : Ps_Bodies{body};
+    default: return {body};
+  }
+  for (Ps_BodyTag result : results)
+    if (result != body) Ps_AttribTransfer::transferAttribs(body, result);
+  return results;
+}
+
+VORNBSplineDef3D makeBSplineDef3DFromCurve(int curve) {
+  return makeBSplineDef3D(ask(VORNMILGetBSplineCurve, curve));
+}

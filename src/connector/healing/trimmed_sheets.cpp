@@ -1,0 +1,212 @@
+#include "healing/trimmed_sheets.h"
+
+#include <utility>
+
+#include "healing/ps_healer.h"
+#include "healing/shared_repairs.h"
+
+using enum Ps_FaultState;
+
+namespace {
+
+void appendTrim(VORNMILSurfaceTrimDataDef& trim, int curve, const VORNMILDomain& domain) {
+  trim.curves.push_back(curve);
+  trim.domains.push_back(domain);
+  trim.loopNumbers.push_back(1);
+  trim.setNumbers.push_back(1);
+}
+
+void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geometry, int surface) {
+  constexpr double shortest = 1e-5;
+  if (geometry.curveClass == Ps_Class::SPCurve) {
+    if (lengthOfCurve(geometry.curve, geometry.interval).value_or(0) >= shortest)
+      appendTrim(trim, geometry.curve, geometry.interval);
+    return;
+  }
+  VORNMILTags pcurves;
+  for (double tolerance : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+    VORNMILDeleteEntity(std::exchange(pcurves, {}));
+    VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
+                                             {.sameSense = geometry.sense}, pcurves);
+    if (pcurves.size() == 1) break;
+  }
+  for (int pcurve : pcurves) appendTrim(trim, pcurve, ask(VORNMILGetCurveDomain, pcurve));
+}
+
+struct Attempt {
+  VORNMILResult result = VORNMILResult::Ok;
+  Ps_FaultState outcome = None;
+  int sheet = 0;
+};
+
+// The kernel's sheet takes the very curves and surface, so each attempt has its own.
+Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double tolerance) {
+  Attempt attempt;
+  attempt.result = Ps_Rollback::guardedCall([&] {
+    const int copy = ask(VORNMILCopyEntity, surface);
+    for (int& curve : trim.curves) {
+      const int flat = ask(VORNMILCopyEntity, ask(VORNMILPCurveGetData, curve).curve);
+      curve = ask(VORNMILPCurveCreate, {flat, copy});
+      VORNMILDeleteEntity(flat);
+    }
+    const VORNMILResult result =
+        VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(copy, trim, tolerance, attempt.sheet, attempt.outcome);
+    VORNMILDeleteEntity(trim.curves);
+    VORNMILDeleteEntity(copy);
+    return result;
+  });
+  if (!ok(attempt.result)) attempt.sheet = 0;
+  return attempt;
+}
+
+double distanceOrFar(const VORNMILVector& point, int geometry) {
+  double away = VORNMILLimits::infinity;
+  distanceOfPointFromGeom(point, geometry, away);
+  return away;
+}
+
+// The longer part of the edge, on one side of the position.
+VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
+  const VORNMILBoundedCurve geometry = curveOfEdge(edge);
+  VORNMILDomain part = geometry.interval;
+  if (double t = 0; ok(VORNMILInvertCurve(geometry.curve, position, t)) && part.contains(t))
+    (t > part.middle() ? part.high : part.low) = t;
+  return part;
+}
+
+}  // namespace
+
+bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim) {
+  for (int edge : edges) {
+    VORNMILBoundedCurve geometry;
+    if (!ok(VORNMILCoedgeGetGeom(askOr(VORNMILEdgeGetFirstCoedge, edge), true, geometry))) return false;
+    appendCurve(trim, geometry, surface);
+  }
+  return true;
+}
+
+bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals, int surface,
+                       VORNMILSurfaceTrimDataDef& trim) {
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    VORNMILBoundedCurve geometry;
+    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry))) return false;
+    geometry.interval = intervals.at(i);
+    appendCurve(trim, geometry, surface);
+  }
+  return true;
+}
+
+// The tolerance is a power of ten. It rises from 1e-6 to 1e-3 while gaps stay open, and falls to 1e-8 while
+// it swallows a curve or makes the boundary touch itself.
+bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet) {
+  constexpr int finest = -8;
+  bool mended = false, swallowed = false, retried = false;
+  for (int power = -6, last = -3;;) {
+    const Attempt attempt = attemptSheet(trim, surface, std::pow(10.0, power));
+    const bool retry = attempt.result == VORNMILResult::Discontinuous && !std::exchange(retried, true);
+    const bool tooCoarse =
+        attempt.outcome == SheetCurveSwallowed || (attempt.outcome == BoundaryCrosses && !mended);
+    swallowed |= attempt.outcome == SheetCurveSwallowed;
+    if (attempt.outcome == SheetBad) {
+      mended = true;
+      if (attempt.sheet) Ps_Healer(attempt.sheet).mendBody();
+    }
+    const bool good = attempt.outcome == SheetGood;
+    const bool done = !retry && (good || power == (tooCoarse ? finest : last));
+    if (done && attempt.sheet && (good || !swallowed)) return sheet = attempt.sheet, true;
+    VORNMILDeleteEntity(attempt.sheet);
+    if (done) return false;
+
+    if (retry)
+      VORNMILSessionSetContinuityCheckFlag(false);
+    else if (tooCoarse)
+      last = --power;
+    else
+      ++power;
+  }
+}
+
+int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards) {
+  int sheet = 0;
+  Ps_Rollback::guarded([&] {
+    const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
+    VORNMILSurfaceTrimDataDef trim;
+    if (!buildCoedgeTrimData(chain, surface, trim)) return false;
+    if (backwards) std::ranges::reverse(trim.curves), std::ranges::reverse(trim.domains);
+    const bool made = makeTrimmedSheet(trim, surface, sheet);
+    VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
+    VORNMILDeleteEntity(surface);
+    return made;
+  });
+  return sheet;
+}
+
+bool edgeLeavesFaceSurface(int face, int edge) {
+  constexpr double onSurface = 1e-7, leastSlope = 0.1;
+  const auto [start, end] = endsOfEdge(edge);
+  const int surface = askOr(VORNMILFaceGetSurface, face);
+  const double first = distanceOrFar(positionOfVertex(start), surface),
+               second = distanceOrFar(positionOfVertex(end), surface);
+  const double slope = (first < onSurface ? second : first) / lengthOfEdge(edge).value_or(0);
+  return start && std::min(first, second) < onSurface && slope > leastSlope && slope < 1;
+}
+
+bool remakeFaceAsTrimmedSheet(int face, int edge, int& sheet, const VORNMILVector& point) {
+  constexpr double nearPoint = 1e-4, meeting = 1e-6;
+  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+  if (edges.size() != 3 && edges.size() != 4) return false;
+  VORNMILTags sides;
+  int base = 0;
+  for (int other : edges) {
+    if (other == edge) continue;
+    if (distanceOrFar(point, curveOfEdge(other).curve) < nearPoint)
+      sides.push_back(other);
+    else
+      base = other;
+  }
+  const VORNMILTags atCorner = edgesAtVertex(endsOfEdge(base)[1]);
+  if (sides.size() != 2 || atCorner.size() != 2) return false;
+  if (std::ranges::count(atCorner, sides[0]) == 0) std::swap(sides[0], sides[1]);
+  VORNMILRange gap;
+  if (!ok(VORNMILGeomGetMinDistance(curveOfEdge(sides[0]).curve, curveOfEdge(sides[1]).curve, gap)) ||
+      gap.status != VORNMILRangeStatusEnm::Found || gap.distance > meeting)
+    return false;
+
+  return Ps_Rollback::guarded([&] {
+    const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
+    VORNMILSurfaceTrimDataDef trim;
+    return buildEdgeTrimData({base, sides[0], sides[1]},
+                             {curveOfEdge(base).interval, longerPart(sides[0], gap.ends[0]),
+                              longerPart(sides[1], gap.ends[1])},
+                             surface, trim) &&
+           makeTrimmedSheet(trim, surface, sheet);
+  });
+}
+
+Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
+  Ps_Hits hits;
+  for (int edge : edges) {
+    int holder = 0;
+    VORNMILEdgeContainsVector(edge, position, holder);
+    if (holder == edge)
+      hits.edges.push_back(edge);
+    else if (holder)
+      hits.vertices.push_back(holder), hits.edgesOfVertices.push_back(edge);
+  }
+  return hits;
+}
+
+int commonVertex(int edge, int other) {
+  for (int vertex : endsOfEdge(edge))
+    if (std::ranges::count(endsOfEdge(other), vertex)) return vertex;
+  return 0;
+}
+
+VORNMILTags edgesLeaving(int vertex) {
+  VORNMILTags edges, leaving;
+  std::vector<bool> leaves;
+  VORNMILVertexGetOrientedEdges(vertex, edges, leaves);
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    if (leaves[i]) leaving.push_back(edges[i]);
+  return leaving;
+}

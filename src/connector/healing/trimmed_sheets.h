@@ -1,0 +1,35 @@
+// New sheets in the place of a damaged face: its surface, trimmed by a chain of its edges.
+#pragma once
+
+#include "session/kernel_call.h"
+
+// These append to `trim`, all in one loop: from each edge's first coedge, or from the given part of its own
+// curve. An SP-curve shorter than a hundredth of a millimetre is left out.
+bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim);
+bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals, int surface,
+                       VORNMILSurfaceTrimDataDef& trim);
+
+// On copies of the surface and the curves, at the first tolerance that gives a sound sheet. Failing that the
+// sheet may have faults, which healing it can mend.
+bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet);
+// The sheet that a chain of the face's edges bounds, walked forwards or backwards; or 0.
+int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards = false);
+
+// Whether the edge starts on the face's surface and rises from it by more than a tenth of its length.
+bool edgeLeavesFaceSurface(int face, int edge);
+// Makes a face of three or four edges again without that edge, its two neighbours ending where they meet
+// near the point.
+bool remakeFaceAsTrimmedSheet(int face, int edge, int& sheet, const VORNMILVector& point);
+
+// ---- for the repairs that cut such chains
+
+// What holds the position on each of the edges, for those that hold it.
+struct Ps_Hits {
+  VORNMILTags edges;                      // within which it lies
+  VORNMILTags vertices, edgesOfVertices;  // a vertex once for each of its edges
+};
+Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position);
+// 0 when there is none.
+int commonVertex(int edge, int other);
+// Those of its edges that start at the vertex.
+VORNMILTags edgesLeaving(int vertex);

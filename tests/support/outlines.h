@@ -1,0 +1,15 @@
+// Bodies whose boundaries are odd, for tests that stay outside the kernel.
+#pragma once
+
+#include "support/bodies.h"
+
+namespace samples {
+
+// A sheet in the plane z = 0 with straight edges, listed in order. Corners that coincide stay two vertices.
+int sheetWithin(const std::vector<VORNMILVector>& outline, const std::vector<VORNMILVector>& hole = {});
+// Takes a loop out of a sheet, whatever that leaves of its face.
+void dropLoop(int loop);
+// A block with a seventh face between two edges that all but coincide, and cross.
+int blockWithSqueezedFace();
+
+}  // namespace samples
