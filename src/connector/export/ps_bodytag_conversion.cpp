@@ -2,7 +2,7 @@
 #include "attributes/ps_attmark.h"
 #include "export/ps_trimsurf.h"
 #include "geometry/ps_splineutil.h"
-#include "model/ps_bodytag.h"
+#include "healing/face_spans.h"
 #include "model/ps_surfacetag.h"
 #include "session/ps_optiondoc.h"
 
@@ -47,8 +47,11 @@ void Ps_BodyTag::bspline(bool alreadySplit, bool rational, bool keepAnalytic) co
   }
   if (!alreadySplit) splitPeriodics(false, 2);
   bool converted = false;
-  for (const Ps_FaceTag face : getFaces())
-    if (!keepAnalytic || isFreeForm(face)) Ps_FaceTag::makeBSpline(face, rational, converted);
+  for (const Ps_FaceTag face : getFaces()) {
+    if (keepAnalytic && !isFreeForm(face)) continue;
+    Ps_FaceTag::makeBSpline(face, rational, converted);
+    if (keepAnalytic) fitEdgesOf(face);
+  }
   if (converted && !keepAnalytic) doRepair();
 }
 

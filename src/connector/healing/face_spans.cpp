@@ -148,6 +148,8 @@ void VORNPsFaceSpanMatcherCallback::doCallback(const Gk_SweptSurface3Def& swept,
     surface_ = ask(VORNMILCreateSweptSurface, {profile, Ps_Pt3(swept.direction.Normalize())});
 }
 
+bool fitEdgesOf(Ps_FaceTag face) { return ok(VORNMILEdgeRepair(ask(VORNMILFaceGetEdges, face), {})); }
+
 void matchFaceSpans(Ps_BodyTag body) {
   for (const Ps_FaceTag face : body.getFaces()) {
     VORNPsFaceSpanMatcherCallback matcher(face);
@@ -155,7 +157,8 @@ void matchFaceSpans(Ps_BodyTag body) {
     Ps_Rollback::guarded([&] {
       const int before = matcher.getSurface();
       if (const Gk_Surface3Handle surface = face.wrappedSurface()) surface->traverse(&matcher);
-      return matcher.getSurface() != before && ok(replaceFaceSurface(face, matcher.getSurface(), false));
+      return matcher.getSurface() != before && ok(replaceFaceSurface(face, matcher.getSurface(), false)) &&
+             fitEdgesOf(face);
     });
   }
 }

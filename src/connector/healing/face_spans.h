@@ -28,6 +28,9 @@ class VORNPsFaceSpanMatcherCallback : public Gk_SurfaceCallback3 {
   bool matchU_ = false, matchV_ = false;
 };
 
+// Widens the tolerances of the edges that an approximated surface has left standing off the face.
+bool fitEdgesOf(Ps_FaceTag face);
+
 // A face whose surface cannot be replaced keeps it.
 void matchFaceSpans(Ps_BodyTag body);
 

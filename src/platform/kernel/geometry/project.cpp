@@ -192,14 +192,25 @@ class Trail {
   std::map<double, Foot> feet_;
 };
 
-// Null unless the curve is given in this very surface's parameters.
+// Null unless the curve is given in the surface's parameters: on that very surface, or on one that it was
+// cut from.
 BCurvePtr ownImage(const Curve& curve, Interval interval, const Surface& surface) {
   const auto* onSurface = curve.as<SPCurve>();
-  if (!onSurface || onSurface->surface.get() != &surface) return nullptr;
+  if (!onSurface || onSurface->surface->type() != surface.type()) return nullptr;
   const ParamDef own = onSurface->uvCurve->parameter();
   const double slack = 1e-9 * own.range.length();
   const bool within = own.range.contains(interval.low, slack) && own.range.contains(interval.high, slack);
-  return within || own.closed() ? segment(*onSurface->uvCurve, interval) : nullptr;
+  if (!within && !own.closed()) return nullptr;
+  const BCurvePtr piece = segment(*onSurface->uvCurve, interval);
+  if (onSurface->surface.get() == &surface) return piece;
+
+  const BCurvePtr image =
+      shifted(piece, periodsTowards(parametersOf(*onSurface->surface), asUV(piece->at(interval.middle())),
+                                    surface.span().at(0.5, 0.5)));
+  const auto agrees = [&](double t) {
+    return distance(surface.at(asUV(image->at(t))), curve.at(t)) <= resolution / 10;
+  };
+  return agrees(interval.at(0.37)) && std::ranges::all_of(image->pieces(interval), agrees) ? image : nullptr;
 }
 
 BCurvePtr followFoot(const Curve& curve, Interval interval, const Surface& surface, double tolerance,
