@@ -1,0 +1,317 @@
+#include "healing/ps_healer.h"
+
+#include <set>
+
+#include "connector/connector_test.h"
+#include "healing/queries.h"
+#include "healing/trimmed_sheets.h"
+#include "session/ps_optiondoc.h"
+#include "support/damaged.h"
+#include "support/faulty.h"
+#include "support/outlines.h"
+
+namespace {
+
+using namespace samples;
+using OldHealer = ConnectorTest;
+using enum Ps_FaultState;
+using Outline = std::vector<VORNMILVector>;
+
+constexpr double cm = 0.01, cm2 = cm * cm;
+
+int faceOf(int body) { return ask(VORNMILBodyGetFaces, body).at(0); }
+
+int vertexAt(int body, const VORNMILVector& position, int skip = 0) {
+  for (int vertex : ask(VORNMILBodyGetVertices, body))
+    if (positionOfVertex(vertex) == position && skip-- == 0) return vertex;
+  return 0;
+}
+
+VORNMILTags resultsOf(const Ps_Healer& healer, int body) {
+  return healer.getCocoon().empty() ? VORNMILTags{body} : healer.getCocoon();
+}
+
+// Of bodies that must be sound.
+double soundArea(const VORNMILTags& bodies) {
+  double area = 0;
+  for (int body : bodies) {
+    EXPECT_EQ(bodyFaults(body).firstState(), None);
+    area += areaOf(body);
+  }
+  return area;
+}
+
+VORNMILTags healed(int body) {
+  Ps_Healer healer(body);
+  healer.healBody();
+  EXPECT_FALSE(healer.shdRemoveBody());
+  return resultsOf(healer, body);
+}
+
+TEST_F(OldHealer, ClosesTheGapsOfEverySolid) {
+  for (const Solid& solid : solids()) {
+    SCOPED_TRACE(solid.name);
+    const int body = roughened(solid.make());
+    Ps_Healer healer(body);
+    EXPECT_TRUE(healer.healBody());
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_NEAR(soundArea({body}), solid.area, 2e-3 * solid.area);
+    EXPECT_NEAR(volumeOf(body), solid.volume, 2e-3 * solid.volume);
+  }
+}
+
+TEST_F(OldHealer, MendsDamagedBodies) {
+  const std::pair<const char*, Damaged> cases[] = {{"gap", blockWithGap()},
+                                                   {"short edge", shortEdgePrism()},
+                                                   {"short edge of a sheet", shortEdgeSheet()},
+                                                   {"spike", spikedSheet()},
+                                                   {"omega", omegaSheet()},
+                                                   {"sliver", sheetWithSliver()},
+                                                   {"bad loop", blockWithBadLoop()},
+                                                   {"inside out", insideOutBlock()}};
+  for (const auto& [name, damaged] : cases) {
+    SCOPED_TRACE(name);
+    const VORNMILTags results = healed(damaged.body);
+    EXPECT_NEAR(soundArea(results), damaged.area, 1e-2 * damaged.area);
+    EXPECT_NEAR(volumeOf(results[0]), damaged.volume, 1e-2 * damaged.volume);
+  }
+}
+
+TEST_F(OldHealer, MendsEachStateItCanAndOwnsUpToTheRest) {
+  const std::set<std::string> beyondIt{"BrokenLoop",           "RingOnLine",         "BranchedWire",
+                                       "CurveOffItsSurface",   "OutsideSizeBox",     "HoleBesideItsFace",
+                                       "HoleTheWrongWayRound", "HoleJustOverTheRim", "LumpsOverlapping",
+                                       "SphereThroughFace",    "CurveWithLoop",      "CurveWithCusp",
+                                       "ImpossibleColour"};
+  Ps_OptionDoc::CureSpikes.set(true);
+  for (const Faulty& faulty : faultyBodies()) {
+    SCOPED_TRACE(faulty.name);
+    const int body = faulty.make();
+    Ps_Healer healer(body);
+    const bool claimed = healer.healBody();
+    const bool mended =
+        !healer.shdRemoveBody() &&
+        std::ranges::all_of(resultsOf(healer, body), [](int result) { return faultsOf(result).empty(); });
+    EXPECT_EQ(mended, !beyondIt.contains(faulty.name));
+    if (!mended && faulty.state != FacesCross) {
+      EXPECT_FALSE(claimed);
+    }
+  }
+}
+
+TEST_F(OldHealer, LeavesAloneWhatIsSoundOrNotToBeHealed) {
+  const int body = cylinder();
+  EXPECT_TRUE(Ps_Healer(body).healBody());
+  for (int edge : ask(VORNMILBodyGetEdges, body))
+    EXPECT_EQ(toleranceOfEdge(edge), VORNMILLimits::exactTolerance);
+
+  Ps_OptionDoc::DoHealing.set(false);
+  const int rough = blockWithGap().body;
+  EXPECT_TRUE(Ps_Healer(rough).healBody());
+  EXPECT_FALSE(faultsOf(rough).empty());
+}
+
+TEST_F(OldHealer, CutsOutAFaceItCannotSaveAndSaysSo) {
+  const int body = cylinder(cm, cm);
+  const VORNMILTags faces = ask(VORNMILBodyGetFaces, body);
+  int sheet = ask(VORNMILFaceMakeSheetBody, {faces[0], faces[1]});
+  dropLoop(ask(VORNMILFaceGetLoops, faceOf(sheet))[1]);  // the wall now has no upper end
+  EXPECT_NEAR(soundArea(healed(sheet)), std::numbers::pi * cm2, 1e-9);
+  EXPECT_TRUE(isEntity(sheet));
+  EXPECT_EQ(events.losses.size(), 1u);
+
+  sheet = ask(VORNMILFaceMakeSheetBody, {faces[0]});
+  dropLoop(ask(VORNMILFaceGetLoops, faceOf(sheet))[1]);
+  Ps_Healer healer(sheet);
+  EXPECT_FALSE(healer.healBody());
+  EXPECT_TRUE(healer.shdRemoveBody());
+}
+
+TEST_F(OldHealer, KeepsABodyThatItBreaksIntoSheets) {
+  const int body = bodyWith(ShellDisconnected);
+  const double area = areaOf(body);
+  const VORNMILTags results = healed(body);
+  EXPECT_NEAR(soundArea(results), area, 1e-9);
+  EXPECT_TRUE(isEntity(body));
+}
+
+TEST_F(OldHealer, GivesBareEdgesTheIntersectionTheRightWayRound) {
+  for (int body : {block(), cylinder()}) {
+    const double volume = volumeOf(body);
+    Ps_Healer healer(body);
+    for (int edge : ask(VORNMILBodyGetEdges, body)) {
+      EXPECT_TRUE(healer.RepairEdge(edge));
+      asserted(VORNMILTplgyDeleteGeom(edge));
+      EXPECT_TRUE(healer.AttachMissingCurve(edge));
+    }
+    EXPECT_TRUE(faultsOf(body).empty());
+    EXPECT_NEAR(volumeOf(body), volume, 1e-6 * volume);
+  }
+  const int sheet = sheetWithin({{0, 0, 0}, {cm, 0, 0}, {0, cm, 0}});
+  EXPECT_FALSE(Ps_Healer(sheet).RepairEdge(ask(VORNMILBodyGetFirstEdge, sheet)));
+}
+
+TEST_F(OldHealer, SetsTolerancesToWhatIsNeeded) {
+  const int body = bodyWith(SPCurvesApart), edge = faultsOf(body).at(0).entity, vertex = endsOfEdge(edge)[0];
+  Ps_Healer healer(body);
+  EXPECT_TRUE(healer.fixEdgeBadSPCurves(edge));
+  EXPECT_TRUE(edgeFaults(edge).empty());
+  EXPECT_LT(toleranceOfEdge(edge), 2.1e-5);
+
+  asserted(VORNMILVertexSetTolerance(vertex, 1e-3));
+  EXPECT_TRUE(ok(healer.reduceVertexTolerance(vertex)));
+  EXPECT_LT(toleranceOfVertex(vertex), 2.1e-5);
+  EXPECT_TRUE(edgeFaults(edge).empty());
+}
+
+TEST_F(OldHealer, CollapsesShortEdgesOnly) {
+  const auto clipped = [](double cut) {
+    return sheetWithin({{0, 0, 0}, {cm, 0, 0}, {cm, cm - cut, 0}, {cm - cut, cm, 0}, {0, cm, 0}});
+  };
+  for (double cut : {5e-6, 1e-5}) {
+    const int first = clipped(cut), second = clipped(cut);
+    EXPECT_EQ(Ps_Healer(first).removeSmallEdges(ask(VORNMILBodyGetEdges, first)[1]), cut < 1e-5);
+    EXPECT_EQ(Ps_Healer(second).removeSmallEdgesFromVertex(vertexAt(second, {cm, cm - cut, 0}), 1e-5),
+              cut < 1e-5);
+    for (int body : {first, second}) EXPECT_EQ(ask(VORNMILBodyGetEdges, body).size(), cut < 1e-5 ? 4u : 5u);
+  }
+}
+
+TEST_F(OldHealer, CutsAWireAtItsCornersItselfWhenTheKernelMayNot) {
+  const int body = std::ranges::find(faultyBodies(), "KinkedWire", &Faulty::name)->make();
+  Ps_OptionDoc::SplitenOnWire.set(false);
+  EXPECT_TRUE(Ps_Healer(body).healBody());
+  EXPECT_EQ(ask(VORNMILBodyGetEdges, body).size(), 2u);
+  EXPECT_FALSE(Ps_Healer(block()).fixWireCurveDiscontinuity());
+}
+
+TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoft) {
+  const Damaged folded = foldedSheet();
+  const VORNMILCheckError fault = faultsOf(folded.body).at(0);
+  Ps_Healer healer(folded.body);
+  ASSERT_TRUE(healer.fixSurface(fault.entity, fault.point, true, false));
+  EXPECT_NEAR(areaOf(healer.getFinalBody() ? healer.getFinalBody() : folded.body), folded.area,
+              0.05 * folded.area);
+}
+
+TEST_F(OldHealer, DeletesASqueezedFaceAndSewsTheSolidAgain) {
+  const int body = blockWithSqueezedFace();
+  const Ps_Faults faults = bodyFaults(body, checkOnly(Ps_Tests::Boundary));
+  ASSERT_EQ(faults.firstState(), BoundaryCrosses);
+  ASSERT_TRUE(Ps_Healer(body).fixSpecialFaceXCase(faults));
+  EXPECT_EQ(ask(VORNMILBodyGetFaces, body).size(), 6u);
+  EXPECT_TRUE(faultsOf(body).empty());
+  EXPECT_NEAR(volumeOf(body), volumeOf(block()), 1e-9);
+}
+
+TEST_F(OldHealer, HasInstancesOfADeletedBodyPlaceNothing) {
+  const int body = block();
+  int assembly = 0;
+  asserted(VORNMILCreateEmptyAssembly(assembly));
+  const int instance = ask(VORNMILInstanceCreate, {.part = body, .assembly = assembly});
+  EXPECT_TRUE(Ps_Healer(body).delBody());
+  EXPECT_FALSE(isEntity(body));
+  EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
+}
+
+TEST_F(OldHealer, PartsACocoonWhereFacesCutEachOther) {
+  Ps_Healer healer(bodyWith(FacesCross));
+  healer.processCocoon();
+  EXPECT_GT(healer.getCocoon().size(), 1u);
+  EXPECT_GT(soundArea(healer.getCocoon()), 0);
+}
+
+// ---- boundaries that meet themselves
+
+Outline inCm(Outline outline) {
+  for (VORNMILVector& corner : outline) corner *= cm;
+  return outline;
+}
+
+const Outline bowTie = inCm({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}});
+const Outline vertexOnFarEdge = inCm({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 0, 0}, {0, 2, 0}});
+const Outline spikeAlongEdge = inCm({{0, 0, 0}, {3, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+const Outline needle = inCm({{0, 0, 0}, {2, 0, 0}, {3, -1, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+const Outline hourglass = inCm({{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}});
+
+TEST_F(OldHealer, MendsABoundaryWhereItMeetsItself) {
+  using Repair = std::function<bool(Ps_Healer&, int body)>;
+  const auto dispatched = [](VORNMILVector at) -> Repair {
+    return [=](Ps_Healer& healer, int body) { return healer.fixFaceIntxn(faceOf(body), at * cm); };
+  };
+  const auto atTwins = [](auto member, VORNMILVector at) -> Repair {
+    return [=](Ps_Healer& healer, int body) {
+      return (healer.*member)(faceOf(body), at * cm, vertexAt(body, at * cm), vertexAt(body, at * cm, 1));
+    };
+  };
+  const Repair mergeAlongEdge = [](Ps_Healer& healer, int body) {
+    return healer.fixFaceIntxnOnAdjacentEdges(
+        faceOf(body), {2 * cm, 0, 0}, ask(VORNMILBodyGetFirstEdge, body), vertexAt(body, {2 * cm, 0, 0}));
+  };
+  const struct {
+    const char* name;
+    const Outline& outline;
+    Repair repair;
+    std::size_t sheets;  // 0: mended in place
+  } cases[] = {
+      {"edges cross", bowTie, dispatched({1, 1, 0}), 2},
+      {"vertex on a far edge", vertexOnFarEdge, dispatched({2, 0, 0}), 2},
+      {"spike, split", spikeAlongEdge, dispatched({2, 0, 0}), 1},
+      {"spike, merged", spikeAlongEdge, mergeAlongEdge, 0},
+      {"needle, split", needle,
+       atTwins(&Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs, {2, 0, 0}), 1},
+      {"needle, merged", needle, atTwins(&Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts, {2, 0, 0}), 0},
+      {"far vertices", hourglass, atTwins(&Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts, {1, 1, 0}), 2},
+  };
+  for (const auto& [name, outline, repair, sheets] : cases) {
+    SCOPED_TRACE(name);
+    const int body = sheetWithin(outline);
+    Ps_Healer healer(body);
+    EXPECT_TRUE(repair(healer, body));
+    EXPECT_EQ(healer.getCocoon().size(), sheets);
+    EXPECT_NEAR(soundArea(resultsOf(healer, body)), (&outline == &vertexOnFarEdge ? 4 : 2) * cm2, 1e-8);
+  }
+}
+
+TEST_F(OldHealer, MendsTwoEdgesThatCrossBesideTheirVertex) {
+  for (bool split : {true, false}) {
+    const Damaged spiked = spikedSheet();
+    const VORNMILCheckError fault = faultsOf(spiked.body).at(0);
+    const VORNMILTags edges{ask(VORNMILCoedgeGetEdge, fault.entity),
+                            ask(VORNMILCoedgeGetEdge, fault.entity2)};
+    Ps_Healer healer(spiked.body);
+    EXPECT_TRUE(split ? healer.fixFaceIntxn(faceOf(spiked.body), fault.point)
+                      : healer.fixFaceIntxnOnAdjacentEdges(faceOf(spiked.body), fault.point, edges));
+    EXPECT_NEAR(soundArea(resultsOf(healer, spiked.body)), spiked.area, 1e-2 * spiked.area);
+  }
+}
+
+TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {
+  const int body = bodyWith(BadEdgeOrder);
+  Ps_Healer healer(body);
+  ASSERT_TRUE(healer.fixFaceIntxnOnBadlyOrderedEdges(faceOf(body), vertexAt(body, {})));
+  EXPECT_EQ(healer.getCocoon().size(), 2u);
+  EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
+}
+
+TEST_F(OldHealer, CutsAHoleAgainWithoutItsSpike) {
+  const Outline frame = inCm({{-1, -1, 0}, {4, -1, 0}, {4, 2, 0}, {-1, 2, 0}});
+  const int body = sheetWithin(frame, {spikeAlongEdge.rbegin(), spikeAlongEdge.rend()});
+  Ps_Healer healer(body);
+  ASSERT_TRUE(healer.fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(
+      faceOf(body), {2 * cm, 0, 0}, ask(VORNMILBodyGetEdges, body)[7], vertexAt(body, {2 * cm, 0, 0})));
+  EXPECT_TRUE(healer.getCocoon().empty());
+  EXPECT_NEAR(soundArea({body}), 13 * cm2, 1e-8);
+  EXPECT_FALSE(healer.fixFaceIntxn(faceOf(body), {0, 0, 1}));
+}
+
+TEST_F(OldHealer, RemakesAFaceWithoutAnEdgeThatLeavesItsSurface) {
+  const int body = sheetWithin(inCm({{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1.1, 1.1, 0}}));
+  const int edge = ask(VORNMILBodyGetEdges, body)[2];
+  EXPECT_FALSE(edgeLeavesFaceSurface(faceOf(body), edge));
+  int sheet = 0;
+  ASSERT_TRUE(remakeFaceAsTrimmedSheet(faceOf(body), edge, sheet, {cm, cm, 0}));
+  EXPECT_NEAR(soundArea({sheet}), cm2, 1e-8);
+}
+
+}  // namespace
