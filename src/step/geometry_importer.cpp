@@ -151,7 +151,7 @@ OrientedSurface GeometryImporter::surface(const Id& id) const {
     case VORNSurfaceType::Torus: made = torus(id); break;
     case VORNSurfaceType::Revolved:
     case VORNSurfaceType::Extruded: made = swept(id, type); break;
-    case VORNSurfaceType::Offset: made = offset(id); break;
+    case VORNSurfaceType::Offset: made = offset(id, map); break;
     default: made = splineSurface(id, map);
   }
   if (map.isForward() != forward) made.forward = !made.forward;
@@ -216,11 +216,13 @@ OrientedSurface GeometryImporter::swept(const Id& id, VORNSurfaceType type) cons
           meridian.forward != (scale_ > 0)};
 }
 
-OrientedSurface GeometryImporter::offset(const Id& id) const {
+OrientedSurface GeometryImporter::offset(const Id& id, const Gk_BiLinMap& map) const {
   double distance = 0;
   Id baseId;
   need(source_.GetOffsetSurfaceData(id, distance, baseId), "offset surface");
   const OrientedSurface base = surface(baseId);
+  // Readers refuse to offset a spline whose knots allow a crease, however smooth it is.
+  if (base.surface->Continuity() == GeomAbs_C0) return splineSurface(id, map);
   return {new Geom_OffsetSurface(base.surface, length(base.forward ? distance : -distance), true),
           base.forward};
 }

@@ -44,7 +44,7 @@ class GeometryImporter {
   Handle(Geom_Surface) analytic(const VORNIdentifier& id, VORNSurfaceType type) const;
   OrientedSurface torus(const VORNIdentifier& id) const;
   OrientedSurface swept(const VORNIdentifier& id, VORNSurfaceType type) const;
-  OrientedSurface offset(const VORNIdentifier& id) const;
+  OrientedSurface offset(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
   OrientedSurface splineSurface(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
 
   VORNGeometryExporter& source_;
