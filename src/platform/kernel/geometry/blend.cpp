@@ -132,9 +132,9 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
 
   const double gap = distance(at(foot), p);
   if (gap < resolution / 10) return foot;
-  // Faces overstep the lines of contact a little.
+
   const UV beyond{u, angle / whole};
-  if (!pole && gap > resolution && std::abs(beyond.v - 0.5) < 0.75 && at(beyond) == p) return beyond;
+  if (!pole && gap > resolution && overstepped.contains(beyond.v) && at(beyond) == p) return beyond;
   const UV other = gap < 0.01 * radius() ? Surface::invert(p, foot) : Surface::invert(p, hint);
   return distance(at(other), p) < gap ? other : foot;
 }

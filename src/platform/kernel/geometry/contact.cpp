@@ -1,6 +1,7 @@
 #include "geometry/contact.h"
 
 #include "geometry/nearest.h"
+#include "geometry/parameters.h"
 
 namespace mil {
 namespace {
@@ -59,7 +60,9 @@ Contact Probe::touchBase(const Vec3& p) {
   if (const auto contact = touchAnalytic(*base_, p)) return *contact;
   if (const auto* blend = base_->as<BlendSurface>()) return touchBlend(*blend, p);
   foot_ = descend(*base_, p, foot_ ? *foot_ : start_->invert(p), {everywhere, everywhere});
-  return {base_->at(*foot_), base_->normal(*foot_)};
+  const SurfacePoint at = base_->evaluate(*foot_, 1);
+  const std::optional<Vec3> normal = regularNormal(at);
+  return {at.p, normal ? *normal : base_->normal(*foot_)};
 }
 
 Contact Probe::touchBlend(const BlendSurface& blend, const Vec3& p) {

@@ -131,9 +131,8 @@ SurfacePoint OffsetSurface::evaluate(UV uv, int order) const {
   if (simplified()) return simplified()->evaluate(uv, order);
   if (order == 0) {
     const SurfacePoint below = base->evaluate(uv, 1);
-    const Vec3 product = cross(below.du, below.dv);
-    const bool regular = length(product) > 1e-5 * (dot(below.du, below.du) + dot(below.dv, below.dv));
-    return {below.p + distance * (regular ? unit(product) : base->normal(uv))};
+    const std::optional<Vec3> plain = regularNormal(below);
+    return {below.p + distance * (plain ? *plain : base->normal(uv))};
   }
   const Span range = base->span();
   UV step;

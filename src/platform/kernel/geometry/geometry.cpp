@@ -128,8 +128,8 @@ UV Surface::invert(const Vec3& p, std::optional<UV> hint) const {
 
 Vec3 Surface::normal(UV uv) const {
   const SurfacePoint here = evaluate(uv, 1);
+  if (const std::optional<Vec3> plain = regularNormal(here)) return *plain;
   const Vec3 product = cross(here.du, here.dv);
-  if (length(product) > 1e-5 * (dot(here.du, here.du) + dot(here.dv, here.dv))) return unit(product);
 
   const Span range = span();
   const UV extent{length(here.du) * range.u.length(), length(here.dv) * range.v.length()};

@@ -115,6 +115,12 @@ Box arcBox(const Vec3& centre, const Vec3& x, const Vec3& y, Interval angles) {
   return box;
 }
 
+std::optional<Vec3> regularNormal(const SurfacePoint& at) {
+  const Vec3 product = cross(at.du, at.dv);
+  const double size = length(product);
+  return size > 1e-5 * (dot(at.du, at.du) + dot(at.dv, at.dv)) ? std::optional(product / size) : std::nullopt;
+}
+
 void differenceHigherOrders(const Curve& curve, double t, std::span<Vec3> out) {
   if (out.size() <= 3) return;
   const double step = 1e-3 * curve.parameter().range.length();

@@ -42,6 +42,9 @@ Interval sinusoidRange(double a, double b, Interval angles);
 // Of centre + x cos t + y sin t.
 Box arcBox(const Vec3& centre, const Vec3& x, const Vec3& y, Interval angles);
 
+// The unit normal, where the first derivatives at hand plainly give it.
+std::optional<Vec3> regularNormal(const SurfacePoint& at);
+
 // Fills the derivatives above the second with differences of lower ones.
 void differenceHigherOrders(const Curve& curve, double t, std::span<Vec3> out);
 

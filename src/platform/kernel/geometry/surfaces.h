@@ -175,6 +175,8 @@ class BlendSurface : public OfClass<Class::Blend, Surface> {
   UV invert(const Vec3& p, std::optional<UV> hint = {}) const override;
   Vec3 normal(UV uv) const override;
   std::vector<double> pieces(int direction, Interval interval) const override;
+  // The values of v that faces are allowed: they overstep the lines of contact a little.
+  static constexpr Interval overstepped{-0.25, 1.25};
   double radius() const { return std::abs(data.ranges[0]); }
   // The value of v at which the ball touches that support.
   double sideOf(int support) const { return (support == 0) == data.spineSense ? 1 : 0; }
