@@ -5,12 +5,28 @@
 #include "healing/face_spans.h"
 #include "model/ps_surfacetag.h"
 #include "session/ps_optiondoc.h"
+#include "session/ps_rollback.h"
 
 namespace {
 
 bool isFreeForm(Ps_FaceTag face) {
   const Ps_Class type = classOf(askOr(VORNMILFaceGetSurface, face));
   return type >= Ps_Class::BSurface && type <= Ps_Class::Blend;
+}
+
+// No healing follows, so a face that the spline would leave faulty keeps its surface.
+void convertIfSound(Ps_FaceTag face, bool rational) {
+  const auto countFaults = [&] {
+    VORNMILCheckErrors faults;
+    asserted(VORNMILFaceCheck(face, {}, faults));
+    return faults.size();
+  };
+  Ps_Rollback::guarded([&] {
+    const std::size_t before = countFaults();
+    bool converted = false;
+    Ps_FaceTag::makeBSpline(face, rational, converted);
+    return fitEdgesOf(face) && countFaults() <= before;
+  });
 }
 
 Gk_Span spanToCarry(Ps_FaceTag face, Ps_SurfaceTag surface) {
@@ -48,11 +64,12 @@ void Ps_BodyTag::bspline(bool alreadySplit, bool rational, bool keepAnalytic) co
   if (!alreadySplit) splitPeriodics(false, 2);
   bool converted = false;
   for (const Ps_FaceTag face : getFaces()) {
-    if (keepAnalytic && !isFreeForm(face)) continue;
-    Ps_FaceTag::makeBSpline(face, rational, converted);
-    if (keepAnalytic) fitEdgesOf(face);
+    if (!keepAnalytic)
+      Ps_FaceTag::makeBSpline(face, rational, converted);
+    else if (isFreeForm(face))
+      convertIfSound(face, rational);
   }
-  if (converted && !keepAnalytic) doRepair();
+  if (converted) doRepair();
 }
 
 bool Ps_BodyTag::regionConverter() const {
