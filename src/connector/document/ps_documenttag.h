@@ -9,6 +9,11 @@
 #include "vorn/qel.h"
 #include "vorn/representation.h"
 
+struct Ps_InstanceLooks;
+
+// When an assembly stands for a definition of the source: the values of "PreserveAssemblyStructure".
+enum class Ps_StructureMode { Never = 0, Always = 1, MultiBodyParts = 2, SeveralParts = 3 };
+
 class Ps_DocumentTag : public VORNDocument {
  public:
   using FileSaveType = VORNMILFileFormatEnm;
@@ -50,6 +55,7 @@ class Ps_DocumentTag : public VORNDocument {
   int GetNumberOfAssemblies() const { return countOf(assemblies_); }
   Ps_AssemblyTag GetAssemblyAt(int i) const { return elementAt(assemblies_, i); }
   Ps_AssemblyTag GetRootAssembly() const { return GetAssemblyAt(0); }
+  VORNMILTags bodiesAndAssemblies() const;
   // Its own, then those that its assemblies reach; each once.
   Ps_Bodies GetAllBodies() const;
 
@@ -111,11 +117,12 @@ class Ps_DocumentTag : public VORNDocument {
   VORNDocumentHandle GetInputDocHandle() const { return inputDocument_; }
 
   // ---- assembly building
-  // Answers the instances that were given a name.
+  // Its first assembly, which is made when it has none.
+  Ps_AssemblyTag MakeRootAssembly();
+  // Places the component's parts in the root assembly, and answers the instances that were given a name.
   VORNMILTags AddAssemblyComponent(const Ps_DocumentTag* component,
                                    const VORNAssemblyComponentTransform& transform,
-                                   const VORNRGBColor* colour, const VORNString& name,
-                                   const VORNString& pname, double unitScale, int layer);
+                                   const Ps_InstanceLooks& looks, double unitScale);
   static Ps_AssemblyTag CreateAssemblyFromBodies(const Ps_Bodies& bodies);
   VORNResult SetDefinitionName(const VORNString& name);
   void replaceAssemblies(const VORNHashMap<Ps_AssemblyTag, Ps_AssemblyTag>& replacements);
@@ -177,7 +184,6 @@ class Ps_DocumentTag : public VORNDocument {
   static int GetBodyIndex(const BodyIndex& index, int tag) { return index.valueOr(tag, -1); }
   bool IsVisualizationSupported() const { return !bodies_.empty() || assemblies_.empty(); }
   bool isVisualizationOnly() const;
-  VORNMILTags bodiesAndAssemblies() const;
 
   VORNResult LoadPartsFromFile();
   VORNResult ReadFile(bool isPartition, VORNMILNativeSystemVersion& version);
