@@ -13,6 +13,16 @@ int sheetWithin(const std::vector<Vec3>& outline, const std::vector<Vec3>& hole)
       Filling::Void);
 }
 
+int withCurvedEdge(int sheet, int index, std::vector<Vec3> poles) {
+  return changed(sheet, [&] {
+    const Edge& edge = get<Edge>(edgesOf(sheet).at(index));
+    poles.insert(poles.begin(), positionOf(edge.start));
+    poles.push_back(positionOf(edge.end));
+    const int degree = static_cast<int>(poles.size()) - 1;
+    setEdgeCurve(edge.tag, addGeometry(std::make_shared<BCurve>(bezier(degree), poles)), true);
+  });
+}
+
 void dropLoop(int loop) {
   changed(0, [&] {
     const Tags edges = edgesOf(loop), vertices = verticesOf(loop);

@@ -7,6 +7,8 @@ namespace samples {
 
 // A sheet in the plane z = 0 with straight edges, listed in order. Corners that coincide stay two vertices.
 int sheetWithin(const std::vector<VORNMILVector>& outline, const std::vector<VORNMILVector>& hole = {});
+// The same with one edge, given by its index, on the Bezier curve through its ends with these further poles.
+int withCurvedEdge(int sheet, int index, std::vector<VORNMILVector> poles);
 // Takes a loop out of a sheet, whatever that leaves of its face.
 void dropLoop(int loop);
 // A block with a seventh face between two edges that all but coincide, and cross.

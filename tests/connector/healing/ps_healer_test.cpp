@@ -194,6 +194,69 @@ TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoft) {
               0.05 * folded.area);
 }
 
+// Over the unit square of its parameters, with the side v = 1 shrunk to a point.
+int triangularPatch() {
+  const VORNMILKnotsDef straight{1, {0, 1}, {2, 2}};
+  const VORNMILBSplSrfDef net{
+      .vertices = {0, 0, 0, 0, cm, 0, cm, 0, 0, 0, cm, 0}, .u = straight, .v = straight};
+  int sheet = 0;
+  asserted(VORNMILSurfaceMakeSheetBody(ask(VORNMILCreateBSplSurface, net), {{0, 1}, {0, 1}}, sheet));
+  return sheet;
+}
+
+TEST_F(OldHealer, KnowsTheTipOfATriangularPatchAndKeepsItsAreaWhenRebuildingIt) {
+  const int body = triangularPatch(), face = faceOf(body);
+  VORNMILVector tip;
+  ASSERT_TRUE(getCollapsedBoundaryPoint(face, tip));
+  EXPECT_EQ(tip, (VORNMILVector{0, cm, 0}));
+  EXPECT_FALSE(getCollapsedBoundaryPoint(faceOf(foldedSheet().body), tip));
+
+  Ps_Healer healer(body);
+  healer.fixdegeneracy(ask(VORNMILFaceGetSurface, face));
+  EXPECT_TRUE(healer.fixSurfaceDiscontinuity(face, false));
+  ASSERT_TRUE(healer.fixTrCurve(0));
+  EXPECT_NEAR(soundArea({body, healer.getFinalBody()}), cm2, 1e-8);
+}
+
+TEST_F(OldHealer, SwapsAnEndlessSurfaceForOneOfTheFacesSize) {
+  const int body = sheetWithin({{0, 0, 0}, {cm, 0, 0}, {0, cm, 0}});
+  Ps_Healer(body).fixEntityStateInvalid(ask(VORNMILFaceGetSurface, faceOf(body)));
+  EXPECT_EQ(classOf(ask(VORNMILFaceGetSurface, faceOf(body))), Ps_Class::BSurface);
+  EXPECT_NEAR(soundArea({body}), cm2 / 2, 1e-9);
+}
+
+TEST_F(OldHealer, ReplacesCurvesThatLoopOrStall) {
+  // Along the first edge of a block's bottom, which runs in y.
+  const Outline stalling{{0, 2 * cm, 0}, {0, 0, 0}}, looping{{cm, 4 * cm, 0}, {cm, -2 * cm, 0}};
+  for (const Outline& poles : {stalling, looping}) {
+    const int body = withCurvedEdge(block(), 0, poles);
+    ASSERT_FALSE(faultsOf(body).empty());
+    EXPECT_NEAR(soundArea(healed(body)), areaOf(block()), 1e-8);
+  }
+}
+
+TEST_F(OldHealer, CollapsesAnEdgeThatFoldsBackOnItself) {
+  const Outline outline{{0, 0, 0}, {cm, 0, 0}, {cm, 1e-6, 0}, {0, cm, 0}};
+  const int body = withCurvedEdge(sheetWithin(outline), 1, {{2 * cm, 0, 0}});
+  const int curve = ask(VORNMILEdgeGetCurve, ask(VORNMILBodyGetEdges, body)[1]);
+  EXPECT_TRUE(Ps_Healer(body).TrySpecialCaseofCrvSefX(curve));
+  EXPECT_NEAR(soundArea({body}), cm2 / 2, 1e-8);
+}
+
+TEST_F(OldHealer, MendsWiresOnlyWhenAsked) {
+  const Ps_BodyTag looped(bodyWith(SelfIntersecting));
+  EXPECT_EQ(Ps_Healer::fixCurveGeomErrors(looped), Ps_Bodies{looped});
+  Ps_OptionDoc::FixCurveGeomErrors.set(true);
+  for (Ps_FaultState state : {SelfIntersecting, BadWire, TangentBreak}) {
+    const Ps_BodyTag body(state == TangentBreak
+                              ? std::ranges::find(faultyBodies(), "KinkedWire", &Faulty::name)->make()
+                              : bodyWith(state));
+    const Ps_Bodies wires = Ps_Healer::fixCurveGeomErrors(body);
+    EXPECT_FALSE(wires.empty());
+    EXPECT_EQ(std::ranges::count(wires, body), 0);
+  }
+}
+
 TEST_F(OldHealer, DeletesASqueezedFaceAndSewsTheSolidAgain) {
   const int body = blockWithSqueezedFace();
   const Ps_Faults faults = bodyFaults(body, checkOnly(Ps_Tests::Boundary));
@@ -284,6 +347,38 @@ TEST_F(OldHealer, MendsTwoEdgesThatCrossBesideTheirVertex) {
                       : healer.fixFaceIntxnOnAdjacentEdges(faceOf(spiked.body), fault.point, edges));
     EXPECT_NEAR(soundArea(resultsOf(healer, spiked.body)), spiked.area, 1e-2 * spiked.area);
   }
+}
+
+TEST_F(OldHealer, MergesASpikeOfUpToAMillimetre) {
+  for (double length : {0.09, 0.11}) {
+    const int body = sheetWithin(inCm({{0, 0, 0}, {2 + length, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(mergeShortEdgeAtPoint(faceOf(body), {2 * cm, 0, 0}, true), length < 0.1);
+    EXPECT_EQ(ask(VORNMILBodyGetEdges, body).size(), length < 0.1 ? 4u : 5u);
+  }
+}
+
+TEST_F(OldHealer, SplitsAFaceWhoseRingClosesOnTwoVertices) {
+  const int body = sheetWithin(inCm({{0, 0, 0},
+                                     {-1, 1, 0},
+                                     {0, 2, 0},
+                                     {1, 1, 0},
+                                     {0, 0, 0},
+                                     {3, 0, 0},
+                                     {3, 3, 0},
+                                     {-3, 3, 0},
+                                     {-3, 0, 0}}));
+  Ps_Healer::splitFaceAtOverlappingVertices(faceOf(body), {});
+  EXPECT_EQ(ask(VORNMILBodyGetFaces, body).size(), 2u);
+  EXPECT_NEAR(soundArea({body}), 16 * cm2, 1e-8);
+}
+
+TEST_F(OldHealer, MakesASheetOfAnEdgeThatClosesAndOneOfTheRest) {
+  const Outline outline{{0, 0, 0}, {0, 1e-7, 0}, {-cm, cm, 0}, {-cm, -cm, 0}};
+  const int body = withCurvedEdge(sheetWithin(outline), 0, {{cm, -cm, 0}, {cm, cm, 0}});
+  Ps_Healer healer(body);
+  ASSERT_TRUE(healer.makeTwoSheets(ask(VORNMILBodyGetFirstEdge, body)));
+  EXPECT_EQ(healer.getCocoon().size(), 2u);
+  EXPECT_NEAR(soundArea(healer.getCocoon()), areaOf(body), 1e-7);
 }
 
 TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {

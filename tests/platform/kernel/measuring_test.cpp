@@ -172,6 +172,16 @@ TEST_F(Measuring, FindsIntervalsOverTheSeamAndOnTolerantEdges) {
   EXPECT_LT(distance(curve.ends[curve.sense ? 0 : 1], at(1)), 1e-6);
 }
 
+TEST_F(Measuring, KeepsATinyArcTinyWhenItsRoughVerticesHaveChangedPlaces) {
+  Tag arc = 0;
+  changed(0, [&] {
+    arc = edgeOn(make_shared<Circle>(Frame{}, r), makeVertex({r, 5e-7, 1e-6}), makeVertex({r, -5e-7, 0}));
+  });
+  Interval interval;
+  ASSERT_EQ(VORNMILEdgeGetDomain(arc, interval), Result::Ok);
+  EXPECT_NEAR(interval.length(), 1e-4, 1e-8);
+}
+
 TEST_F(Measuring, TellsWhatHoldsAPointEvenBetweenAChordAndItsArc) {
   const int face = facesOf(cylinder(r, r)).back(), rim = edgesOf(face)[0];
   const Vec3 out{std::cos(0.2), std::sin(0.2), 0}, centre{0, 0, r};

@@ -19,8 +19,12 @@ Stamp fitStamp(const Edge& edge) {
   return stamp;
 }
 
+struct Apart : Gap {
+  double atMiddle = 0;
+};
+
 // How far the first fin's curve strays from the second's. Within a vertex they may do as they like.
-Gap strayOf(const FinTrace& trace, const FinTrace& other, const Edge& edge) {
+Apart strayOf(const FinTrace& trace, const FinTrace& other, const Edge& edge) {
   const auto gapAt = [&](double t) -> Gap {
     const Vec3 p = trace.path.curve->at(t);
     for (Tag vertex : {edge.start, edge.end})
@@ -31,14 +35,14 @@ Gap strayOf(const FinTrace& trace, const FinTrace& other, const Edge& edge) {
   };
   constexpr std::size_t fewPoints = 8;
   const int parts = trace.points.size() < fewPoints ? 4 : 2;
-  Gap worst;
+  Apart worst{{}, gapAt(trace.path.interval.middle()).size};
   double at = 0, stride = 0;
   for (std::size_t i = 1; i < trace.points.size(); ++i)
     for (int k = i == 1 ? 0 : 1; k <= parts; ++k) {
       const double from = trace.points[i - 1].t, to = trace.points[i].t,
                    t = std::lerp(from, to, 1.0 * k / parts);
       if (const Gap gap = gapAt(t); gap.size > worst.size)
-        worst = gap, at = t, stride = std::abs(to - from) / parts;
+        worst.widen(gap), at = t, stride = std::abs(to - from) / parts;
     }
   const Interval& interval = trace.path.interval;
   if (worst.size > resolution / 4)
@@ -46,24 +50,27 @@ Gap strayOf(const FinTrace& trace, const FinTrace& other, const Edge& edge) {
   return worst;
 }
 
-Gap finsApart(const Edge& edge) {
-  struct Apart : Gap {};
+Apart finsApart(const Edge& edge) {
   if (edge.curve || edge.fins.size() < 2) return {};
   return *remembered<Apart>(edge.memo, fitStamp(edge), [&] {
     Apart apart;
     for (Tag fin : edge.fins)
       for (Tag other : edge.fins)
-        if (fin != other && hasSurface(fin) && hasSurface(other))
-          apart.widen(strayOf(*FinTrace::of(fin), *FinTrace::of(other), edge));
+        if (fin != other && hasSurface(fin) && hasSurface(other)) {
+          const Apart stray = strayOf(*FinTrace::of(fin), *FinTrace::of(other), edge);
+          apart.widen(stray);
+          apart.atMiddle = std::max(apart.atMiddle, stray.atMiddle);
+        }
     return apart;
   });
 }
 
 // The tolerance is the radius of a tube, and the curves may lie on opposite sides of it. The programs
-// that write files find that radius from a few samples, and real ones fall short of it by a quarter.
-bool keepWithinTube(const Gap& apart, const Edge& edge) {
+// that write files find that radius from a few samples, so between these real files fall short of it.
+bool keepWithinTube(const Apart& apart, const Edge& edge) {
   constexpr double widest = 3.5;
-  return !exceeds(apart.size, edge.tolerance > 0 ? widest * edge.tolerance : resolution);
+  if (edge.tolerance == 0) return !exceeds(apart.size, resolution);
+  return !exceeds(apart.atMiddle, 2 * edge.tolerance) && !exceeds(apart.size, widest * edge.tolerance);
 }
 
 double distanceFrom(const Surface& surface, const Vec3& p, std::optional<UV> hint = {}) {
@@ -125,7 +132,7 @@ Faults findEdgeFaults(const Edge& edge) {
   Faults faults;
   const double tolerance = toleranceOf(edge.tag);
   for (const Course& course : coursesOf(edge)) checkCourse(edge, course, faults);
-  if (const Gap apart = finsApart(edge); !keepWithinTube(apart, edge))
+  if (const Apart apart = finsApart(edge); !keepWithinTube(apart, edge))
     faults.push_back({edge.tag, 0, apart.place, FaultState::SPCurvesApart});
   if (verticesTouch(edge)) faults.push_back({edge.tag, 0, {}, FaultState::VerticesTouch});
 
@@ -134,7 +141,7 @@ Faults findEdgeFaults(const Edge& edge) {
     const auto trace = FinTrace::of(fin);
     for (bool atEnd : {false, true})
       if (const Tag vertex = atEnd ? endOfFin(fin) : startOfFin(fin);
-          vertex && exceeds(heightOf(vertex, *trace, atEnd), std::max(toleranceOf(vertex), tolerance)))
+          vertex && exceeds(heightOf(vertex, *trace, atEnd), toleranceOf(vertex)))
         faults.push_back({faceOfFin(fin), vertex, positionOf(vertex), FaultState::VertexOffFace});
     if (exceeds(trace->standOff.size, tolerance))
       faults.push_back({faceOfFin(fin), edge.tag, trace->standOff.place, FaultState::EdgeOffFace});
@@ -228,8 +235,9 @@ void checkFaceFit(Tag face, Faults& faults) {
 Gap edgeGap(Tag tag) {
   const Edge& edge = get<Edge>(tag);
   require(isPlaced(tag), Result::CannotDo);
-  Gap gap = finsApart(edge);
-  if (keepWithinTube(gap, edge)) gap.size = std::min(gap.size, toleranceOf(tag));
+  const Apart apart = finsApart(edge);
+  Gap gap = apart;
+  if (keepWithinTube(apart, edge)) gap.size = std::min(gap.size, toleranceOf(tag));
   for (Tag fin : edge.fins)
     if (hasSurface(fin)) gap.widen(FinTrace::of(fin)->standOff);
   if (!edge.start)

@@ -13,6 +13,14 @@ bool endsMeet(const Curve& curve, double within) {
   return distance(curve.at(range.low), curve.at(range.high)) <= within;
 }
 
+// The two vertices of a tiny arc may be so roughly placed that their feet pass each other, which must not
+// send the edge right round its curve.
+bool haveChangedPlaces(const Vec3& first, const Vec3& firstFoot, const Vec3& second, const Vec3& secondFoot) {
+  constexpr double tiny = 1e-5;
+  const double roughness = distance(first, firstFoot) + distance(second, secondFoot);
+  return roughness > 2 * resolution && distance(firstFoot, secondFoot) < std::min(3 * roughness, tiny);
+}
+
 Path onClosedCurve(const CurvePtr& curve, const Vec3& atLow, const Vec3& atHigh, bool forward, bool whole) {
   const Interval range = curve->parameter().range;
   const double period = range.length();
@@ -23,6 +31,8 @@ Path onClosedCurve(const CurvePtr& curve, const Vec3& atLow, const Vec3& atHigh,
   const double low = footOf(atLow, range.low);
   double high = whole ? low + period : footOf(atHigh, range.high);
   if (high <= low) high += period;
+  if (!whole && high - low > period / 2 && haveChangedPlaces(atLow, curve->at(low), atHigh, curve->at(high)))
+    return {curve, {high - period, low}, !forward};
   return {curve, {low, high}, forward};
 }
 
