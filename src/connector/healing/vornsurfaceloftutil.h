@@ -1,5 +1,5 @@
 // New B-surfaces to put in the place of a faulty one: lofted through its sound iso-curves, or made again
-// from its net. A loft keeps the parameters and the normal of the surface.
+// from its net. A loft keeps the normal of the surface.
 #pragma once
 
 #include "session/kernel_call.h"

@@ -57,7 +57,9 @@ std::vector<double> unwrapped(const VORNMILKnotList& list) {
   std::vector<double> flat(degree);
   flat.insert(flat.end(), list.knots.begin(), list.knots.end());
   const double low = flat[degree], high = flat[poles];
-  flat.push_back(high + (flat[poles + degree - distinct] - low));
+  // By the step from the knot before, so that a repeated knot stays one to the last bit.
+  const int last = poles + degree - distinct;
+  flat.push_back(flat.back() + (flat[last] - flat[std::max(last - 1, degree)]));
   for (int i = degree - 1; i >= 0; --i) flat[i] = low - (high - flat[i + distinct]);
   if (distinct == poles) flat.back() = high;
   return flat;

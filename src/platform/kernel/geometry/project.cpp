@@ -9,7 +9,7 @@ namespace mil {
 namespace {
 
 constexpr int leastSteps = 6, mostHalvings = 5;
-constexpr double rimMargin = 0.01;       // of the range
+constexpr double overRim = 2e-6;
 constexpr double straightEnough = 1e-7;  // a loose tolerance is no reason to straighten a bent foot
 
 Vec3 asPoint(UV uv) { return {uv.u, uv.v, 0}; }
@@ -102,10 +102,14 @@ class Trail {
     return {uv, p, surface_.at(uv)};
   }
 
-  // The foot of a curve that strays over the rim goes on smoothly on the surface's extension.
-  Span withMargin(Span bounds) const {
+  // The foot of a curve that strays over the rim goes on smoothly on the surface's extension, but only as far
+  // as all programs extend a surface alike.
+  Span boundsNear(UV uv) const {
+    Span bounds = bounds_;
+    const SurfacePoint rim = surface_.evaluate({bounds.u.clamp(uv.u), bounds.v.clamp(uv.v)}, 1);
     for (int d : {0, 1}) {
-      const double margin = rimMargin * parameters_[d].range.length();
+      const double margin =
+          std::min(0.01 * parameters_[d].range.length(), overRim / length(d == 0 ? rim.du : rim.dv));
       if (parameters_[d].lowLimit != VORNMILParamLimitEnm::Pole) bounds[d].low -= margin;
       if (parameters_[d].highLimit != VORNMILParamLimitEnm::Pole) bounds[d].high += margin;
     }
@@ -115,7 +119,7 @@ class Trail {
   Foot seek(const Vec3& p, UV near, bool anywhere = false) const {
     UV uv = anywhere ? surface_.invert(p) : surface_.invert(p, near);
     if (!bounds_.u.contains(uv.u, -1e-12) || !bounds_.v.contains(uv.v, -1e-12))
-      uv = descend(surface_, p, uv, withMargin(bounds_));
+      uv = descend(surface_, p, uv, boundsNear(uv));
     return footAt(p, uv + periodsTowards(parameters_, uv, near));
   }
 

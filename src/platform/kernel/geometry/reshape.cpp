@@ -284,7 +284,7 @@ std::vector<double> stationsOfRibs(const std::vector<const BCurve*>& curves) {
   return stations;
 }
 
-std::vector<double> stationsByDistance(const std::vector<SplineNet>& nets) {
+std::vector<double> stationsByDistance(const std::vector<SplineNet>& nets, Interval range) {
   std::vector<double> stations{0};
   for (std::size_t i = 1; i < nets.size(); ++i) {
     double step = 0;
@@ -293,8 +293,22 @@ std::vector<double> stationsByDistance(const std::vector<SplineNet>& nets) {
     require(step > resolution, Result::CannotDo);
     stations.push_back(stations.back() + step);
   }
-  for (double& station : stations) station /= stations.back();
+  for (double& station : stations) station = range.at(station / stations.back());
   return stations;
+}
+
+// Through the nets, and on to the ends of `cover`: ribs left out there must not leave a face without surface.
+BSurfacePtr skin(const std::vector<SplineNet>& nets, const std::vector<double>& stations, int direction,
+                 Interval cover, bool periodicAlong) {
+  std::vector<Pole> rows;
+  for (const SplineNet& net : nets) rows.insert(rows.end(), net.poles.begin(), net.poles.end());
+  const bool closed = nets.size() > 3 && std::ranges::equal(nets.front().poles, nets.back().poles, {},
+                                                            &Pole::position, &Pole::position);
+  SplineNet net = interpolate(stations, std::move(rows), nets.front().rowCount(), closed);
+  net.rational = std::ranges::any_of(nets, &SplineNet::rational);
+  if (!closed) net = net.cut(hull(net.range(), cover));
+  require(hasSoundWeights(net), Result::CannotDo);
+  return net.surface(direction, net.distinctKnots(closed), nets.front().distinctKnots(periodicAlong));
 }
 
 }  // namespace
@@ -370,24 +384,17 @@ BCurvePtr fitChain(std::vector<Path> pieces, const std::vector<double>& paramete
 BSurfacePtr loft(const std::vector<const BCurve*>& curves) {
   require(curves.size() >= 2);
   const std::vector<SplineNet> nets = compatibleNets(curves);
-  std::vector<double> stations = stationsOfRibs(curves);
-  const Rib* rib = stations.empty() ? nullptr : static_cast<const Rib*>(curves.front());
-  if (!rib) stations = stationsByDistance(nets);
-
-  std::vector<Pole> rows;
-  for (const SplineNet& net : nets) rows.insert(rows.end(), net.poles.begin(), net.poles.end());
-  const bool closed = curves.size() > 3 && std::ranges::equal(nets.front().poles, nets.back().poles, {},
-                                                              &Pole::position, &Pole::position);
-  SplineNet skin = interpolate(stations, std::move(rows), nets.front().rowCount(), closed);
-  skin.rational = std::ranges::any_of(nets, &SplineNet::rational);
-  // Ribs left out at an end must not leave the face without a surface there.
-  if (rib && !closed) skin = skin.cut(hull(skin.range(), rib->across.range));
-  require(hasSoundWeights(skin), Result::CannotDo);
-
   const bool periodic =
       std::ranges::all_of(curves, [](const BCurve* curve) { return curve->knots.periodic; });
-  return skin.surface(rib ? rib->direction : 1, skin.distinctKnots(closed),
-                      nets.front().distinctKnots(periodic));
+  const std::vector<double> stations = stationsOfRibs(curves);
+  if (stations.empty()) return skin(nets, stationsByDistance(nets, {0, 1}), 1, {0, 1}, periodic);
+
+  const Rib& rib = *static_cast<const Rib*>(curves.front());
+  const BSurfacePtr asBefore = skin(nets, stations, rib.direction, rib.across.range, periodic);
+  if (!findFold(*asBefore) && !findCrossing(*asBefore)) return asBefore;
+  // Where the old parameter runs very unevenly, the skin overshoots between the ribs.
+  return skin(nets, stationsByDistance(nets, {stations.front(), stations.back()}), rib.direction,
+              rib.across.range, periodic);
 }
 
 }  // namespace mil

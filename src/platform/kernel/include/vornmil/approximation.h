@@ -64,7 +64,8 @@ VORNMILResult VORNMILCreateBSplSrfVIsoparamBSpline(int surface, double v, int& b
 
 struct VORNMILBSplCrvMakeLoftedBSplSrfOpt {};
 // A skin through two or more B-curves. Through iso-curves of one surface, made by the calls above, it
-// keeps that surface's parameters and normal; otherwise u runs along the curves and v from 0 to 1 across.
+// keeps that surface's normal, and its parameters unless they make it fold; otherwise u runs along the curves
+// and v from 0 to 1 across.
 VORNMILResult VORNMILCreateLoftedBSplSrfFromBSplCrv(const VORNMILTags& curves,
                                                     const VORNMILBSplCrvMakeLoftedBSplSrfOpt& options,
                                                     int& bSurface);
