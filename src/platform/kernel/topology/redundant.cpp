@@ -146,10 +146,10 @@ void absorbFace(Tag leader, Tag face, const Tags& goingEdges) {
   }
 }
 
+// The faces absorbed are left without loops.
 void mergePatch(const Patch& patch) {
   const Tag leader = patch.faces.front();
-  const Tags absorbed(patch.faces.begin() + 1, patch.faces.end());
-  for (const Tag face : absorbed) absorbFace(leader, face, patch.edges);
+  for (const Tag face : std::span(patch.faces).subspan(1)) absorbFace(leader, face, patch.edges);
 
   const auto goes = [&](Tag fin) { return std::ranges::binary_search(patch.edges, get<Fin>(fin).edge); };
   Relinking boundary;
@@ -170,7 +170,6 @@ void mergePatch(const Patch& patch) {
   }
   boundary.apply();
   destroyAll(patch.edges);
-  destroyAll(absorbed);
 
   vertices = inCreationOrder(vertices);
   for (const Tag vertex : vertices)
@@ -276,11 +275,14 @@ void removeRedundantEdges(const Tags& edges) {
     for (const Tag fin : get<Edge>(edge).fins) faces.push_back(faceOfFin(fin));
   const std::unordered_set<Tag> candidates(edges.begin(), edges.end());
   std::unordered_set<Tag> taken;
+  Tags absorbed;
   for (const Tag face : inCreationOrder(faces)) {
     if (!taken.insert(face).second || !get<Face>(face).surface) continue;
     const Patch patch = growPatch(face, candidates, taken);
-    if (!patch.edges.empty()) attempt([&] { return mergePatch(patch), true; });
+    if (!patch.edges.empty() && attempt([&] { return mergePatch(patch), true; }))
+      absorbed.insert(absorbed.end(), patch.faces.begin() + 1, patch.faces.end());
   }
+  destroyAll(absorbed);  // all at once, since each time costs a pass over the shell
 }
 
 void removeRedundantVertices(const Tags& vertices) {
