@@ -28,6 +28,8 @@ bool Ps_Healer2::healBody() {
       VORNWarningEvent::Fire("One or more sliver face with intersection found. Deleting this face from body.");
     RemoveBadFacesFromBody();
     FixRemainingErrors();
+  } else {
+    turnReversedFaces();
   }
   if (_bodyType == Ps_BodyType::Solid) FixBodyStateInsideOut();
   return true;

@@ -81,6 +81,7 @@ class Ps_Healer2 {
 
   void mendFault(const VORNMILCheckError& fault, VORNHashList<int>& edgesToMend);
   void mendDeeply(VORNHashList<int>& edgesToMend);
+  void turnReversedFaces();
   VORNMILResult rebuildFromFaces(const VORNMILTags& faces);
   VORNMILResult FixRemainingErrors();
 

@@ -25,6 +25,10 @@ VORNHashList<int> mendEdges(const VORNMILTags& edges) {
   return vertices;
 }
 
+Ps_Faults loopFaults(int body) {
+  return bodyFaults(body, checkOnly(Ps_Tests::Loops, std::max(1000, countOf(askOr(VORNMILBodyGetFaces, body)))));
+}
+
 struct BadLoopRecord {
   enum class Case { MayBeReversed = 1, Unclear = 2, NoLoop = 3, OnlyHoles = 4, Other = 5 };
   int face = 0;
@@ -146,8 +150,7 @@ void Ps_Healer2::mendDeeply(VORNHashList<int>& edgesToMend) {
 }
 
 VORNMILResult Ps_Healer2::RemoveBadLoop() {
-  const int faceCount = countOf(askOr(VORNMILBodyGetFaces, _body));
-  const Ps_Faults faults = bodyFaults(_body, checkOnly(Ps_Tests::Loops, std::max(1000, faceCount)));
+  const Ps_Faults faults = loopFaults(_body);
   VORNMILResult result = faults.result;
   for (const VORNMILCheckError& fault : faults) {
     if (fault.state != Ps_FaultState::BadLoops) continue;
@@ -156,6 +159,12 @@ VORNMILResult Ps_Healer2::RemoveBadLoop() {
     if (ok(result) && record.markBad) _badFaces.push_back(record.face);
   }
   return result;
+}
+
+// The one repair of loops that risks nothing, for files that give a face the wrong side of its surface.
+void Ps_Healer2::turnReversedFaces() {
+  for (const VORNMILCheckError& fault : loopFaults(_body))
+    Ps_Rollback::guarded([&] { return ok(reattachFaceSurface(fault.entity)) && !faceCheckReportsFaults(fault.entity); });
 }
 
 bool Ps_Healer2::IsSliver(int face) {

@@ -130,6 +130,11 @@ Node PartWriter::edgeCurve(const Edge& edge) {
   if (!edge.curve) return edge.nominalCurve ? curveNode(edge.nominalCurve, edge.sense) : Node();
   const GeometryRecord& record = get<GeometryRecord>(edge.curve);
   const TrimmedCurve* trimmed = record.shape->as<TrimmedCurve>();
+  // One vertex cannot tell which piece is meant of a curve that only closes within its tolerance.
+  if (edge.start && edge.start == edge.end && !trimmed && !curveAt(edge.curve)->parameter().closed()) {
+    const Path path = edgePath(edge.tag);
+    return writeTrimmed(nullptr, curveNode(edge.curve, path.forward), path, endsOf(*path.curve, path.interval));
+  }
   return curveNode(trimmed && !endsAtVertices(*trimmed, edge, edge.sense) ? record.bases[0] : edge.curve,
                    edge.sense);
 }

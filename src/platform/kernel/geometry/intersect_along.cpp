@@ -120,6 +120,17 @@ std::optional<Trace> traceBeside(const Tracer& tracer, const Path& guide) {
   return trace;
 }
 
+// Any short enough piece of a curve is straight, but other programs expect the lines on a cylinder or cone
+// to be its rulings.
+bool isRuling(const Curve& line, const Surface& surface, const Chart& chart) {
+  constexpr double further = 1e-3;
+  if (!surface.as<Cylinder>() && !surface.as<Cone>()) return true;
+  return std::ranges::any_of(std::array{-further, further}, [&](double step) {
+    const Vec3 p = line.at(line.invert(chart.points.front()) + step);
+    return surface.at(surface.invert(p)) == p;
+  });
+}
+
 Path pathOnConic(const CurvePtr& conic, const std::vector<Vec3>& points, bool closed) {
   Interval interval{conic->invert(points.front()), conic->invert(points.back())};
   if (closed) interval.high = interval.low + twoPi;
@@ -135,7 +146,8 @@ std::optional<Path> intersectAlong(const SurfacePtr& first, const SurfacePtr& se
   Chart chart;
   for (const Station& station : trace->stations) chart.points.push_back(station.point);
   if (const CurvePtr conic = conicThrough(chart.points, onSurface))
-    if (conic->parameter().closed() || !trace->closed) return pathOnConic(conic, chart.points, trace->closed);
+    if (conic->parameter().closed() || (!trace->closed && isRuling(*conic, *first, chart) && isRuling(*conic, *second, chart)))
+      return pathOnConic(conic, chart.points, trace->closed);
 
   for (std::size_t i = 1; i < chart.points.size(); ++i)
     chart.chordalError =
