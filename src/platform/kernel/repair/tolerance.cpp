@@ -1,9 +1,6 @@
 #include "repair/tolerance.h"
 
 #include "check/check.h"
-#include "geometry/approximate.h"
-#include "geometry/spline_net.h"
-#include "measure/trace.h"
 #include "repair/vertex_position.h"
 #include "topology/assemble.h"
 
@@ -13,8 +10,7 @@ namespace {
 constexpr double margin = 1.2;
 constexpr double leastTolerance = 2 * resolution;  // of an edge that has to be tolerant
 // Geometry that is rebuilt may move by this many times the gap: further, and the gap was not its cause.
-constexpr double reachPerGap = 10;
-constexpr double usualReach = 1e-5;  // of a vertex, whose gap may be small by chance
+constexpr double reachPerGap = 5;
 constexpr int samples = 8;
 
 std::vector<SurfacePtr> surfacesAt(Tag edge) {
@@ -90,9 +86,9 @@ void straightenIfTurnedRound(Tag edge) {
   const Edge& record = get<Edge>(edge);
   if (!record.curve || record.start == record.end) return;
   const double chord = distance(positionOf(record.start), positionOf(record.end));
-  if (chord > usualReach || chord < resolution) return;
+  if (chord > likelyGap || chord < resolution) return;
   const Path path = edgePath(edge);
-  const bool longWay = distance(path.at(0.5), path.at(0)) > 2 * usualReach;
+  const bool longWay = distance(path.at(0.5), path.at(0)) > 2 * likelyGap;
   if (!longWay && path.forward == record.sense && path.interval.length() > 0) return;
 
   const std::size_t before = longWay ? boundaryFaultsAt(edge) : 0;
@@ -103,39 +99,7 @@ void straightenIfTurnedRound(Tag edge) {
   });
 }
 
-// An end that misses a pole by a little would swing right round it in (u, v), so the path is bent on to it.
-Path pinnedToPoles(const Path& path, const Surface& surface, double accuracy) {
-  const auto layout = SurfaceLayout::of(surface);
-  if (layout->poles.empty()) return path;
-  const double reach =
-      std::min(std::max(usualReach, reachPerGap * accuracy), distance(path.at(0), path.at(0.5)) / 4);
-  const auto wayToPole = [&](double t) {
-    const Vec3 end = path.curve->at(t);
-    const SurfaceLayout::Pole* pole = layout->poleAt(end, {}, reach);
-    return pole ? pole->position - end : Vec3{};
-  };
-  const Vec3 atLow = wayToPole(path.interval.low), atHigh = wayToPole(path.interval.high);
-  if (std::max(length(atLow), length(atHigh)) < accuracy / 10) return path;
-
-  SplineNet net = SplineNet::of(*toBCurve(*path.curve, path.interval, accuracy / 4)).clamped();
-  for (int i = 0; i < net.rowCount(); ++i)
-    net.at(i).weighted += (atLow + (atHigh - atLow) * (i / (net.rowCount() - 1.0))) * net.at(i).weight;
-  return {net.curve(), net.range(), path.forward};
-}
-
 double projectionAccuracy(double tolerance) { return std::max(tolerance / 4, resolution / 2); }
-
-// Beside a pole or a corner of its surface, the foot of a curve that stands off jumps about, and cannot be
-// followed as closely as elsewhere.
-BCurvePtr footOf(const Path& path, const Surface& surface, double accuracy) {
-  for (int retries = 3;; --retries, accuracy *= 3) {
-    try {
-      return projectToSurface(*path.curve, path.interval, surface, accuracy);
-    } catch (const Failure&) {
-      if (retries == 0) throw;
-    }
-  }
-}
 
 void projectBareFins(Tag edge, double accuracy) {
   const Tags fins = get<Edge>(edge).fins;
@@ -161,7 +125,7 @@ bool closeGap(Tag edge, double gap, double limit) {
 bool moveIfOff(Tag vertex, double limit) {
   const double gap = vertexGap(vertex).size;
   if (gap <= toleranceOf(vertex)) return false;
-  setPosition(vertex, bestPosition(vertex, std::min(limit, std::max(usualReach, reachPerGap * gap))));
+  setPosition(vertex, bestPosition(vertex, std::min(limit, std::max(likelyGap, reachPerGap * gap))));
   return true;
 }
 
@@ -172,15 +136,6 @@ bool settleTolerance(Tag vertex, double limit) {
 }
 
 }  // namespace
-
-void projectFin(Tag fin, const Path& path, double accuracy) {
-  const Tag surfaceTag = get<Face>(faceOfFin(fin)).surface;
-  const SurfacePtr surface = surfaceAt(surfaceTag);
-  const auto onSurface =
-      std::make_shared<SPCurve>(surface, footOf(pinnedToPoles(path, *surface, accuracy), *surface, accuracy));
-  const auto trimmed = std::make_shared<TrimmedCurve>(onSurface, onSurface->parameter().range);
-  setFinCurve(fin, addGeometry(trimmed, {surfaceTag}), path.forward);
-}
 
 void makeTolerant(Tag edge, double tolerance) {
   tolerance = std::max(tolerance, resolution);

@@ -5,6 +5,9 @@
 
 namespace mil {
 
+// What foreign geometry may be out by, even where the gap that is measured happens to be smaller.
+inline constexpr double likelyGap = 1e-5;
+
 // Gives each fin that has no curve an SP-curve, projected from the edge's path well within the
 // tolerance; drops the edge's curve; raises its vertices to at least the same tolerance.
 void makeTolerant(Tag edge, double tolerance);
