@@ -1,5 +1,6 @@
 // Makes edges and vertices agree with their faces.
 #include "healing/ps_healer2.h"
+#include "healing/repair_helpers.h"
 #include "healing/shared_repairs.h"
 
 using enum VORNMILResult;
@@ -44,6 +45,19 @@ bool isShorterThan(int edge, double length) {
   const auto [start, end] = endsOfEdge(edge);
   if (start && chordOfEdge(edge) > length + toleranceOfVertex(start) + toleranceOfVertex(end)) return false;
   return lengthOfEdge(edge).value_or(length) < length;
+}
+
+// A triangle that has lost its short side is two edges with nothing between them.
+void dissolveIfFlat(int face) {
+  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+  double area = 0, perimeter = 0;
+  if (edges.size() != 2 || !getMassProps(face, area, perimeter)) return;
+  const auto [start, end] = endsOfEdge(edges[0]);
+  if (std::abs(area) > perimeter / 2 * std::max(toleranceOfVertex(start), toleranceOfVertex(end))) return;
+  const bool dissolved = Ps_Rollback::guarded([&] {
+    return ok(VORNMILFaceUnslit(face, edges[0])) && ok(repairAtRisingTolerance(edges[0]));
+  });
+  if (dissolved) announceFaceRemoved(face);
 }
 
 VORNMILResult repairFaceInKernel(int face, bool fixSelfIntersection) {
@@ -152,7 +166,8 @@ VORNMILResult Ps_Healer2::FaceRepair(int face) {
 VORNMILResult Ps_Healer2::FixEdgeVerticesTouch(int edge, Collapse mode) {
   const double length = lengthOfEdge(edge).value_or(0);
   if (length >= shortEdge && mode != Collapse::Always) return Ok;
-  for (int face : askOr(VORNMILEdgeGetFaces, edge))
+  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
+  for (int face : faces)
     if (askOr(VORNMILFaceGetEdges, face).size() < 3 && IsSliver(face)) return Ok;
 
   VORNMILResult result = NotDone;
@@ -165,6 +180,7 @@ VORNMILResult Ps_Healer2::FixEdgeVerticesTouch(int edge, Collapse mode) {
   };
   const auto [first, second] = endsOfEdge(edge);
   if (!mergeAway(first, second)) mergeAway(second, first);
+  if (!isEntity(edge)) std::ranges::for_each(faces, dissolveIfFlat);
   return result;
 }
 

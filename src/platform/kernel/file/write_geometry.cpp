@@ -49,13 +49,23 @@ bool endsAtVertices(const TrimmedCurve& curve, const Edge& edge, bool withEdge) 
   return fits(edge.start, ends[!withEdge]) && fits(edge.end, ends[withEdge]);
 }
 
+// Vertices leave a reader in doubt about the piece that is meant of a curve that closes only within their
+// tolerance, and about their feet on an ellipse that they stand off.
+bool needsTrimming(const Edge& edge) {
+  if (!edge.start || !get<Vertex>(edge.start).point || !get<Vertex>(edge.end).point) return false;
+  const CurvePtr curve = curveAt(edge.curve);
+  if (edge.start == edge.end && !curve->parameter().closed()) return edgePath(edge.tag).interval.length() > 0;
+  return curve->as<Ellipse>() && std::max(toleranceOf(edge.start), toleranceOf(edge.end)) > resolution;
+}
+
 // A fin whose vertices cannot place it takes the whole of its curve.
 Path pathOfFin(const Fin& fin) {
+  const CurvePtr curve = curveAt(fin.curve);
+  const Path whole{curve, curve->parameter().range, fin.curveSense};
   try {
-    return finPath(fin.tag);
+    return finPath(fin.tag).interval.length() > 0 ? finPath(fin.tag) : whole;
   } catch (const Failure&) {
-    const CurvePtr curve = curveAt(fin.curve);
-    return {curve, curve->parameter().range, fin.curveSense};
+    return whole;
   }
 }
 
@@ -130,8 +140,7 @@ Node PartWriter::edgeCurve(const Edge& edge) {
   if (!edge.curve) return edge.nominalCurve ? curveNode(edge.nominalCurve, edge.sense) : Node();
   const GeometryRecord& record = get<GeometryRecord>(edge.curve);
   const TrimmedCurve* trimmed = record.shape->as<TrimmedCurve>();
-  // One vertex cannot tell which piece is meant of a curve that only closes within its tolerance.
-  if (edge.start && edge.start == edge.end && !trimmed && !curveAt(edge.curve)->parameter().closed()) {
+  if (!trimmed && needsTrimming(edge)) {
     const Path path = edgePath(edge.tag);
     return writeTrimmed(nullptr, curveNode(edge.curve, path.forward), path, endsOf(*path.curve, path.interval));
   }

@@ -47,10 +47,14 @@ BCurvePtr keptWithin(const BCurvePtr& foot, const Surface& surface) {
   const Span span = surface.reach();
   const auto inside = [&](Vec3 uv) {
     for (int d : {0, 1})
-      if (!surface.parameter(d).closed()) uv[d] = span[d].clamp(uv[d]);
+      if (!surface.parameter(d).periodic()) uv[d] = span[d].clamp(uv[d]);
     return uv;
   };
-  const auto apart = [&](const Vec3& a, const Vec3& b) { return distance(surface.at({a.x, a.y}), surface.at({b.x, b.y})); };
+  const auto excess = [&](const Vec3& uv) {
+    const Vec3 rim = inside(uv);
+    const SurfacePoint there = surface.evaluate({rim.x, rim.y}, 1);
+    return length(there.du * (uv.x - rim.x) + there.dv * (uv.y - rim.y));
+  };
   std::vector<Vec3> poles = foot->poles;
   const std::vector<double> knots = foot->knots.expanded();
   const int degree = foot->knots.degree;
@@ -59,8 +63,9 @@ BCurvePtr keptWithin(const BCurvePtr& foot, const Surface& surface) {
     if (length(inside(poles[i]) - poles[i]) == 0) continue;
     // A control point may lie outside while the curve beside it does not.
     const Vec3 beside = foot->at(std::accumulate(&knots[i + 1], &knots[i + 1] + degree, 0.0) / degree);
-    if (length(inside(beside) - beside) > 0 && apart(inside(poles[i]), poles[i]) <= likelyGap)
-      poles[i] = inside(poles[i]), moved = true;
+    if (length(inside(beside) - beside) == 0) continue;
+    if (excess(poles[i]) > likelyGap) return foot;  // it is meant to go on
+    poles[i] = inside(poles[i]), moved = true;
   }
   return moved ? std::make_shared<BCurve>(foot->knots, poles, foot->weights, 2) : foot;
 }
