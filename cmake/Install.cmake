@@ -9,7 +9,7 @@ install(TARGETS VORNMil VORNFramework VORNParasolid EXPORT Vorn INCLUDES DESTINA
 foreach(library VORNMil VORNFramework)
   target_compile_features(${library} INTERFACE cxx_std_20)
 endforeach()
-install(TARGETS VORNStep vorn)
+install(TARGETS VORNStep vorn LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY src/platform/kernel/include/ src/platform/framework/include/ src/connector/
         DESTINATION ${header_folder} FILES_MATCHING PATTERN "*.h")
 
