@@ -24,10 +24,13 @@ bool isValid(const Curve& curve) {
   if (!(range.length() > 0) || !std::isfinite(length(curve.at(range.middle())))) return false;
   const auto* embedded = untrimmed(curve).as<SPCurve>();
   if (!embedded) return true;
+  constexpr double besidePole = 1e-5;
   const Span allowed{allowedRange(*embedded->surface, 0), allowedRange(*embedded->surface, 1)};
   return std::ranges::all_of(embedded->uvCurve->pieces(range), [&](double t) {
     const UV uv = embedded->uv(t);
-    return allowed.u.contains(uv.u) && allowed.v.contains(uv.v);
+    const UV within{allowed.u.clamp(uv.u), allowed.v.clamp(uv.v)};
+    // Beside a pole a parameter may be far out while the point is not.
+    return length(uv - within) == 0 || distance(embedded->surface->at(within), embedded->at(t)) < besidePole;
   });
 }
 
