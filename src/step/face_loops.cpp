@@ -22,10 +22,33 @@ bool isChain(const Edges& edges) {
   return true;
 }
 
-// Some files list a loop's edges in another order than they are walked in.
-Edges inOrder(Edges edges) {
-  if (isChain(edges)) return edges;
-  std::ranges::reverse(edges);
+// Some files give some edges their two vertices the wrong way round. The edges that have to be read so for
+// the list to be a chain; none when that does not make it one.
+Edges withEndsSwapped(const Edges& edges) {
+  const auto touches = [](const TopoDS_Edge& edge, const TopoDS_Vertex& vertex) {
+    return startOf(edge).IsSame(vertex) || endOf(edge).IsSame(vertex);
+  };
+  if (edges.size() < 3) return {};
+  Edges swapped;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const TopoDS_Edge &before = edges[(i + edges.size() - 1) % edges.size()], &after = edges[(i + 1) % edges.size()];
+    if (touches(before, startOf(edges[i])) && touches(after, endOf(edges[i]))) continue;
+    if (!touches(before, endOf(edges[i])) || !touches(after, startOf(edges[i]))) return {};
+    swapped.push_back(edges[i]);
+  }
+  return 2 * swapped.size() <= edges.size() ? swapped : Edges{};
+}
+
+// Others list a loop's edges in another order than they are walked in.
+Edges inOrder(Edges edges, Edges& swappedEnds) {
+  for (bool backwards : {false, true}) {
+    if (backwards) std::ranges::reverse(edges);
+    if (isChain(edges)) return edges;
+    if (const Edges swapped = withEndsSwapped(edges); !swapped.empty()) {
+      swappedEnds.insert(swappedEnds.end(), swapped.begin(), swapped.end());
+      return edges;
+    }
+  }
   for (auto edge = edges.begin(); edge + 1 < edges.end(); ++edge) {
     const auto follows = [end = endOf(*edge)](const TopoDS_Edge& other) { return startOf(other).IsSame(end); };
     if (const auto next = std::find_if(edge + 1, edges.end(), follows); next != edges.end()) std::iter_swap(edge + 1, next);
@@ -47,7 +70,7 @@ FaceLoops loopsAsGiven(const TopoDS_Face& face) {
     }
     if (wire.Value().Orientation() == TopAbs_REVERSED) std::ranges::reverse(edges);
     if (!edges.empty())
-      given.loops.push_back(inOrder(std::move(edges)));
+      given.loops.push_back(inOrder(std::move(edges), given.swappedEnds));
     else if (!pole.IsNull())
       given.poles.push_back(pole);
   }

@@ -13,6 +13,8 @@ struct FaceLoops {
   std::vector<std::vector<TopoDS_Edge>> loops;
   // The points at which the face closes over a pole of its surface.
   std::vector<TopoDS_Vertex> poles;
+  // The edges whose two vertices have to change places before the loops close.
+  std::vector<TopoDS_Edge> swappedEnds;
 };
 
 FaceLoops loopsOf(const TopoDS_Face& face);

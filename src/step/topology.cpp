@@ -59,6 +59,7 @@ const Face* Part::addFace(const TopoDS_Face& shape) {
       edge->coedges.push_back(&coedge);
     }
   }
+  for (const TopoDS_Edge& edge : boundary.swappedEnds) swapEnds(edge);
   for (const TopoDS_Vertex& pole : boundary.poles)
     face.loops.push_back(&loops_.emplace_back(Loop{&face, {}, vertexFor(pole)}));
   return &face;
@@ -84,6 +85,21 @@ Edge* Part::edgeFor(const TopoDS_Shape& shape) {
   if (start) start->edges.push_back(&edge);
   if (end && end != start) end->edges.push_back(&edge);
   return &edge;
+}
+
+// Open CASCADE has made the curve fit the vertices as they were: the long way round if it is periodic, else
+// by reversing it. Both faces ask, and the edge is turned once.
+void Part::swapEnds(const TopoDS_Edge& shape) {
+  Edge& edge = *edgeFor(shape);
+  if (edge.start != vertexFor(TopExp::FirstVertex(shape))) return;
+  std::swap(edge.start, edge.end);
+  double first = 0, last = 0;
+  const Handle(Geom_Curve) curve = BRep_Tool::Curve(shape, first, last);
+  if (!curve) return;
+  if (curve->IsPeriodic() && last - first > curve->Period() / 2)
+    edge.curve.emplace(curve, last, first + curve->Period());
+  else
+    edge.curve.emplace(curve->Reversed(), curve->ReversedParameter(last), curve->ReversedParameter(first));
 }
 
 Vertex* Part::vertexFor(const TopoDS_Shape& shape) {

@@ -2,6 +2,7 @@
 // degenerate edges that only Open CASCADE needs.
 #pragma once
 
+#include <TopoDS_Edge.hxx>
 #include <deque>
 #include <optional>
 
@@ -75,6 +76,7 @@ class Part {
   const Face* addFace(const TopoDS_Face& shape);
   const Shell* addWire(const TopoDS_Shape& shape);
   Edge* edgeFor(const TopoDS_Shape& shape);
+  void swapEnds(const TopoDS_Edge& shape);
   Vertex* vertexFor(const TopoDS_Shape& shape);
 
   const Definition& definition_;

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "geometry/near_misses.h"
 #include "geometry/ps_splineutil.h"
 #include "healing/faults.h"
 #include "model/ps_adapters.h"
+#include "session/ps_optiondoc.h"
 
 namespace {
 
@@ -88,6 +90,8 @@ int makeOffset(int base, double distance) {
 }
 
 int makeSpun(int profile, const Gk_Domain& domain, const VORNMILAxisDef& axis) {
+  if (VORNMILBSplCrvDef spline; Ps_OptionDoc::DoHealing() && ok(VORNMILGetBSplineCurve(profile, spline)) && closeAtAxis(spline, axis))
+    discard(std::exchange(profile, make(VORNMILCreateBSplineCurve, spline)));
   int trimmed = 0, surface = 0;
   if (!Gk_Func::equal(domain.length(), 0, Gk_Def::FuzzReal))
     VORNMILCreateTrimCurve(profile, {domain.low, domain.high}, trimmed);

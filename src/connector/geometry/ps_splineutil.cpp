@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "geometry/kernel_geometry.h"
+#include "geometry/near_misses.h"
 #include "healing/faults.h"
 #include "healing/fit_cylinder.h"
 #include "model/ps_adapters.h"
@@ -125,8 +126,8 @@ VORNMILResult makeClosedSurfacePeriodic(int& surface) {
   if (!Ps_OptionDoc::DoHealing()) return VORNMILResult::Ok;
   VORNMILBSplSrfDef record;
   const VORNMILResult read = VORNMILGetBSplineSurface(surface, record);
-  const bool inU = record.u.closed && !record.u.periodic && isSurfaceClosedInU(surface);
-  const bool inV = record.v.closed && !record.v.periodic && isSurfaceClosedInV(surface);
+  const bool inU = record.u.closed && !record.u.periodic && (isSurfaceClosedInU(surface) || evenOutSeam(record, 0));
+  const bool inV = record.v.closed && !record.v.periodic && (isSurfaceClosedInV(surface) || evenOutSeam(record, 1));
   if (!inU && !inV) return read;
   record.u.periodic |= inU;
   record.v.periodic |= inV;

@@ -127,6 +127,7 @@ void Ps_Healer2::mendFault(const VORNMILCheckError& fault, VORNHashList<int>& ed
       _cleanModel = true;
       if (isDeep()) Ps_Rollback::guarded([&] { return DoOptimiseEdge(fault.entity); });
       FixEdgeVerticesTouch(fault.entity);
+      edgesToMend.insert(fault.entity);  // if it is still there, short neighbours may have to go with it
       break;
     case MissingVertex: imprintPosition(fault.entity, fault.point); break;
     case BadRegions: VORNMILBodyRepairShells(_body); break;

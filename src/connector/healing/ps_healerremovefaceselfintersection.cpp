@@ -34,12 +34,20 @@ Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
   return etchPosition(edge, position);
 }
 
-// The faces that a split made, if any; nothing for a crossing of no known kind.
+std::size_t faultCountOf(int face) {
+  return faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Boundary | Ps_Tests::Loops)).size();
+}
+
+// The faces that a split made, if any. Nothing, with the vertices that were tried taken out again, for a
+// crossing of no known kind and for one that its removal did not cure.
 std::optional<VORNMILTags> removeCrossing(int face, const VORNMILCheckError& fault) {
+  const std::size_t before = faultCountOf(face);
   Remover remover(face, fault.point);
-  if (!ok(remover.ClassifyIntersection(face, fault.point, fault))) return {};
-  remover.RemoveIntersection();
-  return remover.GetNewFaces();
+  const bool removed = Ps_Rollback::guarded([&] {
+    return ok(remover.ClassifyIntersection(face, fault.point, fault)) && ok(remover.RemoveIntersection()) &&
+           (!remover.GetNewFaces().empty() || faultCountOf(face) < before);
+  });
+  return removed ? std::optional(remover.GetNewFaces()) : std::nullopt;
 }
 
 }  // namespace
