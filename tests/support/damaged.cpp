@@ -92,6 +92,22 @@ Damaged shortEdgePrism() { return {roughened(prism(chamferedSquare(4e-7))), cube
 
 Damaged shortEdgeSheet() { return {roughened(flatSheet(chamferedSquare(4e-7))), 0, square}; }
 
+Damaged turnedFilletSheet() {
+  constexpr double radius = side / 10, overshoot = 5e-7;
+  const auto faces = [&] {
+    const Tags corners = cornersAt({{0, 0, 0},
+                                    {side / 2 + overshoot, 0, 0},
+                                    {side / 2, 0, 0},
+                                    {side, 0, 0},
+                                    {side, side, 0},
+                                    {0, side, 0}});
+    const Tags edges = polygon(corners);
+    setEdgeCurve(edges[1], addGeometry(std::make_shared<Circle>(Frame{{side / 2, radius, 0}}, radius)), true);
+    return Tags{flatFace(edges)};
+  };
+  return {built(faces, Filling::Void), 0, square};
+}
+
 Damaged spikedSheet() {
   // The way back from the corner dips under the base for its first twentieth of a millimetre.
   constexpr double dip = 0.0025;
@@ -107,8 +123,8 @@ Damaged spikedSheet() {
 
 Damaged needleSheet(double shareBack) {
   const double foot = (2 - shareBack) * side;
-  return {flatSheet({{0, 0, 0}, {side, 0, 0}, {2 * side, 0, 0}, {foot, 0, 0}, {side, side, 0}, {0, side, 0}}), 0,
-          (side + foot) / 2 * side};
+  return {flatSheet({{0, 0, 0}, {side, 0, 0}, {2 * side, 0, 0}, {foot, 0, 0}, {side, side, 0}, {0, side, 0}}),
+          0, (side + foot) / 2 * side};
 }
 
 Damaged omegaSheet() {
@@ -123,10 +139,12 @@ Damaged sheetWithSliver() {
   constexpr double hair = 1e-5;
   const auto faces = [] {
     const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
-    const Tags sides = polygon(corners), tips = cornersAt({{side + 2 * hair, 0, 0}, {side - hair, side, 0}});
-    const Tag main = flatFace(sides);
-    return Tags{main, flatFace({straightEdge(corners[1], tips[0]), straightEdge(tips[0], tips[1]),
-                                straightEdge(tips[1], corners[2]), -sides[1]})};
+    const Tags sides = polygon(corners);
+    const auto wave = std::make_shared<BCurve>(
+        bezier(3),
+        std::vector<Vec3>{
+            {side, 0, 0}, {side + 2 * hair, side / 3, 0}, {side - hair, 2 * side / 3, 0}, {side, side, 0}});
+    return Tags{flatFace(sides), flatFace({edgeOn(wave, corners[1], corners[2]), -sides[1]})};
   };
   return {built(faces, Filling::Void), 0, square};
 }

@@ -20,6 +20,8 @@ Damaged blockWithGap(double gap = 2e-6);
 Damaged shortEdgePrism();
 // A sheet with such an edge in its outline.
 Damaged shortEdgeSheet();
+// A sheet with a tiny arc in its outline, whose ends have changed places on the circle.
+Damaged turnedFilletSheet();
 // A sheet in which two edges that meet at a sharp corner cross again just before it.
 Damaged spikedSheet();
 // A sheet whose outline runs out along a line, and comes back along that share of it.

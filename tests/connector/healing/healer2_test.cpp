@@ -3,7 +3,7 @@
 #include "attributes/ps_attribtransfer.h"
 #include "connector/connector_test.h"
 #include "healing/ps_healer.h"
-#include "healing/queries.h"
+#include "healing/shared_repairs.h"
 #include "model/ps_cocoontag.h"
 #include "session/ps_optiondoc.h"
 #include "support/damaged.h"
@@ -41,6 +41,7 @@ TEST_F(Healer2, EachStageMendsTheDamageItIsFor) {
       {"wide gap", [] { return samples::blockWithGap(3e-4); }, 0},
       {"short edge of a solid", samples::shortEdgePrism, 0},
       {"short edge of a sheet", samples::shortEdgeSheet, 0},
+      {"short edge that rounding has turned round", samples::turnedFilletSheet, 0},
       {"spike", samples::spikedSheet, 0},
       {"omega", samples::omegaSheet, 0},
       {"inside out", samples::insideOutBlock, 0},
@@ -65,23 +66,37 @@ TEST_F(Healer2, MendsRoughSolidsAndLeavesSoundOnesExact) {
       EXPECT_EQ(tagsOf(healed(sound, depth)), VORNMILTags{sound});
       EXPECT_EQ(ask(VORNMILBodyGetEdges, sound), edges);
       for (int edge : edges) EXPECT_EQ(toleranceOfEdge(edge), VORNMILLimits::exactTolerance);
-      if (!edges.empty()) expectHealed({samples::roughened(sound, 1e-6, true), solid.volume, solid.area}, depth);
+      if (!edges.empty())
+        expectHealed({samples::roughened(sound, 1e-6, true), solid.volume, solid.area}, depth);
     }
   EXPECT_TRUE(events.warnings.empty() && events.losses.empty());
 }
 
-TEST_F(Healer2, AFaceThatIsCutOutIsReportedLost) {
-  const int body = samples::bodyWith(Ps_FaultState::BadLoops), sheet = samples::sheetWithSliver().body;
-  healed(body, 1);
-  EXPECT_TRUE(events.losses.empty()) << "a face that stays is no loss";
-  const Ps_Bodies bodies = healed(sheet, 1);
-  EXPECT_EQ(bodies.at(0).getNumberOfFaces(), 1);
+TEST_F(Healer2, ASliverThatIsCutOutIsNoLossButAFaceIs) {
+  EXPECT_EQ(healed(samples::sheetWithSliver().body, 1).at(0).getNumberOfFaces(), 1);
   EXPECT_EQ(events.warnings.size(), 1u);
+  EXPECT_TRUE(events.losses.empty());
+
+  // Either way up, its two loops bound no region.
+  const int body =
+      std::ranges::find(samples::faultyBodies(), "HoleTheWrongWayRound", &samples::Faulty::name)->make();
+  asserted(reattachFaceSurface(faultsOf(body).at(0).entity));
+  EXPECT_FALSE(holds(healed(body, 1), body));
+  EXPECT_FALSE(isEntity(body));
+  EXPECT_FALSE(events.losses.empty());
+}
+
+TEST_F(Healer2, ACrossingThatCannotBeRemovedLeavesNoTrace) {
+  const int body = samples::sheetWithSliver().body;
+  const VORNMILTags edges = ask(VORNMILBodyGetEdges, body);
+  healed(body);
+  EXPECT_EQ(ask(VORNMILBodyGetEdges, body), edges);
 }
 
 TEST_F(Healer2, OptionsDecideWhetherASolidIsHealed) {
   const int body = samples::blockWithGap().body;
-  for (const auto& [option, value] : {std::pair{&Ps_OptionDoc::DoHealing, false}, {&Ps_OptionDoc::HealBodyPostProcessMelo, true}}) {
+  for (const auto& [option, value] :
+       {std::pair{&Ps_OptionDoc::DoHealing, false}, {&Ps_OptionDoc::HealBodyPostProcessMelo, true}}) {
     const VORNScopedOption scope(*option, value);
     EXPECT_EQ(tagsOf(healed(body)), VORNMILTags{body});
     EXPECT_FALSE(faultsOf(body).empty());

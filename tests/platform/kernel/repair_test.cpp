@@ -2,6 +2,7 @@
 
 #include "support/damaged.h"
 #include "support/pieces.h"
+#include "vornmil/face_edits.h"
 
 namespace {
 
@@ -60,6 +61,20 @@ TEST_F(Repair, MendsRoughBodiesOfEveryKindWithSmallTolerances) {
       expectMended({body, solid.volume, solid.area});
       EXPECT_LT(largestTolerance(body), 5e-6);
     }
+}
+
+TEST_F(Repair, TolerantEdgesThatEndBesideAnApexDoNotSwingRoundIt) {
+  const int body = samples::cone();
+  const double volume = samples::volumeOf(body);
+  Tags made;
+  for (double u : {1.0, 2.0, 4.0})
+    for (Tag face : facesOf(body))
+      if (surfaceOf(face)->as<Cone>())
+        VORNMILFaceSplitAtParam(face, u, VORNMILParameterSplitDirnEnm::ConstantU, made);
+  samples::roughened(body);
+  EXPECT_EQ(VORNMILEdgeRepair(edgesOf(body), {}), Result::Ok);
+  EXPECT_TRUE(faultsOf(body).empty());
+  EXPECT_NEAR(samples::volumeOf(body), volume, 1e-3 * volume);
 }
 
 TEST_F(Repair, SurfacesThatCrossNeedNoTolerance) {
