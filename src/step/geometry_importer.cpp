@@ -36,6 +36,20 @@ TColStd_Array1OfInteger multiplicitiesOf(const Gk_Partition& knots) {
   return {knots.multiplicities().front(), 1, countOf(knots.multiplicities())};
 }
 
+// Open CASCADE, as a reader, does not see the knots under an offset or an extrusion, and where they are many
+// it measures the face wrongly, by a fifth in real models. Such a surface is written as a spline itself.
+constexpr int mostHiddenKnots = 8;
+
+bool isIntricate(const Handle(Geom_Curve) & curve) {
+  const auto spline = Handle(Geom_BSplineCurve)::DownCast(curve);
+  return spline && spline->NbKnots() > mostHiddenKnots;
+}
+
+bool isIntricate(const Handle(Geom_Surface) & surface) {
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  return spline && std::max(spline->NbUKnots(), spline->NbVKnots()) > mostHiddenKnots;
+}
+
 // Cuts a piece, which may run over the seam, out of a closed curve.
 void cutRound(Geom_BSplineCurve& curve, const Gk_Domain& piece) {
   curve.SetPeriodic();
@@ -150,7 +164,7 @@ OrientedSurface GeometryImporter::surface(const Id& id) const {
     case VORNSurfaceType::Sphere: made = {analytic(id, type)}; break;
     case VORNSurfaceType::Torus: made = torus(id); break;
     case VORNSurfaceType::Revolved:
-    case VORNSurfaceType::Extruded: made = swept(id, type); break;
+    case VORNSurfaceType::Extruded: made = swept(id, type, map); break;
     case VORNSurfaceType::Offset: made = offset(id, map); break;
     default: made = splineSurface(id, map);
   }
@@ -198,12 +212,13 @@ OrientedSurface GeometryImporter::torus(const Id& id) const {
 
 // The cross product of two mirrored derivatives is not mirrored, so a mirror turns the normal of these
 // surfaces.
-OrientedSurface GeometryImporter::swept(const Id& id, VORNSurfaceType type) const {
+OrientedSurface GeometryImporter::swept(const Id& id, VORNSurfaceType type, const Gk_BiLinMap& map) const {
   VORNPoint3D origin, along;
   Id profile;
   if (type == VORNSurfaceType::Extruded) {
     need(source_.GetExtrudedSurfaceData(id, along, profile), "extrusion");
     const Arc section = arc(profile, {});
+    if (isIntricate(section.curve)) return splineSurface(id, map);
     return {new Geom_SurfaceOfLinearExtrusion(section.curve, direction(along)),
             section.forward == (scale_ > 0)};
   }
@@ -222,7 +237,7 @@ OrientedSurface GeometryImporter::offset(const Id& id, const Gk_BiLinMap& map) c
   need(source_.GetOffsetSurfaceData(id, distance, baseId), "offset surface");
   const OrientedSurface base = surface(baseId);
   // Readers refuse to offset a spline whose knots allow a crease, however smooth it is.
-  if (base.surface->Continuity() == GeomAbs_C0) return splineSurface(id, map);
+  if (base.surface->Continuity() == GeomAbs_C0 || isIntricate(base.surface)) return splineSurface(id, map);
   return {new Geom_OffsetSurface(base.surface, length(base.forward ? distance : -distance), true),
           base.forward};
 }

@@ -43,7 +43,7 @@ class GeometryImporter {
   Arc spline(const VORNIdentifier& id, const Gk_Domain& domain) const;
   Handle(Geom_Surface) analytic(const VORNIdentifier& id, VORNSurfaceType type) const;
   OrientedSurface torus(const VORNIdentifier& id) const;
-  OrientedSurface swept(const VORNIdentifier& id, VORNSurfaceType type) const;
+  OrientedSurface swept(const VORNIdentifier& id, VORNSurfaceType type, const Gk_BiLinMap& map) const;
   OrientedSurface offset(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
   OrientedSurface splineSurface(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
 
