@@ -3,6 +3,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
@@ -37,10 +38,26 @@ TopoDS_Vertex makeVertex(const gp_Pnt& point) {
   return vertex;
 }
 
+// Modellers put the origin of an extruded cylinder hundreds of metres away, which costs a reader the digits
+// that its tolerances rest on.
+void bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& face) {
+  constexpr double far = 1e4;
+  const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+  const TopExp_Explorer corner(face, TopAbs_VERTEX);
+  if (!cylinder || !corner.More()) return;
+  const gp_Vec axis(cylinder->Axis().Direction());
+  const double along = axis.Dot({cylinder->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current()))});
+  if (std::abs(along) > far) cylinder->Translate(axis * along);
+}
+
 }  // namespace
 
 BodyBuilder::BodyBuilder(Source& source, double scale, Definition& part, std::string title)
-    : source_(source), geometry_(*source.geometry(), scale), mirrored_(scale < 0), part_(part), title_(std::move(title)) {}
+    : source_(source),
+      geometry_(*source.geometry(), scale),
+      mirrored_(scale < 0),
+      part_(part),
+      title_(std::move(title)) {}
 
 std::vector<TopoDS_Shape> BodyBuilder::build(const Id& body) {
   std::vector<TopoDS_Shape> shapes;
@@ -61,8 +78,10 @@ void BodyBuilder::addVolume(const Id& volume, std::vector<TopoDS_Shape>& shapes)
   const int lostBefore = lostFaces_;
   std::vector<TopoDS_Shape> shells;
   for (const Id& shell : source_.shellsOfVolume(volume))
-    if (const TopoDS_Shape made = makeShell(source_.facesOfShell(shell)); !made.IsNull()) shells.push_back(made);
-  if (shells.empty() || lostFaces_ > lostBefore || !std::ranges::all_of(shells, [](const auto& s) { return s.Closed(); }))
+    if (const TopoDS_Shape made = makeShell(source_.facesOfShell(shell)); !made.IsNull())
+      shells.push_back(made);
+  if (shells.empty() || lostFaces_ > lostBefore ||
+      !std::ranges::all_of(shells, [](const auto& s) { return s.Closed(); }))
     return appendAll(shapes, shells);
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
@@ -94,7 +113,8 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
     const auto failure = failureOf([&] { builder.Add(shell, makeFace(faces[i])); });
     if (!failure) continue;
     ++lostFaces_;
-    VORNLossEvent::Fire(VORNLossKind::Face, "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
+    VORNLossEvent::Fire(VORNLossKind::Face,
+                        "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
   }
   if (shell.NbChildren() == 0) return {};
   shell.Closed(BRep_Tool::IsClosed(shell));
@@ -108,9 +128,12 @@ TopoDS_Face BodyBuilder::makeFace(const Id& id) {
   builder.MakeFace(face, surface.surface, tolerance);
   // Wires are kept as they run round the surface's own normal, and a mirror turns them.
   for (const Id& loop : source_.loopsOfFace(id))
-    if (!source_.ask(&Source::IsLoopDegenerate, loop)) builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
+    if (!source_.ask(&Source::IsLoopDegenerate, loop))
+      builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
+  bringOriginNear(surface.surface, face);
   if (face.NbChildren() == 0) face = BRepBuilderAPI_MakeFace(surface.surface, tolerance);
-  if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour()) part_.faceColours.Bind(face, colour);
+  if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour())
+    part_.faceColours.Bind(face, colour);
   return oriented(face, forward);
 }
 
@@ -132,8 +155,10 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
   const Arc arc = geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain);
   const bool forward = withCurve == arc.forward;
 
-  const Id start = source_.ask(&Source::GetEdgeStartVertex, id), end = source_.ask(&Source::GetEdgeEndVertex, id);
-  const TopoDS_Vertex first = start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
+  const Id start = source_.ask(&Source::GetEdgeStartVertex, id),
+           end = source_.ask(&Source::GetEdgeEndVertex, id);
+  const TopoDS_Vertex first =
+      start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
   const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
   TopoDS_Edge edge;
   builder.MakeEdge(edge, arc.curve, tolerance);
