@@ -1,5 +1,7 @@
 #include "assembly/vornassemduplrem.h"
 
+#include <utility>
+
 namespace {
 
 using Tree = VORNHashList<int>;
@@ -12,15 +14,18 @@ Tree treeOf(int entity) {
 }
 
 // The instances from outside the tree come to place copies: of a body, one for each outside assembly.
-void placeCopies(int part, const VORNMILTags& instances, const Tree& tree) {
+// True when any does.
+bool placeCopies(int part, const VORNMILTags& instances, const Tree& tree) {
   VORNHashMap<int, int> copies;
+  bool changed = false;
   for (int instance : instances) {
     const int owner = ask(VORNMILInstanceGetData, instance).assembly;
     if (tree.contains(owner)) continue;
     int& copy = copies[owner];
     if (!copy || classOf(part) == Ps_Class::Assembly) copy = askOr(VORNMILCopyEntity, part);
-    if (copy) VORNMILInstanceReplacePart(instance, copy);
+    changed |= copy && ok(VORNMILInstanceReplacePart(instance, copy));
   }
+  return changed;
 }
 
 }  // namespace
@@ -63,10 +68,11 @@ bool VORNAssemDuplRem::hasPartInOtherAssem(int assembly) const {
 
 bool VORNAssemDuplRem::isPartPresent(int part, int root) { return treeOf(root).contains(part); }
 
-// Assemblies come before bodies in a tree, so the bodies that their copies share are copied in turn.
+// The copy of an assembly shares its parts, which are then placed from outside in their turn.
 void VORNAssemDuplRem::fixAssembly(int root) {
   const Tree tree = treeOf(root);
-  for (int part : tree) placeCopies(part, ask(VORNMILPartGetReferringInstances, part), tree);
+  for (bool changed = true; std::exchange(changed, false);)
+    for (int part : tree) changed |= placeCopies(part, ask(VORNMILPartGetReferringInstances, part), tree);
 }
 
 void VORNAssemDuplRem::changePartsForInstances(int body, const VORNMILTags& instances, int root) {

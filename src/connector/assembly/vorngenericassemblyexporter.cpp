@@ -143,7 +143,11 @@ VORNResult Exporter::IsSubAssembly(Id id, bool& isAssembly) {
 
 VORNResult Exporter::GetTransform(Id instance, VORNAssemblyComponentTransform& transform) {
   if (!instanceOf(instance)) return failed;
-  transform = instanceOf(instance).getMorph().toComponentTransform().Get();
+  // The scale apart is always 1, so that of a file's transform goes into the matrix.
+  const VORNAssemblyComponentTransform own = instanceOf(instance).getMorph().toComponentTransform();
+  VORNAssemblyComponentTransform::Matrix matrix = own.Get();
+  for (double& element : matrix) element *= own.GetScale();
+  transform = matrix;
   return {};
 }
 

@@ -49,6 +49,7 @@ int VORNCreateParasolidAssemblyImporter(VORNDocument* document, VORNRepresentati
 VORNResult Importer::ProcessUserOptions() {
   if (!document_) return VORNResult::NoDocument;
   document_->ProcessCommonWriterOptions();
+  document_->ProcessScaleOptions();  // the parts will be in that unit, and so must their places be
   Ps_OptionDoc::_translateAssemblyFeatures.set(GetUserOption("TranslateAssemblyFeatures"));
   Ps_OptionDoc::_preserveAssemblyStructure.set(GetUserOption(structureOption));
   if (!document_->IsUserOptionSet(oldStructureOption)) return VORNResult::NotFound;
@@ -165,6 +166,7 @@ VORNResult Importer::ImportParts() {
                               "\" cannot be converted: " + imported.GetMessage());
       // A part whose file is missing counts as imported, without content.
       if (imported != VORNResult::CannotOpen) result &= imported;
+      document = nullptr;
     }
     AddDefinitionDocument(part, document);
     VORNStartTranslateEntityEvent::Fire("AssemblyRootPart", "Assembly", ++done);
@@ -229,18 +231,26 @@ VORNResult Importer::ImportComponentDefinition(Id definition, Document& document
   if (documents_.contains(definition)) return {};
   bool isAssembly = false;
   VORNResult result = source_->IsSubAssembly(definition, isAssembly);
+  if (int count = 0; isAssembly) result &= source_->GetComponentsCount(definition, count);
   if (result.IsFailure())
-    VORNLossEvent::Fire(VORNLossKind::Component, "A component of the source has no definition.");
+    VORNLossEvent::Fire(VORNLossKind::Component, "The definition of a component cannot be read.");
   if (!isAssembly) return result;
 
   for (Id instance : source_->componentsOf(definition)) result &= importComponent(instance, document);
   if (document) {
     if (IsRootDefinition(definition)) document->SetDummyBodyForFileLevelData(document_);
+    colourAssembly(definition, document->GetRootAssembly());
     ImportCutFeatureOf(definition, *document);
     if (Ps_OptionDoc::TransferAttribute()) ImportNotes(definition, *document);
   }
   AddDefinitionDocument(definition, document);
   return result;
+}
+
+void Importer::colourAssembly(Id definition, Ps_AssemblyTag assembly) const {
+  VORNAttributeExporter* attributes = Ps_OptionDoc::TransferAttribute() ? source_->attributes() : nullptr;
+  if (VORNRGBColor colour; attributes && attributes->GetColor(definition, colour).IsCompleteSuccess())
+    Ps_InstanceLooks{.colour = colour}.applyTo(assembly);
 }
 
 Importer::Component Importer::describe(Id instance) const {
@@ -322,6 +332,7 @@ Ps_AssemblyTag Importer::makeDummyAssembly(const Component& component) const {
 
   const Ps_AssemblyTag dummy = Ps_AssemblyTag::create();
   Ps_Placement().placeAll(parts, dummy, {.layer = component.looks.layer});
+  if (component.document->GetNumberOfAssemblies()) colourAssembly(component.definition, dummy);
   labelDefinition(
       dummy, name,
       component.document->GetNumberOfAssemblies() ? Ps_ComponentKind::Assembly : Ps_ComponentKind::Part,

@@ -54,6 +54,7 @@ class VORNGenericAssemblyImporter : public VORNDefaultAssemblyImporter {
   VORNResult ImportComponentDefinition(const VORNIdentifier& definition, Document& document);
   VORNResult importComponent(const VORNIdentifier& instance, Document& parent);
   Component describe(const VORNIdentifier& instance) const;
+  void colourAssembly(const VORNIdentifier& definition, Ps_AssemblyTag assembly) const;
   Document makeDocument() const;
   VORNString GetDefinitionStorageNameAndFixMultiBodyString(const VORNIdentifier& definition,
                                                            bool& multiBody) const;

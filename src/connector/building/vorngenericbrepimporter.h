@@ -46,7 +46,6 @@ class VORNGenericBRepImporter : public VORNDefaultBRepImporter {
 
  private:
   void takeRouteOptions();
-  void takeScaleOptions();
   void takeHealingOptions();
 
   VORNResult ImportBRep(Source source);

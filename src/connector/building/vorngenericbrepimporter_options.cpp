@@ -66,7 +66,7 @@ VORNResult Importer::ProcessUserOptions() {
   for (const auto& [user, own] : userOptions)
     if (document_->IsUserOptionSet(user)) SetOption(own ? own : user, GetUserOption(user));
   takeRouteOptions();
-  takeScaleOptions();
+  document_->ProcessScaleOptions();
   takeHealingOptions();
   if (document_->IsUserOptionSet("EnablePellixDefaultBehaviour")) {
     const VORNValue given = GetUserOption(std::string("PARASOLID.ModelAssociativity.Writer.") +
@@ -93,19 +93,6 @@ void Importer::takeRouteOptions() {
     SetOption(topology, !*faceByFace);
     SetOption(solidsAsSheets, *faceByFace);
   }
-}
-
-void Importer::takeScaleOptions() {
-  const auto useUnit = [&](double millimetres) {
-    SetOption("GenericFileUnitValue", millimetres);
-    if (!document_->SetUnitOfFactor(millimetres))
-      VORNWarningEvent::Fire(
-          "\nWrong value set as Scaling Factor!\nPlease refer to the Documentation for valid values of scale "
-          "factor\n"
-          "Ignoring the invalid value for scale factor and default scaling will be done\n");
-  };
-  if (const auto factor = GetUserOption("ImportScaleFactor").asDouble()) useUnit(1 / *factor);
-  if (const auto factor = GetUserOption("ExportScaleFactor").asDouble()) useUnit(*factor);
 }
 
 void Importer::takeHealingOptions() {

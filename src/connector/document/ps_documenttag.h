@@ -87,6 +87,8 @@ class Ps_DocumentTag : public VORNDocument {
   VORNResult SetRequiredOptionsOfKernel(const VORNOptions&) { return {}; }
   VORNResult ProcessUserOptions() override;
   void ProcessCommonWriterOptions();
+  // Takes the unit that the user's scale factors name.
+  void ProcessScaleOptions();
   VORNResult SetInputDocumentOptions(VORNDocument* input) override;
   VORNResult SetInternalOption(const VORNString& name, const VORNValue& value) override;
   VORNResult SetTranslationContext(VORNConverter* context) override;
@@ -194,6 +196,8 @@ class Ps_DocumentTag : public VORNDocument {
   void CreateDummyPointBody();
   bool TransferEntitiesToOldPartition();
   VORNResult PopulateBRepData(const VORNMILTags& tags);
+  // Deep copies, which share what the originals share; none when any of it fails.
+  static VORNMILTags copyTogether(const VORNMILTags& entities, VORNMILTags& bodies);
   bool SetImportResultHolder();
   void UpdateMappingDataFromRepLinker(VORNQelPartImportResult& result) const;
   void UpdateResultEntityData(VORNQelPartImportResult& result);

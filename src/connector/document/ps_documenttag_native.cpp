@@ -9,31 +9,32 @@ namespace {
 constexpr char partRecordType[] = "VORNMILPart", importResultType[] = "VORNQelPartImportResult",
                outputPartType[] = "VORNQelParasolidOutputPart";
 
-// Copies a tree of parts, each of them once. Raises Gk_Exception when any of it fails.
+// Copies trees of parts; what they place is copied once for all of them. Raises Gk_Exception on a failure.
 class TreeCopy {
  public:
   int copyOf(int part) {
-    if (const int* known = copies_.find(part)) return *known;
-    if (classOf(part) != Ps_Class::Assembly) return copies_[part] = ask(VORNMILCopyEntity, part);
-    const int assembly = copies_[part] = Ps_AssemblyTag::create();
-    for (int instance : ask(VORNMILAssemblyGetInstances, part)) {
-      const VORNMILInstanceDef old = ask(VORNMILInstanceGetData, instance);
-      const int transform = old.transform ? ask(VORNMILCopyEntity, old.transform) : 0;
-      Ps_AttribTransfer::transferAttribs(instance,
-                                         ask(VORNMILInstanceCreate, {copyOf(old.part), transform, assembly}));
+    // The kernel's copy of an assembly has its groups and attributes, but places the same parts.
+    const int copy = made_.emplace_back(ask(VORNMILCopyEntity, part));
+    for (int instance : askOr(VORNMILAssemblyGetInstances, copy)) {
+      const int placed = Ps_InstanceTag(instance).getPart();
+      if (!placed_.contains(placed)) placed_.insert(placed, copyOf(placed));
+      replacements_.emplace_back(instance, placed_[placed]);
     }
-    Ps_AttribTransfer::transferAttribs(part, assembly);
-    return assembly;
+    return copy;
   }
 
-  VORNMILTags made() const {
-    VORNMILTags tags;
-    for (const auto& [part, copy] : copies_) tags.push_back(copy);
-    return tags;
+  // Newest first, which is the order in which the kernel finds them at once.
+  void finish() {
+    std::ranges::sort(replacements_, std::greater());
+    for (const auto& [instance, part] : replacements_) asserted(VORNMILInstanceReplacePart(instance, part));
   }
+
+  const VORNMILTags& made() const { return made_; }
 
  private:
-  VORNHashMap<int, int> copies_;
+  VORNMILTags made_;
+  VORNHashMap<int, int> placed_;
+  std::vector<std::pair<int, int>> replacements_;
 };
 
 }  // namespace
@@ -123,17 +124,24 @@ VORNResult Ps_DocumentTag::PopulateBRepData(const VORNMILTags& tags) {
   return {};
 }
 
+VORNMILTags Ps_DocumentTag::copyTogether(const VORNMILTags& entities, VORNMILTags& bodies) {
+  TreeCopy tree;
+  VORNMILTags copies;
+  try {
+    for (int entity : entities) copies.push_back(tree.copyOf(entity));
+    tree.finish();
+  } catch (const Gk_Exception&) {
+    VORNMILDeleteEntity(tree.made());
+    return {};
+  }
+  std::ranges::copy_if(tree.made(), std::back_inserter(bodies),
+                       [](int made) { return classOf(made) == Ps_Class::Body; });
+  return copies;
+}
+
 void Ps_DocumentTag::entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten) {
   const int flat = flatten ? askOr(VORNMILFlattenAssembly, entity) : 0;
-  TreeCopy tree;
-  try {
-    copy = tree.copyOf(flat ? flat : entity);
-    std::ranges::copy_if(tree.made(), std::back_inserter(copies),
-                         [](int made) { return classOf(made) == Ps_Class::Body; });
-  } catch (const Gk_Exception&) {
-    copy = 0;
-    VORNMILDeleteEntity(tree.made());
-  }
+  copy = elementAt(copyTogether({flat ? flat : entity}, copies), 0);
   if (flat) VORNMILDeleteEntity(flat);
 }
 

@@ -5,6 +5,7 @@
 #include "session/ps_optiondoc.h"
 #include "session/ps_system.h"
 #include "vorn/converter.h"
+#include "vorn/events.h"
 
 using Type = VORNRepType;
 using Options = Ps_OptionDoc;
@@ -240,6 +241,19 @@ VORNResult Ps_DocumentTag::ProcessUserOptions() {
 void Ps_DocumentTag::ProcessCommonWriterOptions() {
   takeHiddenEntitiesOption(*this);
   Options::TransferAttribute.set(GetUserOption("TranslateAttributes"));
+}
+
+void Ps_DocumentTag::ProcessScaleOptions() {
+  const auto useUnit = [&](double millimetres) {
+    Options::PsUnit.set(millimetres);
+    if (!SetUnitOfFactor(millimetres))
+      VORNWarningEvent::Fire(
+          "\nWrong value set as Scaling Factor!\n"
+          "Please refer to the Documentation for valid values of scale factor\n"
+          "Ignoring the invalid value for scale factor and default scaling will be done\n");
+  };
+  if (const auto factor = GetUserOption("ImportScaleFactor").asDouble()) useUnit(1 / *factor);
+  if (const auto factor = GetUserOption("ExportScaleFactor").asDouble()) useUnit(*factor);
 }
 
 VORNResult Ps_DocumentTag::SetInputDocumentOptions(VORNDocument* input) {

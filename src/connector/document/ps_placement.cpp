@@ -8,11 +8,13 @@ namespace {
 
 // What the kernel lets a rigid transform be off by.
 constexpr double rigidSlack = 1e-6;
+// A matrix further off than this was not merely rounded: it distorts the part.
+constexpr double roundingSlack = 1e-3;
 
-bool keepsAngles(const VORNAffine3D& affine) {
+bool keepsAngles(const VORNAffine3D& affine, double slack = rigidSlack) {
   for (int i = 0; i < 3; ++i)
     for (int j = i; j < 3; ++j)
-      if (!Gk_Func::equal(affine.GetColumn(i).Dot(affine.GetColumn(j)), i == j, rigidSlack)) return false;
+      if (!Gk_Func::equal(affine.GetColumn(i).Dot(affine.GetColumn(j)), i == j, slack)) return false;
   return true;
 }
 
@@ -64,7 +66,7 @@ Ps_InstanceTag Ps_Placement::placeRigidly(int part, Ps_AssemblyTag assembly) con
   int instance = 0;
   VORNMILResult result = createInstance(part, morph_, assembly, instance);
   if (result == VORNMILResult::NotRigid) {
-    if (warnsOfRepair)
+    if (warnsOfRepair || !keepsAngles(morph_.affine, roundingSlack))
       VORNWarning::Printf(
           "The rotation matrix of an assembly instance transform is not rigid body transform.");
     Ps_Morph rigid;

@@ -41,6 +41,17 @@ constexpr int splineFlavor = 3;
 
 Ps_BodyType typeOf(Id body) { return askOr(VORNMILBodyGetType, body.GetTag(), Ps_BodyType::Unspecified); }
 
+// Only the faces round its solid regions can be reached from a general body.
+void reportFacesOutsideLumps(Ps_BodyTag body) {
+  VORNHashList<Ps_FaceTag> reached;
+  for (Ps_LumpTag lump : body.getLumps())
+    for (Ps_ShellTag shell : lump.getShells())
+      for (Ps_FaceTag face : shell.getFaces()) reached.insert(face);
+  for (Ps_FaceTag face : body.getFaces())
+    if (!reached.contains(face))
+      VORNLossEvent::Fire(VORNLossKind::Face, "A face of a general body bounds no solid, and is left out.");
+}
+
 VORNResult precisionOf(VORNMILResult (*query)(int, double&), Id id, bool& precise, double& tolerance) {
   if (!ok(query(id.GetTag(), tolerance))) return VORNResult::Failure;
   precise = Gk_Func::lesseq(tolerance, VORNMILLimits::exactTolerance, Gk_Def::FuzzReal);
@@ -126,6 +137,8 @@ bool Exporter::IsVertexBody(Id id) { return !id.IsValid() || Ps_BodyTag(id.GetTa
 
 VORNResult Exporter::GetNumberOfLumpsFromBody(Id id, int& count) {
   if (typeOf(id) != Ps_BodyType::Solid && typeOf(id) != Ps_BodyType::General) return failed;
+  if (typeOf(id) == Ps_BodyType::General && generalBodies_.insert(id.GetTag()))
+    reportFacesOutsideLumps(Ps_BodyTag(id.GetTag()));
   return answer<Ps_BodyTag>(id, count, &Ps_BodyTag::getNumberOfLumps);
 }
 

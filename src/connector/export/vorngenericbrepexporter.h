@@ -145,6 +145,7 @@ class VORNGenericBRepExporter : public VORNDefaultBRepExporter {
   VORNGenericAttributeExporter attributes_;
   std::unique_ptr<VORNGkGeometryExporter> geometry_;
   RecentList loops_, coedges_;
+  VORNHashList<int> generalBodies_;  // those walked so far
   Ps_GeometryCache<Gk_Surface3Handle> surfaces_, analyticSurfaces_;
   Ps_GeometryCache<VORNCurve3DHandle> curves_;
   Ps_GeometryCache<VORNCurve2DHandle> pcurves_;

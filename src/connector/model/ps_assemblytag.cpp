@@ -37,6 +37,10 @@ Ps_AssemblyTag transformedCopy(Ps_AssemblyTag source, const VORNMILMorphDef& mor
     Ps_AttribTransfer::transferAttribs(instance, copy.place(part));
   }
   Ps_AttribTransfer::transferAttribs(source, copy);
+  // The groups that hold the properties of instances.
+  for (int group : ask(VORNMILPartGetGroups, source))
+    if (Ps_AttGroupType::of(group) != VORNGenericGroupType::None)
+      Ps_AttribTransfer::transferAttribs(group, Ps_AttGroupType::createGroup(copy));
   return copy;
 }
 

@@ -38,18 +38,13 @@ bool VORNGenericPartitionMgr::CopyEntitiesToPartition(VORNGenericPartitionMgr& m
   if (!document || !manager.old_) return false;
   DeleteAllMileStones(manager.temporary_);
   const VORNMILTags originals = document->bodiesAndAssemblies();
-  VORNMILTags copies(originals.size()), bodies;
+  VORNMILTags bodies;
   VORNMILPartitionSetCurrent(manager.old_);
-  for (std::size_t i = 0; i < originals.size(); ++i)
-    Ps_DocumentTag::entityCopy(originals[i], copies[i], bodies, false);
+  const VORNMILTags copies = Ps_DocumentTag::copyTogether(originals, bodies);
   VORNMILPartitionSetCurrent(manager.temporary_);
+  if (copies.size() != originals.size()) return false;
 
-  const bool complete = !holds(copies, 0);
-  for (int spare : complete ? originals : copies) VORNMILDeleteEntity(spare);
-  if (!complete) {
-    for (int body : bodies) VORNMILDeleteEntity(body);
-    return false;
-  }
+  for (int original : originals) VORNMILDeleteEntity(original);
   document->EmptyBodyVector();
   document->EmptyAssemblyVector();
   for (std::size_t i = 0; i < originals.size(); ++i) {

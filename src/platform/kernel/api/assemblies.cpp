@@ -141,7 +141,8 @@ Result VORNMILInstanceReplacePart(int instance, int replacement) {
   return call([&] {
     auto& record = edit<Instance>(instance);
     requireNoCycle(record.assembly, replacement);
-    std::erase(editPart(record.part).placedBy, instance);
+    Tags& placedBy = editPart(record.part).placedBy;
+    placedBy.erase(std::prev(std::find(placedBy.rbegin(), placedBy.rend(), instance).base()));
     editPart(replacement).placedBy.push_back(instance);
     record.part = replacement;
   });
