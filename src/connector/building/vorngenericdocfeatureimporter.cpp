@@ -22,6 +22,14 @@ VORNIdentifiers listOf(Exporter& source, CountQuery countQuery, IndexQuery index
   return list;
 }
 
+// A set without a name takes its definition's, and a boolean is spelt anew, when the assembly importer stores it.
+bool isSame(const VORNPropertyContainer& set, const VORNPropertyContainer& stored) {
+  return (set.name.empty() || set.name == stored.name) &&
+         std::ranges::equal(set.properties, stored.properties, [](const auto& a, const auto& b) {
+           return a->name == b->name && (a->type == VORNPropertyType::Boolean || a->value == b->value);
+         });
+}
+
 }  // namespace
 
 // Notes and user properties come through different queries, and are stored alike.
@@ -123,21 +131,26 @@ void VORNGenericDocFeatureImporter::ImportUserProperties(Source& source) {
 }
 
 void VORNGenericDocFeatureImporter::importPropertySets(Source& source, const PropertySetQueries& queries) {
-  for (const VORNIdentifier& set : listOf(source, queries.countSets, queries.setAt)) {
-    VORNIdentifiers properties = VORNListOf(source, queries.countProperties, queries.propertyAt, set);
-    std::erase(properties, VORNIdentifier());
-    if (properties.empty()) continue;
-    const int group = CreateGroupUnderFileLevelDataBody(VORNGenericGroupType::Notes);
-    for (const VORNIdentifier& id : properties) {
-      VORNProperty property;
-      (source.*queries.dataOfProperty)(id, property);
+  // The assembly importer may have brought the same sets, as those of the root.
+  VORNDynamicArray<VORNPropertyContainerHandle> known;
+  Ps_DocumentTag::GetUDASetsFromFileLevelDataBody(document_->GetDummyBodyForFileLevelData(), known);
+  for (const VORNIdentifier& id : listOf(source, queries.countSets, queries.setAt)) {
+    VORNPropertyContainer set;
+    (source.*queries.nameOfSet)(id, set.name);
+    for (const VORNIdentifier& member : VORNListOf(source, queries.countProperties, queries.propertyAt, id)) {
+      if (!member.IsValid()) continue;
+      VORNProperty& property = *set.properties.emplace_back(std::make_shared<VORNProperty>());
+      (source.*queries.dataOfProperty)(member, property);
       if (property.type == VORNPropertyType::Real) property.value = property.value.replaced(u',', u'.');
-      VORNGenericAttNote().Set(group, property);
-      VORNGenericAttNote2().Set(group, property);
     }
-    VORNString name;
-    (source.*queries.nameOfSet)(set, name);
-    Ps_AttribTransfer::setAttLabel(group, name, Ps_AttribTransfer::LabelMode::Unicode);
+    if (set.properties.empty() || std::ranges::any_of(known, [&](const auto& other) { return isSame(set, *other); }))
+      continue;
+    const int group = CreateGroupUnderFileLevelDataBody(VORNGenericGroupType::Notes);
+    for (const VORNPropertyHandle& property : set.properties) {
+      VORNGenericAttNote().Set(group, *property);
+      VORNGenericAttNote2().Set(group, *property);
+    }
+    Ps_AttribTransfer::setAttLabel(group, set.name, Ps_AttribTransfer::LabelMode::Unicode);
   }
 }
 
