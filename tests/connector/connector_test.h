@@ -13,6 +13,13 @@ struct EventLog : VORNEventListener {
   std::vector<std::string> warnings, errors, losses;
 };
 
+// A made-up source's answer to a query.
+template <class T>
+VORNResult give(T& out, const std::type_identity_t<T>& value) {
+  out = value;
+  return {};
+}
+
 // The connector is started, with its options at their defaults, for the life of a test.
 class ConnectorTest : public ::testing::Test {
  protected:

@@ -29,6 +29,9 @@ int VORNCreateParasolidAssemblyExporter(VORNDocument* document, VORNRepresentati
 
 VORNResult Exporter::ProcessUserOptions() {
   Ps_OptionDoc::AddTopNodeForFreeParts.set(GetUserOption("AddTopNodeForFreeParts"));
+  // The parts will be read in that unit, and so must their places be.
+  if (const auto factor = GetUserOption("ExportScaleFactor").asDouble(); factor && document_)
+    document_->SetUnitOfFactor(*factor);
   return {};
 }
 

@@ -31,6 +31,15 @@ VORNString stemOf(const VORNString& path) {
   return name.lastIndexOf(".") > 0 ? name.left(name.lastIndexOf(".")) : name;
 }
 
+// Bodies of our own connector are copied, and then taken as metres whatever the source's unit.
+double scaleOfParts(Ps_DocumentTag& target, VORNDocument* source) {
+  if (VORNDocumentUtils::GetXType(source) != target.GetXType())
+    return Gk_ImportContext(&target, source).getMorph().scaleFactor();
+  VORNUnit unit = VORNUnit::Metre;
+  target.GetUnit(unit);
+  return VORNUnitValue::GetScalingFactor(VORNUnit::Metre, unit);
+}
+
 void labelDefinition(int part, const VORNString& name, Ps_ComponentKind kind, const VORNString& file) {
   if (!name.empty()) Ps_AttribTransfer::setAttLabel(part, name);
   if (classOf(part) != Ps_Class::Assembly) return;
@@ -88,7 +97,7 @@ VORNResult Importer::DoImport(VORNExportRepresentation* exporter) {
   source_ = dynamic_cast<VORNAssemblyExporter*>(exporter);
   if (!source_ || !document_) return VORNResult::Failure;
   document_->UpdatePs_OptionDocUnit();
-  unitScale_ = Gk_ImportContext(document_, source_->GetDocument()).getMorph().scaleFactor();
+  unitScale_ = scaleOfParts(*document_, source_->GetDocument());
   const VORNIdentifiers roots = source_->roots();
   if (roots.empty()) return VORNResult::NothingToDo;
 

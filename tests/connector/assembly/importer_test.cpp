@@ -13,24 +13,32 @@ using Id = const VORNIdentifier&;
 using Type = VORNPropertyType;
 using Texts = std::vector<std::string>;
 
-template <class T>
-VORNResult give(T& out, const std::type_identity_t<T>& value) {
-  out = value;
-  return {};
-}
-
 // The owners have one set of notes; those that are instances, piping and other properties too.
 struct Properties : VORNGenericAttributeExporter {
-  int ofInstance(Id id) const { return holds(owners, id.GetTag()) && classOf(id.GetTag()) == Ps_Class::Instance; }
-  VORNResult GetNumberOfUserProperties(Id id, int& count) override { return give(count, holds(owners, id.GetTag())); }
-  VORNResult GetIthUserProperties(int, Id, VORNIdentifier& out) override { return give(out, {&notes, VORNPropertyContainer::kind}); }
+  int ofInstance(Id id) const {
+    return holds(owners, id.GetTag()) && classOf(id.GetTag()) == Ps_Class::Instance;
+  }
+  VORNResult GetNumberOfUserProperties(Id id, int& count) override {
+    return give(count, holds(owners, id.GetTag()));
+  }
+  VORNResult GetIthUserProperties(int, Id, VORNIdentifier& out) override {
+    return give(out, {&notes, VORNPropertyContainer::kind});
+  }
   VORNResult GetNumberOfPipingProperty(Id id, int& count) override { return give(count, 2 * ofInstance(id)); }
-  VORNResult GetPipingPropertyAt(Id, int, VORNProperty& out) override { return give(out, {"Bore", Type::Real, "2,5"}); }
-  VORNResult GetNumberOfMultDisciplineProperty(Id id, int& count) override { return give(count, ofInstance(id)); }
-  VORNResult GetMultDisciplinePropertyAt(Id, int, VORNProperty& out) override { return give(out, {"Live", Type::Boolean, "1"}); }
+  VORNResult GetPipingPropertyAt(Id, int, VORNProperty& out) override {
+    return give(out, {"Bore", Type::Real, "2,5"});
+  }
+  VORNResult GetNumberOfMultDisciplineProperty(Id id, int& count) override {
+    return give(count, ofInstance(id));
+  }
+  VORNResult GetMultDisciplinePropertyAt(Id, int, VORNProperty& out) override {
+    return give(out, {"Live", Type::Boolean, "1"});
+  }
 
   VORNMILTags owners;
-  VORNPropertyContainer notes{"Stock", {std::make_shared<VORNProperty>("Mass", Type::Real, "1,5"), std::make_shared<VORNProperty>("Bought", Type::Boolean, "TRUE")}};
+  VORNPropertyContainer notes{"Stock",
+                              {std::make_shared<VORNProperty>("Mass", Type::Real, "1,5"),
+                               std::make_shared<VORNProperty>("Bought", Type::Boolean, "TRUE")}};
 };
 
 struct Tree : VORNGenericAssemblyExporter, VORNAssemblyFeatureExporter {
@@ -38,24 +46,34 @@ struct Tree : VORNGenericAssemblyExporter, VORNAssemblyFeatureExporter {
   using Base::Base, Base::GetComponent, Base::GetComponentsCount;
 
   VORNResult LoadDefinitionDocument(Id id, VORNDocumentHandle& document) override {
-    return failing.contains(id.GetTag()) ? failing[id.GetTag()]() : Base::LoadDefinitionDocument(id, document);
+    return failing.contains(id.GetTag()) ? failing[id.GetTag()]()
+                                         : Base::LoadDefinitionDocument(id, document);
   }
   VORNResult GetComponentsCount(Id id, int& count) override {
     return failing.contains(id.GetTag()) ? failing[id.GetTag()]() : Base::GetComponentsCount(id, count);
   }
-  VORNResult GetComponentsCount(int& count) override { return ownRoots.empty() ? Base::GetComponentsCount(count) : give(count, countOf(ownRoots)); }
+  VORNResult GetComponentsCount(int& count) override {
+    return ownRoots.empty() ? Base::GetComponentsCount(count) : give(count, countOf(ownRoots));
+  }
   VORNResult GetComponent(int i, VORNIdentifier& out) override {
-    return ownRoots.empty() ? Base::GetComponent(i, out) : give(out, {ownRoots[i], VORNAssemblyTypeComponentInstance, this});
+    return ownRoots.empty() ? Base::GetComponent(i, out)
+                            : give(out, {ownRoots[i], VORNAssemblyTypeComponentInstance, this});
   }
   VORNResult GetAttributeExporter(VORNAttributeExporter*& out) override { return give(out, &properties); }
 
   // One cut, with a ball for its tool.
-  VORNResult GetAssemblyFeatureExporter(VORNAssemblyFeatureExporter*& out) override { return give(out, this); }
+  VORNResult GetAssemblyFeatureExporter(VORNAssemblyFeatureExporter*& out) override {
+    return give(out, this);
+  }
   VORNResult GetNumberOfCutFeatures(Id, int& count) override { return give(count, cutInstance != 0); }
   VORNResult GetCutFeatureAt(Id, int, VORNIdentifier& out) override { return give(out, {1, ""}); }
-  VORNResult LoadFeatureDocument(Id, VORNDocumentHandle& document) override { return Base::LoadDefinitionDocument({sphere(), ""}, document); }
+  VORNResult LoadFeatureDocument(Id, VORNDocumentHandle& document) override {
+    return Base::LoadDefinitionDocument({sphere(), ""}, document);
+  }
   VORNResult GetNumberOfAffectedComponents(Id, int& count) override { return give(count, 1); }
-  VORNResult GetAffectedComponentAt(Id, int, VORNIdentifier& out) override { return give(out, {cutInstance, ""}); }
+  VORNResult GetAffectedComponentAt(Id, int, VORNIdentifier& out) override {
+    return give(out, {cutInstance, ""});
+  }
 
   std::map<int, std::function<VORNResult()>> failing;
   VORNMILTags ownRoots;
@@ -65,11 +83,14 @@ struct Tree : VORNGenericAssemblyExporter, VORNAssemblyFeatureExporter {
 
 Texts notesOn(int entity) {
   Texts texts;
-  for (const VORNProperty& note : VORNGenericAttNote2().GetNotes(entity)) texts.push_back((note.name + "=" + note.value).utf8());
+  for (const VORNProperty& note : VORNGenericAttNote2().GetNotes(entity))
+    texts.push_back((note.name + "=" + note.value).utf8());
   return texts;
 }
 
-int placedBodies(int root) { return countOf(ask(VORNMILAssemblyGetInstances, ask(VORNMILFlattenAssembly, root))); }
+int placedBodies(int root) {
+  return countOf(ask(VORNMILAssemblyGetInstances, ask(VORNMILFlattenAssembly, root)));
+}
 
 class AssemblyImport : public ConversionTest {
  protected:
@@ -114,9 +135,12 @@ TEST_F(AssemblyImport, APlacementThatIsNotRigidIsRepairedOrReported) {
     VORNMILMorphDef morph;
     int mode, placed;
     bool warned;
-  } cases[] = {{stretched({1.0001, 1, 1}), 1, 2, false}, {stretched({1.0001, 1, 1}), 0, 2, true},
-               {stretched({2, 1, 1}), 1, 2, true},       {stretched({-2, 1, 1}), 1, 1, false},
-               {sheared, 0, 1, true},                    {sheared, 1, 1, true}};
+  } cases[] = {{stretched({1.0001, 1, 1}), 1, 2, false},
+               {stretched({1.0001, 1, 1}), 0, 2, true},
+               {stretched({2, 1, 1}), 1, 2, true},
+               {stretched({-2, 1, 1}), 1, 1, false},
+               {sheared, 0, 1, true},
+               {sheared, 1, 1, true}};
   for (const auto& c : cases) {
     const int instance = named(place(brick, top, c.morph), "odd");
     SourceWith<Tree> source({top});
@@ -139,7 +163,8 @@ TEST_F(AssemblyImport, ARootMayBeAPlainPartOrStandSomewhere) {
 }
 
 TEST_F(AssemblyImport, TheModeDecidesWhichDefinitionsGetAnAssembly) {
-  const Ps_AssemblyTag pair = Ps_DocumentTag::CreateAssemblyFromBodies({Ps_BodyTag(block()), Ps_BodyTag(cone())});
+  const Ps_AssemblyTag pair =
+      Ps_DocumentTag::CreateAssemblyFromBodies({Ps_BodyTag(block()), Ps_BodyTag(cone())});
   Ps_AttribTransfer::SetAttCompDef(named(pair, "Pair"), static_cast<int>(Ps_ComponentKind::Part));
   Ps_AttribTransfer::SetAttCompDefStorageName(pair, "../..\\parts/pair.v2.prt");
   top.place(pair);
@@ -185,10 +210,12 @@ TEST_F(AssemblyImport, NotesAndPropertiesReachTheFileAndCrossAgain) {
     SourceWith<Tree> source({root});
     source.exporter->properties.owners = {root, top, first};
     for (const Ps_InstanceTag unit : Ps_AssemblyTag(convert(source).back()).getInstances()) {
-      const int instance = Ps_AssemblyTag(unit.getPart()).GetComponentAt(0), holder = ask(VORNMILInstanceGetData, instance).assembly;
+      const int instance = Ps_AssemblyTag(unit.getPart()).GetComponentAt(0),
+                holder = ask(VORNMILInstanceGetData, instance).assembly;
       EXPECT_EQ(notesOn(instance), (Texts{"Mass=1,5", "Bought=YES"}));
       const VORNMILTags piping = Ps_AttGroupType::groupsOf(holder, VORNGenericGroupType::PipingProperties);
-      const VORNMILTags other = Ps_AttGroupType::groupsOf(holder, VORNGenericGroupType::MultiDisciplineProperties);
+      const VORNMILTags other =
+          Ps_AttGroupType::groupsOf(holder, VORNGenericGroupType::MultiDisciplineProperties);
       ASSERT_EQ(std::pair(countOf(piping), countOf(other)), std::pair(2, 1));
       EXPECT_EQ(notesOn(piping[0]), Texts{"Bore=2.5"});
       EXPECT_EQ(notesOn(other[0]), Texts{"Live=NO"});
@@ -217,7 +244,8 @@ TEST_F(AssemblyImport, ACutIsRecordedWithItsToolAndTheInstancesThatItAffects) {
   for (const bool wanted : {true, false}) {
     SourceWith<Tree> source({top});
     source.exporter->cutInstance = first;
-    const auto instances = Ps_AssemblyTag(convert(source, {{"TranslateAssemblyFeatures", wanted}}).at(0)).getInstances();
+    const auto instances =
+        Ps_AssemblyTag(convert(source, {{"TranslateAssemblyFeatures", wanted}}).at(0)).getInstances();
     ASSERT_EQ(countOf(instances), 1 + wanted);
     EXPECT_FALSE(Ps_OptionDoc::_checkAndFixReverseBody());
     if (!wanted) continue;

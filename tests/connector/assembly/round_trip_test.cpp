@@ -9,8 +9,8 @@ namespace {
 using namespace samples;
 using Morph = VORNMILMorphDef;
 
-constexpr Morph turned{{{{0, -1, 0, 0.1}, {1, 0, 0, 0}, {0, 0, 1, 0.2}, {0, 0, 0, 1}}}};
-constexpr Morph doubled{{{{1, 0, 0, 0}, {0, 0, -1, 0.3}, {0, 1, 0, 0}, {0, 0, 0, 0.5}}}};
+constexpr Morph turned{{{{0, -1, 0, 0.1}, {1, 0, 0, 0}, {0, 0, 1, 0.15}, {0, 0, 0, 1}}}};
+constexpr Morph doubled{{{{1, 0, 0, 0}, {0, 0, -1, 0.1}, {0, 1, 0, 0}, {0, 0, 0, 0.5}}}};
 
 // One occurrence of a solid, with the names and colours met on the way to it.
 struct Occurrence {
@@ -24,7 +24,8 @@ struct Occurrence {
     const VORNString name = nameOf(entity);  // a body's may be "definition;own"
     if (!name.empty()) names.insert(name.from(name.lastIndexOf(";") + 1).utf8());
     if (name.indexOf(";") > 0) names.insert(name.left(name.indexOf(";")).utf8());
-    if (VORNRGBColor colour; Ps_AttribTransfer::GetColor(entity, colour)) greens.insert(std::lround(colour.green * 100));
+    if (VORNRGBColor colour; Ps_AttribTransfer::GetColor(entity, colour))
+      greens.insert(std::lround(colour.green * 100));
   }
 };
 
@@ -71,7 +72,8 @@ void expectKept(const std::vector<Occurrence>& got, const std::vector<Occurrence
 }
 
 int coloured(int entity, double green) {
-  EXPECT_TRUE(Ps_AttribTransfer::setAttColor2(entity, {1, green, 0}) || Ps_AttribTransfer::setAttColor(entity, {1, green, 0}));
+  EXPECT_TRUE(Ps_AttribTransfer::setAttColor2(entity, {1, green, 0}) ||
+              Ps_AttribTransfer::setAttColor(entity, {1, green, 0}));
   return entity;
 }
 
@@ -81,15 +83,16 @@ class AssemblyFiles : public ConversionTest {
   static int machine() {
     const int brick = coloured(named(block(), "Brick"), 0.5), peg = named(cone(), "Peg");
     coloured(ask(VORNMILBodyGetFaces, peg)[0], 0.2);
-    const int unit = named(Ps_AssemblyTag::create(), "Unit"), top = named(Ps_AssemblyTag::create(), "Machine");
+    const int unit = named(Ps_AssemblyTag::create(), "Unit"),
+              top = named(Ps_AssemblyTag::create(), "Machine");
     named(place(brick, unit, turned), "base");
     named(place(peg, unit, shifted({0, 0.05, 0})), "pin");
     named(place(unit, top), "left");
     named(place(unit, top, turned), "right");
     named(place(unit, top, stretched({-1, 1, 1}, {-0.3, 0, 0})), "mirrored");
     named(place(unit, top, doubled), "large");
-    coloured(named(place(brick, top, shifted({1, 0, 0})), "spare"), 0.8);
-    named(place(brick, top, stretched({0.5, -0.5, 0.5}, {0, 1, 0})), "small and mirrored");
+    coloured(named(place(brick, top, shifted({0.4, 0, 0})), "spare"), 0.8);
+    named(place(brick, top, stretched({0.5, -0.5, 0.5}, {0, -0.4, 0})), "small and mirrored");
     return top;
   }
 };
@@ -103,7 +106,10 @@ TEST_P(InEachMode, ANestedAssemblyKeepsVolumesPlacesNamesAndColours) {
   const struct {
     std::string in, out;
     bool rebuild = false;
-  } steps[] = {{"in.x_t", "copy.x_t"}, {"copy.x_t", "rebuilt.x_t", true}, {"copy.x_t", "a.step"}, {"a.step", "back.x_t"}};
+  } steps[] = {{"in.x_t", "copy.x_t"},
+               {"copy.x_t", "rebuilt.x_t", true},
+               {"copy.x_t", "a.step"},
+               {"a.step", "back.x_t"}};
   for (const auto& [in, out, rebuild] : steps) {
     SCOPED_TRACE(out);
     ASSERT_EQ(convert(in, out, mode, rebuild), VORNResult::Success);
@@ -147,12 +153,18 @@ TEST_F(AssemblyFiles, PlacesFollowThePartsIntoAnotherUnit) {
   save({top}, "in.x_t");
   ASSERT_EQ(convert("in.x_t", "out.x_t", {{"ImportScaleFactor", 0.1}}), VORNResult::Success);
   expectKept(occurrences(read("out.x_t")), occurrences({top}, stretched({100, 100, 100})));
+  for (const bool rebuild : {false, true}) {
+    convert("in.x_t", "out.x_t", {{"ExportScaleFactor", 1.0}}, rebuild);
+    const double scale = rebuild ? 1 : 1000;  // only a copy takes the source as metres
+    expectKept(occurrences(read("out.x_t")), occurrences({top}, stretched({scale, scale, scale})));
+  }
 }
 
 TEST_F(AssemblyFiles, FreeBodiesBesideAnAssemblyAreKeptOnce) {
   const VORNMILTags parts{block({5, 0, 0}, {5.1, 0.1, 0.1}), machine()};
   save(parts, "in.x_t");
-  for (const auto& [option, roots] : {std::pair{"Healing", 2u}, {"AddTopNodeForFreeParts", 1u}, {"TranslateFreeAsAssembly", 2u}}) {
+  for (const auto& [option, roots] :
+       {std::pair{"Healing", 2u}, {"AddTopNodeForFreeParts", 1u}, {"TranslateFreeAsAssembly", 2u}}) {
     SCOPED_TRACE(option);
     ASSERT_EQ(convert("in.x_t", "out.x_t", {{option, true}}), VORNResult::Success);
     EXPECT_EQ(read("out.x_t").size(), roots);
@@ -167,15 +179,18 @@ TEST_F(AssemblyFiles, LayersCrossWhenAskedFor) {
   const auto layersOf = [](int part) {
     std::multiset<int> layers;
     for (int face : askOr(VORNMILBodyGetFaces, part))
-      if (int layer = 0; VORNGenericAttributeExporter().GetLayer({face, ""}, layer).IsSuccess()) layers.insert(layer);
+      if (int layer = 0; VORNGenericAttributeExporter().GetLayer({face, ""}, layer).IsSuccess())
+        layers.insert(layer);
     return layers;
   };
   for (const int root : {body, top})
     for (const bool rebuild : {false, true}) {
       SCOPED_TRACE(std::to_string(root == top) + std::to_string(rebuild));
       save({root}, "in.x_t");
-      ASSERT_EQ(convert("in.x_t", "once.x_t", {{"TranslateLayersAndFilters", true}}, rebuild), VORNResult::Success);
-      ASSERT_EQ(convert("once.x_t", "twice.x_t", {{"TranslateLayersAndFilters", true}}, rebuild), VORNResult::Success);
+      ASSERT_EQ(convert("in.x_t", "once.x_t", {{"TranslateLayersAndFilters", true}}, rebuild),
+                VORNResult::Success);
+      ASSERT_EQ(convert("once.x_t", "twice.x_t", {{"TranslateLayersAndFilters", true}}, rebuild),
+                VORNResult::Success);
       Ps_DocumentTag reader(true, false), part(true, false);
       reader.SetFileHandle(folder / "twice.x_t");
       ASSERT_EQ(reader.DoLoadHeader(), VORNResult::Success);

@@ -15,12 +15,6 @@ using BRepImport = ConversionTest;
 using enum Ps_BodyType;
 using std::numbers::pi;
 
-template <class T>
-VORNResult give(T& out, const std::type_identity_t<T>& value) {
-  out = value;
-  return {};
-}
-
 Kinds kindsOf(const VORNMILTags& bodies) {
   Kinds kinds;
   for (int body : bodies) ++kinds[Ps_BodyTag(body).getBodyType()];
@@ -33,7 +27,9 @@ struct Bodies : VORNGenericBRepExporter {
     copies += body.IsValid();
     return body.GetTag() == broken ? failed : VORNGenericBRepExporter::CopyToTarget(body, target, copy);
   }
-  VORNResult GetTransformFromBody(Id, VORNMorph3D& out) override { return placement ? give(out, *placement) : failed; }
+  VORNResult GetTransformFromBody(Id, VORNMorph3D& out) override {
+    return placement ? give(out, *placement) : failed;
+  }
 
   int copies = 0, broken = -1;
   std::optional<VORNMorph3D> placement;
@@ -52,9 +48,18 @@ TEST_F(BRepImport, TheConnectorAndTheOptionsChooseTheRoute) {
       {"XMelo", {}, 2, same},
       {"XHarn", {}, 2, same},
       {"XOther", {}, 0, same},
-      {"XNorva", {{VORNOptionName::MapLumpToRegion, false}}, 4, {{Solid, 2}, {Sheet, 1}, {Wire, 1}, {Minimum, 1}}},
-      {"XOther", {{"TranslateSolidBodies", false}, {"TranslateSheetBodies", false}, {"TranslateFreeCurves", false}}, 0, {{Minimum, 1}}},
-      {"XOther", {{"TranslateSolidAsSheets", true}, {"TranslateSolidAsWires", true}, {"TranslateSheetBodies", false}}, 0, {{Sheet, 12}, {Wire, 1}, {Minimum, 1}}},
+      {"XNorva",
+       {{VORNOptionName::MapLumpToRegion, false}},
+       4,
+       {{Solid, 2}, {Sheet, 1}, {Wire, 1}, {Minimum, 1}}},
+      {"XOther",
+       {{"TranslateSolidBodies", false}, {"TranslateSheetBodies", false}, {"TranslateFreeCurves", false}},
+       0,
+       {{Minimum, 1}}},
+      {"XOther",
+       {{"TranslateSolidAsSheets", true}, {"TranslateSolidAsWires", true}, {"TranslateSheetBodies", false}},
+       0,
+       {{Sheet, 12}, {Wire, 1}, {Minimum, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(&c - cases);
@@ -71,7 +76,8 @@ TEST_F(BRepImport, AModellerHasItsSolidsSewnWhateverTheOption) {
   const HaloMode halo(VORNHaloSystem::SystemType::Modeller);
   SourceWith<Bodies> source({block()});
   source.SetXType("XOther");
-  VORNInternalOptionManager::AddOption(VORNOptionName::XNorva_Import_Mode_Solid_Tplgy_false_Trim_true_Stitch, false);
+  VORNInternalOptionManager::AddOption(VORNOptionName::XNorva_Import_Mode_Solid_Tplgy_false_Trim_true_Stitch,
+                                       false);
   EXPECT_EQ(kindsOf(convert(source, {{VORNOptionName::ClassVIAsTrimStitch, true}})), (Kinds{{Solid, 1}}));
 }
 
@@ -134,18 +140,34 @@ struct FreeGeometry : VORNBRepExporter, VORNGeometryExporter {
   VORNResult GetFreeCurveAt(int i, VORNIdentifier& out) override { return give(out, at({1, 2, 4}, i)); }
   VORNResult GetFreePointAt(int i, VORNIdentifier& out) override { return give(out, at({7, 1'000'000}, i)); }
 
-  VORNResult GetSurfaceType(Id id, VORNSurfaceType& type) override { return give(type, VORNSurfaceType(id.GetTag())); }
+  VORNResult GetSurfaceType(Id id, VORNSurfaceType& type) override {
+    return give(type, VORNSurfaceType(id.GetTag()));
+  }
   VORNResult GetSurfaceParameterization(Id id, Gk_BiLinMap& map, bool&) override {
     return give(map, id.GetTag() == 2 ? Gk_BiLinMap{{1, 0, 2 * pi}, {30, 1, -10}} : Gk_BiLinMap());
   }
   VORNResult GetPlanarSurfaceData(Id, VORNPlacement& out) override { return give(out, upright); }
-  VORNResult GetCylindricalSurfaceData(Id, double& radius, VORNPlacement& out) override { return radius = 5, give(out, upright); }
-  VORNResult GetSphericalSurfaceData(Id, double& radius, VORNPlacement& out) override { return radius = 5, give(out, upright); }
-  VORNResult GetCurveType(Id id, VORN3DCurveType& type) override { return give(type, VORN3DCurveType(id.GetTag())); }
-  VORNResult GetCurveDomain(Id id, Gk_Domain& domain) override { return id.GetTag() == 2 ? give(domain, {0, pi}) : VORNResult::Failure; }
-  VORNResult GetLinearCurveData(Id, VORNPoint3D&, VORNPoint3D& direction) override { return give(direction, {0, 1, 0}); }
-  VORNResult GetCircularCurveData(Id, double& radius, VORNPlacement& out) override { return radius = 5, give(out, upright); }
-  VORNResult GetCartesianPointData(Id id, VORNPoint3D& point) override { return give(point, {1.0 * id.GetTag(), 0, 0}); }
+  VORNResult GetCylindricalSurfaceData(Id, double& radius, VORNPlacement& out) override {
+    return radius = 5, give(out, upright);
+  }
+  VORNResult GetSphericalSurfaceData(Id, double& radius, VORNPlacement& out) override {
+    return radius = 5, give(out, upright);
+  }
+  VORNResult GetCurveType(Id id, VORN3DCurveType& type) override {
+    return give(type, VORN3DCurveType(id.GetTag()));
+  }
+  VORNResult GetCurveDomain(Id id, Gk_Domain& domain) override {
+    return id.GetTag() == 2 ? give(domain, {0, pi}) : VORNResult::Failure;
+  }
+  VORNResult GetLinearCurveData(Id, VORNPoint3D&, VORNPoint3D& direction) override {
+    return give(direction, {0, 1, 0});
+  }
+  VORNResult GetCircularCurveData(Id, double& radius, VORNPlacement& out) override {
+    return radius = 5, give(out, upright);
+  }
+  VORNResult GetCartesianPointData(Id id, VORNPoint3D& point) override {
+    return give(point, {1.0 * id.GetTag(), 0, 0});
+  }
 };
 
 TEST_F(BRepImport, FreeGeometryBecomesMarkedBodiesInOurUnit) {

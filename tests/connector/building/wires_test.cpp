@@ -24,10 +24,6 @@ Wire through(const std::vector<Point>& points) {
 }
 const Wire square = through({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
 
-template <class T>
-VORNResult give(T& out, std::type_identity_t<T> value) {
-  return out = value, VORNResult();
-}
 const Edge& edgeOf(const Id& id) { return *id.GetObject<Edge>(); }
 const Wire& wireOf(const Id& id) { return *id.GetObject<Wire>(); }
 
