@@ -1,4 +1,6 @@
 // Assemblies from file to file.
+#include <sys/wait.h>
+
 #include <set>
 
 #include "connector/conversion_test.h"
@@ -136,6 +138,21 @@ TEST_F(AssemblyFiles, APartUsedManyTimesIsConvertedAndStoredOnce) {
   EXPECT_EQ(tasks.count, 1);
   EXPECT_EQ(distinctBodies(read("out.x_t")), 1u);
   expectKept(occurrences(read("out.x_t")), occurrences(roots));
+}
+
+TEST_F(AssemblyFiles, AComponentThatCannotBePlacedIsExitThreeWithTheOthersKept) {
+  const int top = machine();
+  const std::vector<Occurrence> others = occurrences({top});
+  place(sphere(), top, stretched({-2, 1, 1}));
+  save({top}, "in.x_t");
+  for (const std::string out : {"out.x_t", "out.step"}) {
+    const std::string command =
+        "cd '" + (folder / "").string() + "' && '" VORN_PROGRAM "' convert in.x_t " + out + " 2>err";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 3) << out;
+  }
+  convert("out.step", "back.x_t");
+  for (const char* name : {"out.x_t", "back.x_t"}) expectKept(occurrences(read(name)), others);
 }
 
 TEST_F(AssemblyFiles, TheColourOfASubAssemblySurvivesTwoCopies) {
