@@ -87,7 +87,7 @@ constexpr UserOption userOptions[] = {
   {"PSBR_ExportPcurveAsPcurve", Flag, "with the next, export tolerant edges as curves on surfaces"},
   {"PreservePcurveAsPcurve", Flag, "see the last"},
 
-  {"ImportScaleFactor", Real, "the written file's unit, in metres"},
+  {"ImportScaleFactor", Real, "the written file's units in a millimetre; 0.001 is metres"},
   {"ExportScaleFactor", Real, "the read file's unit, in millimetres"},
   {"*.Writer.SaveVersion", Integer, "the oldest version that must read the result, as major * 10 + minor"},
   {"SaveMode", Integer, "0 text or 2 binary, where the extension does not say"},
@@ -96,7 +96,8 @@ constexpr UserOption userOptions[] = {
 
 std::string placeholder(Kind kind) { return kind == Flag ? "true|false" : kind == Integer ? "N" : "X"; }
 
-// Unset when the text is not of that kind. For an integer, true and false stand for 1 and 0, and the other way round.
+// Unset when the text is not of that kind. For an integer, true and false stand for 1 and 0, and the other
+// way round.
 VORNValue valueOf(std::string_view text, Kind kind) {
   const VORNValue value = VORNValue::Parse(text);
   const std::optional<double> number = value.asDouble();
@@ -114,8 +115,10 @@ void addUserOption(VORNOptions& options, const std::string& setting) {
   const std::size_t equals = setting.find('=');
   const std::string name = setting.substr(0, equals);
   const UserOption* option = std::ranges::find(userOptions, name, &UserOption::name);
-  if (option == std::end(userOptions)) throw std::invalid_argument("there is no option " + name + "; --help lists them");
-  const VORNValue value = equals == setting.npos ? VORNValue() : valueOf(setting.substr(equals + 1), option->kind);
+  if (option == std::end(userOptions))
+    throw std::invalid_argument("there is no option " + name + "; --help lists them");
+  const VORNValue value =
+      equals == setting.npos ? VORNValue() : valueOf(setting.substr(equals + 1), option->kind);
   if (value.GetType() == VORNValue::Type::Unset)
     throw std::invalid_argument("expected " + name + "=" + placeholder(option->kind) + ", not " + setting);
   options.AddOption(name, value);

@@ -96,8 +96,10 @@ VORNResult Exporter::ReleaseGeometryOfTopology(Id id, VORNReleaseKind kind) {
 VORNParasolidScaledGkGeometryExporter::VORNParasolidScaledGkGeometryExporter(VORNDocument* document)
     : VORNGkScaledGeometryExporter(document) {
   VORNUnit unit{};
-  if (document && document->GetUnit(unit).IsSuccess() && unit != VORNUnit::Metre)
-    setScale(document->GetUserOption("ExportScaleFactor").asDouble().value_or(1));
+  if (!document || document->GetUnit(unit).IsFailure() || unit == VORNUnit::Metre) return;
+  // The factor has usually become the document's unit, which importers heed: it must not count twice.
+  if (const auto millimetres = document->GetUserOption("ExportScaleFactor").asDouble())
+    setScale(*millimetres * VORNUnitValue::GetScalingFactor(VORNUnit::Millimetre, unit));
 }
 
 // The second parameter of an extruded surface is a length.

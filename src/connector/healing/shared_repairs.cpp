@@ -127,7 +127,7 @@ int simplifyBodyGeometry(int body) {
   Ps_Rollback::guardedCall([&] { return VORNMILBodySimplifyGeometry(body, true, replaced); });
   if (replaced > 0)
     VORNMessageEvent::Fire(
-        "Geometry of _body simplified to analytic or non-rational form. No. of geometries replaced = " +
+        "Geometry of body simplified to analytic or non-rational form. No. of geometries replaced = " +
         std::to_string(replaced));
   return replaced;
 }

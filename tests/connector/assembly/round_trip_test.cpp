@@ -175,6 +175,8 @@ TEST_F(AssemblyFiles, PlacesFollowThePartsIntoAnotherUnit) {
     const double scale = rebuild ? 1 : 1000;  // only a copy takes the source as metres
     expectKept(occurrences(read("out.x_t")), occurrences({top}, stretched({scale, scale, scale})));
   }
+  convert("in.x_t", "out.x_t", {{"ExportScaleFactor", 25.4}}, true);  // inches on both sides
+  expectKept(occurrences(read("out.x_t")), occurrences({top}));
 }
 
 TEST_F(AssemblyFiles, FreeBodiesBesideAnAssemblyAreKeptOnce) {
