@@ -21,6 +21,23 @@ VORNMILResult replace(int face, int surface) {
   return Ps_Rollback::guardedCall([&] { return VORNSurfaceLoftutil::psFaceReplaceSurf(face, surface); });
 }
 
+// Twenty curves cannot follow every surface, and a face of another shape is worse than one with a fold.
+// Answers the lofted surface, or 0 when it strays from the face.
+int ifFaithful(int lofted, int face) {
+  constexpr int lines = 13;  // so that they fall between the curves of the loft
+  constexpr double furthest = 1e-4;
+  const int surface = askOr(VORNMILFaceGetSurface, face);
+  const VORNMILSpan span = askOr(VORNMILFaceGetSpan, face);
+  for (int i = 0; i <= lines; ++i)
+    for (int k = 0; k <= lines; ++k) {
+      VORNMILVector point;
+      double away = 0;
+      VORNMILEvaluateSurface(surface, span.at(1.0 * i / lines, 1.0 * k / lines), point);
+      if (!ok(distanceOfPointFromGeom(point, lofted, away)) || away > furthest) return 0;
+    }
+  return lofted;
+}
+
 int asLoftable(int surface) {
   constexpr double tolerance = 1e-6;
   if (classOf(surface) != Ps_Class::Offset) return surface;
@@ -77,19 +94,19 @@ bool Ps_Healer2::FixSurfaceSelfInterXParamCurve(int surface, int face) {
 
 // Where the face will not take the lofted surface but is the whole of its own, a new sheet can stand for it.
 bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitBody) {
-  const int lofted = loft(false);
+  const int lofted = ifFaithful(loft(false), face);
   if (lofted && ok(replace(face, lofted))) return true;
 
   const bool alone = askOr(VORNMILBodyGetFaces, _body).size() == 1;
   const bool asSheet = _bodyType == Ps_BodyType::Sheet && faceCoversSurface(face, surface) &&
                        getNumberOfLoops(face) <= 1 && (alone || (maySplitBody && _cocoon.empty()));
   if (!asSheet) {
-    const int coarse = loft(true);
+    const int coarse = ifFaithful(loft(true), face);
     return coarse && ok(replace(face, coarse));
   }
 
   int sheet = 0;
-  if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface) makeSheetOfSurface(loft(true), sheet);
+  if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface) makeSheetOfSurface(ifFaithful(loft(true), face), sheet);
   if (!sheet) return false;
   if (!bodyFaults(sheet).empty()) return VORNMILDeleteEntity(sheet), false;  // the loft is no better
   Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());

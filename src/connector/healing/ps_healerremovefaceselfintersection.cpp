@@ -34,18 +34,23 @@ Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
   return etchPosition(edge, position);
 }
 
-std::size_t faultCountOf(int face) {
-  return faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Boundary | Ps_Tests::Loops)).size();
-}
+struct FaultCounts {
+  explicit FaultCounts(int face)
+      : crossings(faceFaults(face, checkOnly(Ps_Tests::Boundary)).size()),
+        others(faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Loops)).size()) {}
+  bool improveOn(const FaultCounts& before) const { return crossings < before.crossings && others <= before.others; }
+
+  std::size_t crossings, others;
+};
 
 // The faces that a split made, if any. Nothing, with the vertices that were tried taken out again, for a
 // crossing of no known kind and for one that its removal did not cure.
 std::optional<VORNMILTags> removeCrossing(int face, const VORNMILCheckError& fault) {
-  const std::size_t before = faultCountOf(face);
+  const FaultCounts before(face);
   Remover remover(face, fault.point);
   const bool removed = Ps_Rollback::guarded([&] {
     return ok(remover.ClassifyIntersection(face, fault.point, fault)) && ok(remover.RemoveIntersection()) &&
-           (!remover.GetNewFaces().empty() || faultCountOf(face) < before);
+           (!remover.GetNewFaces().empty() || FaultCounts(face).improveOn(before));
   });
   return removed ? std::optional(remover.GetNewFaces()) : std::nullopt;
 }
