@@ -9,6 +9,7 @@ using Remover = Ps_HealerRemoveFaceSelfIntersection;
 namespace {
 
 constexpr std::size_t spikeVertices = 5, omegaVertices = 6, fourVertices = 3;
+constexpr double furthestMerge = 1e-3, mergeMargin = 1e-5;
 
 int topologyAt(int edge, const VORNMILVector& position) {
   int topology = 0;
@@ -34,23 +35,31 @@ Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
   return etchPosition(edge, position);
 }
 
-struct FaultCounts {
-  explicit FaultCounts(int face)
+struct FaceHealth {
+  explicit FaceHealth(int face)
       : crossings(faceFaults(face, checkOnly(Ps_Tests::Boundary)).size()),
-        others(faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Loops)).size()) {}
-  bool improveOn(const FaultCounts& before) const { return crossings < before.crossings && others <= before.others; }
+        otherFaults(faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Loops)).size()) {
+    for (int vertex : askOr(VORNMILFaceGetVertices, face)) tolerance = std::max(tolerance, toleranceOfVertex(vertex));
+  }
 
-  std::size_t crossings, others;
+  // A crossing that is hidden in a huge vertex is not cured.
+  bool improvesOn(const FaceHealth& before) const {
+    return crossings < before.crossings && otherFaults <= before.otherFaults &&
+           tolerance <= std::max(before.tolerance, furthestMerge + mergeMargin);
+  }
+
+  std::size_t crossings, otherFaults;
+  double tolerance = 0;
 };
 
 // The faces that a split made, if any. Nothing, with the vertices that were tried taken out again, for a
 // crossing of no known kind and for one that its removal did not cure.
 std::optional<VORNMILTags> removeCrossing(int face, const VORNMILCheckError& fault) {
-  const FaultCounts before(face);
+  const FaceHealth before(face);
   Remover remover(face, fault.point);
   const bool removed = Ps_Rollback::guarded([&] {
     return ok(remover.ClassifyIntersection(face, fault.point, fault)) && ok(remover.RemoveIntersection()) &&
-           (!remover.GetNewFaces().empty() || FaultCounts(face).improveOn(before));
+           (!remover.GetNewFaces().empty() || FaceHealth(face).improvesOn(before));
   });
   return removed ? std::optional(remover.GetNewFaces()) : std::nullopt;
 }
@@ -246,12 +255,11 @@ VORNMILResult Remover::FixComplexSelfIntersection() const {
 }
 
 VORNMILResult Remover::RemoveFour() {
-  constexpr double furthest = 1e-3, margin = 1e-5;
   const Ps_Faults faults = faceFaults(_face);
   if (faults.empty()) return faults.result;
 
   int nearest = 0;
-  double least = furthest;
+  double least = furthestMerge;
   for (int vertex : _vertices)
     if (const double away = distance(positionOfVertex(vertex), _position); vertex != _vertex && away > 0 && away < least)
       nearest = vertex, least = away;
@@ -262,7 +270,7 @@ VORNMILResult Remover::RemoveFour() {
     if (holds(ofNearest, edge))
       result = Ps_Rollback::guardedCall([&] {
         asserted(VORNMILEdgeEulerMergeVertices(edge, _vertex));
-        return VORNMILVertexSetTolerance(nearest, least + margin);
+        return VORNMILVertexSetTolerance(nearest, least + mergeMargin);
       });
   return result;
 }
