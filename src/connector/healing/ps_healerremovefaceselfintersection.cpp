@@ -39,7 +39,11 @@ struct FaceHealth {
   explicit FaceHealth(int face)
       : crossings(faceFaults(face, checkOnly(Ps_Tests::Boundary)).size()),
         otherFaults(faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Loops)).size()) {
-    for (int vertex : askOr(VORNMILFaceGetVertices, face)) tolerance = std::max(tolerance, toleranceOfVertex(vertex));
+    // A vertex that moves takes the edges of other faces along.
+    for (int vertex : askOr(VORNMILFaceGetVertices, face)) {
+      tolerance = std::max(tolerance, toleranceOfVertex(vertex));
+      for (int edge : edgesAtVertex(vertex)) otherFaults += edgeFaults(edge, checkOnly(Ps_Tests::Fit)).size();
+    }
   }
 
   // A crossing that is hidden in a huge vertex is not cured.
