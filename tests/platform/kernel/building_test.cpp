@@ -288,8 +288,8 @@ TEST_F(Sewing, ThinWallsAreNotJoinedAcross) {
   EXPECT_EQ(edgesOf(strip).size(), 7u);
 }
 
-TEST_F(Sewing, LumpsThatTouchOrNestStayApart) {
-  for (const Vec3& corner : {Vec3{cm, cm, 0}, Vec3{cm, 0, 0}, Vec3{0.25 * cm, 0.25 * cm, 0.25 * cm}}) {
+TEST_F(Sewing, LumpsThatTouchOrOverlapStayApart) {
+  for (const Vec3& corner : {Vec3{cm, cm, 0}, Vec3{cm, 0, 0}, Vec3{0.25 * cm, 0.25 * cm, 0.7 * cm}}) {
     const double side = corner.z > 0 ? cm / 2 : cm;
     Tags sheets = looseFaces(block({}, {cm, cm, cm}));
     appendTags(sheets, looseFaces(block(corner, corner + Vec3{side, side, side})));
@@ -299,6 +299,15 @@ TEST_F(Sewing, LumpsThatTouchOrNestStayApart) {
     expectSolid(result.sewn[0], cm * cm * cm);
     expectSolid(result.sewn[1], side * side * side);
   }
+}
+
+TEST_F(Sewing, WhatLiesInsideIsACavityWhicheverWayItFaces) {
+Tags sheets;
+for (double half : {2, 3, 1}) appendTags(sheets, looseFaces(block(Vec3{1, 1, 1} * -half, Vec3{1, 1, 1} * half)));
+const VORNMILSewResult result = sewAll(sheets);
+ASSERT_EQ(result.sewn.size(), 2u);
+expectSolid(result.sewn[0], 216 - 64);
+expectSolid(result.sewn[1], 8);
 }
 
 TEST_F(Sewing, TellsWhatWasLeftOver) {

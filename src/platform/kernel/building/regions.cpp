@@ -1,7 +1,6 @@
 #include <utility>
 
 #include "building/building.h"
-#include "measure/measure.h"
 #include "topology/assemble.h"
 
 namespace mil {
@@ -40,23 +39,6 @@ BodyType typeFromRegions(Tag body) {
     return BodyType::General;
   if (fillingOf(body) == Filling::Void) return BodyType::Sheet;
   return std::ranges::all_of(content.faces, skin) ? BodyType::Solid : BodyType::General;
-}
-
-// Of the closed sets of faces round one lump, those inside the largest must face the other way from it.
-void turnCavities(const Tags& lump) {
-  const std::vector<Tags> sets = connectedSets(lump);
-  if (sets.size() < 2) return;
-  std::vector<double> volumes;
-  for (const Tags& set : sets) volumes.push_back(massOf(set).volume);
-  const std::size_t outer =
-      std::ranges::max_element(volumes, {}, [](double v) { return std::abs(v); }) - volumes.begin();
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i == outer || volumes[i] * volumes[outer] < 0) continue;
-    const Vec3 point = pointOnFace(sets[i][0]);
-    int depth = 0;
-    for (std::size_t k = 0; k < sets.size(); ++k) depth += k != i && encloses(sets[k], point);
-    if (depth % 2) std::ranges::for_each(sets[i], reverseFace);
-  }
 }
 
 }  // namespace

@@ -208,7 +208,8 @@ class EdgeJoiner {
         if (gap <= toleranceOf(edge)) continue;
         makeTolerant(edge, gap);
       }
-      const double tolerance = leastEdgeTolerance(edge);
+      edit<Edge>(edge).tolerance = resolution;  // a gap that about fits a tolerance is not measured closely
+ const double tolerance = leastEdgeTolerance(edge);
       edit<Edge>(edge).tolerance = tolerance;
     }
     std::ranges::for_each(vertices, settleVertex);
@@ -287,7 +288,8 @@ class Gatherer {
     for (const std::vector<int>& group : groups_.sets())
       if (std::ranges::all_of(group, [&](int input) { return countFreeEdges(input) == 0; }))
         appendTags(closed, contentOfGroup(group).faces);
-    arrangeShells(scratch, {closed}, Filling::Solid);
+    attempt([&] { return turnCavities(closed), true; });
+arrangeShells(scratch, {closed}, Filling::Solid);
     for (const Tags& lump : lumpsOf(scratch)) {
       Mass mass;
       const bool measured = attempt([&] { return mass = massOf(lump), true; });

@@ -210,16 +210,26 @@ void nest(std::vector<Piece>& pieces, Filling filling) {
     assumeHolders(pieces);
 }
 
+std::vector<int> holdersFirst(const std::vector<Piece>& pieces) {
+std::vector<int> order(pieces.size()), depth(order.size());
+std::iota(order.begin(), order.end(), 0);
+for (int i : order) for (int up = pieces[i].holder; up >= 0; up = pieces[up].holder) ++depth[i];
+std::ranges::stable_sort(order, {}, [&](int i) { return depth[i]; });
+return order;
+}
+
+// One point has told where a piece lies; more of them tell that it does not reach out of there.
+bool liesWhollyIn(const Tags& faces, const Tags& holder) {
+constexpr std::size_t probes = 12;
+for (std::size_t i = 0; i < faces.size(); i += 1 + faces.size() / probes)
+  if (!encloses(holder, pointOnFace(faces[i]))) return false;
+return true;
+}
+
 // Material always lies behind the faces. So a closed set is a cavity when it is turned the other way from
 // the lump that holds it, and otherwise a lump, inside out or not: the checker tells.
 void assignRegions(Layout& layout, Filling filling) {
-  std::vector<int> order(layout.pieces.size()), depth(order.size());
-  std::iota(order.begin(), order.end(), 0);
-  for (int i : order)
-    for (int up = layout.pieces[i].holder; up >= 0; up = layout.pieces[up].holder) ++depth[i];
-  std::ranges::stable_sort(order, {}, [&](int i) { return depth[i]; });
-
-  for (int i : order) {
+  for (int i : holdersFirst(layout.pieces)) {
     Piece& piece = layout.pieces[i];
     int around = 0;
     bool cavity = false;
@@ -399,6 +409,22 @@ std::vector<Tags> connectedSets(const Tags& faces) {
   for (Tags& set : sets)
     for (Tag& member : set) member = faces[member];
   return sets;
+}
+
+void turnCavities(const Tags& faces) {
+Layout layout;
+addFacePieces(layout, faces);
+std::vector<Piece>& pieces = layout.pieces;
+if (pieces.size() < 2 || !layout.manifold) return;
+std::ranges::for_each(pieces, measureSkins);
+findHolders(pieces);
+for (int i : holdersFirst(pieces)) {
+Piece& piece = pieces[i];
+if (!piece.closed() || piece.holder < 0 || piece.insideOut != pieces[piece.holder].insideOut ||
+ !liesWhollyIn(piece.skins[0].bounding, pieces[piece.holder].skins[0].bounding)) continue;
+std::ranges::for_each(piece.skins[0].bounding, reverseFace);
+piece.insideOut = !piece.insideOut;
+}
 }
 
 void reverseBody(Tag body) {

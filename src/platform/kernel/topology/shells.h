@@ -30,6 +30,9 @@ std::vector<Tags> connectedSets(const Tags& faces);
 // Right-handed about the edge. Bare topology keeps the order it has.
 void sortFinsRound(Tag edge, Tags& fins);
 
+// Of the closed sets among the faces, turns those that face the same way as the set round them.
+void turnCavities(const Tags& faces);
+
 // Turns all faces round. The material of a solid stays behind them.
 void reverseBody(Tag body);
 

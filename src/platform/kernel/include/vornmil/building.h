@@ -102,7 +102,7 @@ struct VORNMILSewResult {
   std::vector<VORNMILBodyProblemGroup> problems;
 };
 // Joins the boundary edges of sheets, turning faces to agree. What closes becomes a solid, the right way
-// out, and takes in the closed sheets inside it that face the other way as its cavities.
+// out, and takes in the closed sheets inside it as its cavities.
 VORNMILResult VORNMILStitchBodies(const VORNMILTags& bodies, double tolerance,
                                   const VORNMILSewBodiesOpt& options, VORNMILSewResult& result);
 
