@@ -1,0 +1,112 @@
+#include <regex>
+#include <set>
+
+#include "host/vorn_test.h"
+#include "support/pieces.h"
+#include "topology/navigate.h"
+
+namespace {
+
+using namespace samples;
+using StepFiles = VornTest;
+
+std::multiset<Class> surfaceClasses(int body) {
+  std::multiset<Class> classes;
+  for (Tag face : facesOf(body)) classes.insert(surfaceOf(face)->type());
+  return classes;
+}
+
+std::string edited(const std::string& text, const std::string& pattern, const std::string& replacement) {
+  EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << pattern;
+  return std::regex_replace(text, std::regex(pattern), replacement, std::regex_constants::format_first_only);
+}
+
+std::string inInches(const std::string& step) {
+  return edited(step, R"(\( LENGTH_UNIT\(\) NAMED_UNIT\(\*\) SI_UNIT\(.MILLI.,.METRE.\) \);)",
+                "( CONVERSION_BASED_UNIT('INCH',#90001) LENGTH_UNIT() NAMED_UNIT(#90002) );\n"
+                "#90001 = LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#90003);\n"
+                "#90002 = DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n#90003 = $&");
+}
+
+class ExactSolid : public VornTest, public ::testing::WithParamInterface<Solid> {};
+
+TEST_P(ExactSolid, KeepsItsVolumeAndSurfacesThroughStepAndWhenRebuilt) {
+  const int solid = GetParam().make();
+  save({solid}, "in.x_t");
+  convert("in.x_t mm.step");
+  write("inch.step", inInches(contents("mm.step")));
+  for (const auto& [source, scale] : {std::pair{"mm.step", 1.0}, {"inch.step", 25.4}, {"--rebuild in.x_t", 1.0}}) {
+    SCOPED_TRACE(source);
+    convert(source + std::string(" out.x_t --quiet --set Healing=false"));
+    double volume = 0;
+    std::multiset<Class> classes;
+    for (int body : read("out.x_t")) {
+      volume += volumeOf(body) / std::pow(scale, 3);
+      classes.merge(surfaceClasses(body));
+      EXPECT_TRUE(scale != 1 || faultsOf(body).empty());
+    }
+    EXPECT_NEAR(volume, GetParam().volume, 1e-5 * GetParam().volume);
+    EXPECT_EQ(classes, surfaceClasses(solid));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StepFiles, ExactSolid, ::testing::ValuesIn(solids()),
+                         [](const auto& info) { return std::regex_replace(info.param.name, std::regex("\\W"), "_"); });
+
+TEST_F(StepFiles, SheetsWiresAndPointsCross) {
+  save({openBox(), makeBody({{}, {ring({}, 0.01)}}, Filling::Void), makeBody({{}, {}, {makeVertex({0.1, 0, 0})}}, Filling::Void)},
+       "in.x_t");
+  convert("in.x_t a.step");
+  convert("a.step out.x_t");
+  const auto report = measured("out.x_t");
+  std::multiset<std::string> types;
+  for (const auto& body : report["bodies"]) types.insert(body["type"].get<std::string>());
+  EXPECT_EQ(types, (std::multiset<std::string>{"point", "sheet", "wire"}));
+  EXPECT_NEAR(report["placed"]["area"], measured("in.x_t")["placed"]["area"], 1e-12);
+}
+
+TEST_F(StepFiles, AnAssemblyKeepsItsPlacesNamesAndColours) {
+  const Morph mirror{{{{-1, 0, 0, -0.3}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}};
+  const int brick = coloured(named(block(), u"Brick \u90e8"), {1, 0.5, 0}), peg = named(cone(), u"O'Peg");
+  coloured(facesOf(peg)[0], {0.2, 0.4, 0.6});
+  std::vector<std::pair<int, Morph>> members{{brick, turned}, {peg, {}}};
+  for (auto make : {spunSolid, sweptSolid, offsetSolid, splineSolid}) members.emplace_back(make(), Morph());
+  const int unit = named(assemblyOf(members), u"Unit");
+  save({assemblyOf({{unit, {}}, {unit, turned}, {unit, mirror}, {brick, turned}})}, "in.x_t");
+  convert("in.x_t a.step");
+  convert("a.step out.x_t");
+
+  const auto before = measured("in.x_t")["placed"], after = measured("out.x_t");
+  EXPECT_EQ(after["bodies"].size(), 2 * members.size());  // as they are, and mirrored
+  EXPECT_NEAR(after["placed"]["volume"].get<double>() / before["volume"].get<double>(), 1, 1e-5);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(after["placed"]["centre"][i], before["centre"][i], 1e-6);
+  std::map<std::string, nlohmann::json> colours;
+  for (const auto& body : after["bodies"]) {
+    EXPECT_EQ(body["faults"], 0);
+    colours[body["name"]] = body["colours"];
+  }
+  EXPECT_NEAR(colours["Brick \u90e8"][0][1], 0.5, 1e-5);
+  EXPECT_NEAR(colours["O'Peg"][0][2], 0.6, 1e-5);
+  EXPECT_NE(vorn("inspect out.x_t").out.find("Unit"), std::string::npos);
+}
+
+TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
+  save({block()}, "in.x_t");
+  convert("in.x_t a.step");
+  write("a.step", edited(contents("a.step"), R"(\(10\.,20\.,30\.\))", "(10.001,20.,30.)"));
+  convert("a.step raw.x_t --set Healing=false");
+  convert("a.step healed.x_t");
+  EXPECT_FALSE(faultsOf(read("raw.x_t").at(0)).empty());
+  EXPECT_TRUE(faultsOf(read("healed.x_t").at(0)).empty());
+}
+
+TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
+  save({block()}, "in.x_t");
+  convert("in.x_t a.step");
+  write("a.step", edited(contents("a.step"), R"(= PLANE\()", "= PLAIN("));
+  const Run run = vorn("convert a.step out.x_t");
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_NE(run.err.find("missing: 1 face"), std::string::npos) << run.err;
+}
+
+}  // namespace
