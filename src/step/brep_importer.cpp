@@ -6,6 +6,8 @@
 namespace step {
 namespace {
 
+constexpr const char* splitClosedFaces = VORNOptionName::XNorva_PreprocessBodyPreProcess_XWolm;
+
 const char* summaryItem(const TopoDS_Shape& shape) {
   switch (shape.ShapeType()) {
     case TopAbs_SOLID: return "Solids";
@@ -19,10 +21,14 @@ class BRepImporter : public VORNDefaultBRepImporter {
  public:
   explicit BRepImporter(Document* document) : VORNDefaultBRepImporter(document), part_(*document->model.freeBodies) {}
 
+  // Readers of STEP disagree about faces that wrap round their surfaces, so the source is asked to split them.
+  // Without bodies of its own it would only prepare the parts of its assemblies a second time.
   VORNResult SetExporterOptions(VORNExportRepresentation* exporter) override {
-    if (getenv("SPLIT")) exporter->SetOption("PreprocessBodyPreProcess/XWolm", true);
-    return {};
+    source_ = dynamic_cast<VORNBRepExporter*>(exporter);
+    return source_ ? source_->SetOption(splitClosedFaces, !source_->bodies().empty()) : VORNResult::Failure;
   }
+  // The source has prepared its bodies by now, and its options outlive this conversion.
+  VORNResult DoPreProcess() override { return source_ ? source_->SetOption(splitClosedFaces, false) : VORNResult(); }
 
   VORNResult DoImport(VORNExportRepresentation* exporter) override {
     auto* source = dynamic_cast<VORNBRepExporter*>(exporter);
@@ -55,6 +61,7 @@ class BRepImporter : public VORNDefaultBRepImporter {
   }
 
   Definition& part_;
+  VORNBRepExporter* source_ = nullptr;
 };
 
 }  // namespace

@@ -50,6 +50,32 @@ bool liesOnLemon(const gp_Torus& torus, const TopoDS_Face& face) {
   return offLemon < offApple;
 }
 
+// Writers disagree on a lemon's normal, but not on the way that loops run: whether they leave the face to their
+// left, seen from outside. Nothing for a face without a boundary.
+std::optional<bool> facesOutOfLemon(const gp_Torus& torus, const TopoDS_Face& face) {
+  constexpr int steps = 16;
+  gp_Trsf toLocal;
+  toLocal.SetTransformation(torus.Position());
+  double sweptHeight = 0, turned = 0, heights = 0;
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) {
+    Gk_Domain range;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(edge.Current()), range.low, range.high);
+    if (edge.Current().Orientation() == TopAbs_REVERSED) std::swap(range.low, range.high);
+    for (int i = 0; curve && i < steps; ++i) {
+      const gp_Pnt a = curve->Value(range.locate(1.0 * i / steps)).Transformed(toLocal);
+      const gp_Pnt b = curve->Value(range.locate((i + 1.0) / steps)).Transformed(toLocal);
+      const double turn = std::atan2(a.X() * b.Y() - a.Y() * b.X(), a.X() * b.X() + a.Y() * b.Y());
+      sweptHeight += turn * (a.Z() + b.Z()) / 2;
+      turned += turn;
+      heights += a.Z();
+    }
+  }
+  // Heights count from the nearer pole, which is the one that the face may close over.
+  const double pole = std::sqrt(std::pow(torus.MinorRadius(), 2) - std::pow(torus.MajorRadius(), 2));
+  const double area = turned * std::copysign(pole, heights) - sweptHeight;
+  return std::abs(area) > coincidence ? std::optional(area > 0) : std::nullopt;
+}
+
 // The torus that a circle sweeps about an axis in its plane, which is how writers give one that crosses
 // itself.
 Handle(Geom_ToroidalSurface) torusOf(const gp_Circ& circle, const gp_Ax1& axis) {
@@ -305,7 +331,10 @@ NeutralSurface::NeutralSurface(const Handle(Geom_Surface) & given, const TopoDS_
 
   const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface);
   lemon = torus && torus->MajorRadius() < torus->MinorRadius() && liesOnLemon(torus->Torus(), face);
-  if (lemon) forward = !forward;  // beyond the axis, the normal of a whole torus points into its tube
+  if (!lemon) return;
+  const std::optional<bool> outwards = facesOutOfLemon(torus->Torus(), face);
+  // Beyond the axis, the normal of a whole torus points into its tube.
+  forward = outwards ? *outwards == (face.Orientation() != TopAbs_REVERSED) : !forward;
 }
 
 Gk_Span spanOf(const NeutralSurface& neutral) {

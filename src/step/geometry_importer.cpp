@@ -1,6 +1,5 @@
 #include "geometry_importer.h"
 
-#include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -14,9 +13,9 @@
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
-#include <Geom_TrimmedCurve.hxx>
 
 #include "answers.h"
+#include "degenerate_torus.h"
 
 namespace step {
 namespace {
@@ -192,7 +191,6 @@ Handle(Geom_Surface) GeometryImporter::analytic(const Id& id, VORNSurfaceType ty
   }
 }
 
-// Open CASCADE has no torus that ends on its axis, so an apple or a lemon is its profile, spun.
 OrientedSurface GeometryImporter::torus(const Id& id) const {
   VORNPlacement placement;
   double major = 0, minor = 0;
@@ -201,13 +199,7 @@ OrientedSurface GeometryImporter::torus(const Id& id) const {
   const gp_Ax3 axes = frame(placement);
   if (kind != VORNTorusKind::Lemon && major >= minor)
     return {new Geom_ToroidalSurface(axes, length(major), length(minor))};
-  if (kind == VORNTorusKind::Lemon) major = -major;
-  const gp_Pnt centre = axes.Location().XYZ() + axes.XDirection().XYZ() * length(major);
-  const Handle(Geom_Curve) circle =
-      new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), length(minor));
-  const double pole = std::acos(-major / minor);
-  return {new Geom_SurfaceOfRevolution(
-      GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(circle, -pole, pole)), axes.Axis())};
+  return {new DegenerateTorus(axes, length(major), length(minor), kind != VORNTorusKind::Lemon)};
 }
 
 // The cross product of two mirrored derivatives is not mirrored, so a mirror turns the normal of these

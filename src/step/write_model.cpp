@@ -19,6 +19,7 @@
 #include <XSControl_WorkSession.hxx>
 #include <sstream>
 
+#include "degenerate_torus.h"
 #include "disk.h"
 #include "face_counts.h"
 #include "model.h"
@@ -56,19 +57,7 @@ class TreeWriter {
     shapes_->UpdateAssemblies();
   }
 
-  // Names the bodies in the file, and reports what it lacks of them.
-  void reviewBodies(const Handle(Transfer_FinderProcess) & written) const {
-    for (const Body* body : bodies_) {
-      const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape);
-      const std::string title = "body \"" + body->look.name.utf8() + "\"";
-      const int faces = countFaces(body->shape);
-      if (!item && faces > 0) VORNLossEvent::Fire(VORNLossKind::Body, "Open CASCADE could not write " + title);
-      if (!item) continue;
-      for (int lost = faces - facesInFile(item).value_or(faces); lost > 0; --lost)
-        VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
-      item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
-    }
-  }
+  const std::vector<const Body*>& bodies() const { return bodies_; }
 
  private:
   TDF_Label labelOf(const Definition& definition) {
@@ -117,6 +106,20 @@ class TreeWriter {
   std::vector<const Body*> bodies_;
 };
 
+  // Names the bodies in the file, and reports what it lacks of them.
+  void reviewBodies(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written) {
+    for (const Body* body : bodies) {
+      const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape);
+      const std::string title = "body \"" + body->look.name.utf8() + "\"";
+      const int faces = countFaces(body->shape);
+      if (!item && faces > 0) VORNLossEvent::Fire(VORNLossKind::Body, "Open CASCADE could not write " + title);
+      if (!item) continue;
+      for (int lost = faces - facesInFile(item).value_or(faces); lost > 0; --lost)
+        VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
+      item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
+    }
+  }
+
 std::string textOf(const Handle(StepData_StepModel) & file) {
   APIHeaderSection_MakeHeader header(file);
   header.SetOriginatingSystem(new TCollection_HAsciiString("Vorn"));
@@ -141,9 +144,14 @@ void writeModel(const Model& model, const std::filesystem::path& path) {
   writer.SetDimTolMode(false);
   writer.SetMaterialMode(false);
   const bool isEmpty = model.assemblies.empty() && model.freeBodies->bodies.empty();
-  if (!isEmpty && !writer.Transfer(document)) throw std::runtime_error("Open CASCADE cannot write the model");
-  if (!isEmpty) tree.reviewBodies(writer.Writer().WS()->TransferWriter()->FinderProcess());
-  disk::replaceFile(path, textOf(writer.ChangeWriter().Model()));
+  const Handle(StepData_StepModel) file = writer.ChangeWriter().Model();
+  if (!isEmpty) {
+    if (!writer.Transfer(document)) throw std::runtime_error("Open CASCADE cannot write the model");
+    const Handle(Transfer_FinderProcess) written = writer.Writer().WS()->TransferWriter()->FinderProcess();
+    reviewBodies(tree.bodies(), written);
+    restoreDegenerateTori(tree.bodies(), written, *file);
+  }
+  disk::replaceFile(path, textOf(file));
 }
 
 }  // namespace step
