@@ -9,16 +9,29 @@
 
 namespace {
 
+double reachOf(const VORNMILBox& box, double scale = 0) {
+  double reach = 0;
+  for (int i = 0; i < 3; ++i) reach = std::max({reach, std::abs(box.low[i]), std::abs(box.high[i])});
+  return scale != 0 ? reach * scale : reach;
+}
+
+// Nearly every model is so far from both limits that its exact box, which is dear, is not needed.
+bool plainlyFits(int part, double scale) {
+  VORNMILBox inner, outer;
+  return ok(VORNMILEstimateBounds(part, inner, outer)) &&
+         reachOf(inner, scale) >= VORNMILLimits::exactTolerance &&
+         std::max(reachOf(outer), reachOf(outer, scale)) <= VORNMILLimits::sizeBox;
+}
+
 VORNResult judgeBox(int part, double scale) {
   constexpr double slack = 1e-6;
+  if (plainlyFits(part, scale)) return {};
   VORNMILBox box;
   const VORNMILResult measured = VORNMILBounds(part, box);
   if (measured == VORNMILResult::TooLarge) return VORNResult::TooLarge;
   if (!ok(measured)) return {};
 
-  double reach = 0;
-  for (int i = 0; i < 3; ++i) reach = std::max({reach, std::abs(box.low[i]), std::abs(box.high[i])});
-  if (scale != 0) reach *= scale;
+  const double reach = reachOf(box, scale);
   if (reach - slack > VORNMILLimits::sizeBox) return VORNResult::TooLarge;
   const bool isPoint = classOf(part) == Ps_Class::Body && Ps_BodyTag(part).IsVertexBody();
   return reach < VORNMILLimits::exactTolerance && !isPoint ? VORNResult::TooSmall : VORNResult::Success;

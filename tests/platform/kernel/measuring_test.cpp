@@ -228,6 +228,17 @@ TEST_F(Measuring, BoundsBodiesAndAssemblies) {
   EXPECT_EQ(VORNMILBounds(sphere(600), box), Result::TooLarge);
 }
 
+TEST_F(Measuring, EstimatesLieOnBothSidesOfTheBounds) {
+  for (const Solid& solid : solids()) {
+    Box box, inner, outer;
+    const int body = solid.make();
+    ASSERT_EQ(VORNMILBounds(body, box), Result::Ok);
+    ASSERT_EQ(VORNMILEstimateBounds(body, inner, outer), Result::Ok);
+    EXPECT_TRUE(box.contains(inner.low) && box.contains(inner.high)) << solid.name;
+    EXPECT_TRUE(outer.contains(box.low) && outer.contains(box.high)) << solid.name;
+  }
+}
+
 TEST_F(Measuring, SignsShells) {
   using enum VORNMILShellSignEnm;
   const auto signsOf = [](int body) {

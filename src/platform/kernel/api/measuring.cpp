@@ -213,6 +213,15 @@ VORNMILResult VORNMILBounds(int entity, VORNMILBox& box) {
   });
 }
 
+VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer) {
+  return call([&] {
+    const Box least = placedBox(part, innerBox), most = placedBox(part, outerBox);
+    require(!least.empty(), Result::CannotDo);
+    inner = least;
+    outer = most;
+  });
+}
+
 VORNMILResult VORNMILGetMassProps(const VORNMILTags& entities, VORNMILMassProps& properties) {
   return call([&] { properties = massProperties(entities); });
 }

@@ -58,17 +58,17 @@ Box moved(const Box& box, const Morph& morph) {
 }
 
 // Each part is measured once, however often it is placed.
-Box placedBox(Tag tag, std::unordered_map<Tag, Box>& parts) {
+Box placedBox(Tag tag, Box (*boxOfBody)(Tag), std::unordered_map<Tag, Box>& parts) {
   if (const auto* instance = find<Instance>(tag)) {
-    const Box box = placedBox(instance->part, parts);
+    const Box box = placedBox(instance->part, boxOfBody, parts);
     return instance->transform ? moved(box, get<Transform>(instance->transform).morph) : box;
   }
   if (const auto known = parts.find(tag); known != parts.end()) return known->second;
   Box box;
   if (const auto* assembly = find<Assembly>(tag))
-    for (Tag instance : assembly->instances) box.add(placedBox(instance, parts));
+    for (Tag instance : assembly->instances) box.add(placedBox(instance, boxOfBody, parts));
   else
-    box = boxOf(tag);
+    box = boxOfBody(tag);
   return parts[tag] = box;
 }
 
@@ -128,12 +128,14 @@ Box boxOf(Tag tag) {
       return shellsBox(shells);
     }
     case Kind::Instance:
-    case Kind::Assembly: {
-      std::unordered_map<Tag, Box> parts;
-      return placedBox(tag, parts);
-    }
+    case Kind::Assembly: return placedBox(tag, boxOf);
     default: throw Failure{Result::BadArgument};
   }
+}
+
+Box placedBox(Tag tag, Box (*boxOfBody)(Tag)) {
+  std::unordered_map<Tag, Box> parts;
+  return placedBox(tag, boxOfBody, parts);
 }
 
 std::array<Tags, 2> wallsOf(Tag tag) {

@@ -7,6 +7,11 @@ namespace mil {
 
 // Of any topology, instance or assembly.
 Box boxOf(Tag entity);
+// Of a part or an instance, from the boxes of the bodies that it places.
+Box placedBox(Tag entity, Box (*boxOfBody)(Tag));
+// A body's box holds the first and lies within the second. Both are far cheaper than the box itself.
+Box innerBox(Tag body);
+Box outerBox(Tag body);
 
 struct Mass {
   double area = 0;

@@ -71,6 +71,8 @@ VORNMILResult VORNMILFaceSubsetSurface(int face, const VORNMILOutputTrimmedSurfa
 // Of any topology, instance or assembly. TooLarge when it could not fit into the size box; CannotDo when
 // there is nothing in it.
 VORNMILResult VORNMILBounds(int entity, VORNMILBox& box);
+// Of a part, at a fraction of the cost: its bounds hold `inner` and lie within `outer`.
+VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer);
 
 struct VORNMILMassProps {
   double amount = 0;     // the volume if there is a solid, else the area if there is a face, else the length
