@@ -46,17 +46,19 @@ void expect(benchmark::State& state, bool success) {
 // Times `work` alone, on what `prepare` makes anew each time.
 template <class Prepare, class Work>
 void measure(benchmark::State& state, const Prepare& prepare, const Work& work) {
+  bool success = true;
   for (auto _ : state) {
     state.PauseTiming();
     {
       const VORNConnector session(parasolid);
       auto prepared = prepare();
       state.ResumeTiming();
-      expect(state, work(prepared));
+      success &= work(prepared);
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
+  expect(state, success);
 }
 
 struct ModelFiles {
@@ -94,12 +96,13 @@ void measureTransfer(benchmark::State& state, VORNConversion conversion) {
 
 void load(benchmark::State& state, Model model) {
   const ModelFiles files(model, sizeOf(state));
-  measure(
-      state, [] { return VORNConnector::CreateDocument(parasolid, true); },
-      [&](const VORNDocumentHandle& reader) {
-        reader->SetFileHandle(files.text);
-        return reader->DoLoad().IsCompleteSuccess();
-      });
+  VORNConverter converter;
+  measure(state, [] { return VORNConnector::CreateDocument(parasolid, true); },
+          [&](const VORNDocumentHandle& reader) {
+            reader->SetFileHandle(files.text);
+            converter.Adopt(*reader);
+            return converter.Load(*reader).IsCompleteSuccess();
+          });
 }
 
 void save(benchmark::State& state, Model model) {
