@@ -1,6 +1,11 @@
 // How the cost of each stage grows. Ten times the work must take at most 15 times as long.
 #include <benchmark/benchmark.h>
 
+#include <climits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "attributes/ps_attribtransfer.h"
 #include "model/ps_cocoontag.h"
 #include "session/ps_optiondoc.h"
@@ -97,12 +102,13 @@ void measureTransfer(benchmark::State& state, VORNConversion conversion) {
 void load(benchmark::State& state, Model model) {
   const ModelFiles files(model, sizeOf(state));
   VORNConverter converter;
-  measure(state, [] { return VORNConnector::CreateDocument(parasolid, true); },
-          [&](const VORNDocumentHandle& reader) {
-            reader->SetFileHandle(files.text);
-            converter.Adopt(*reader);
-            return converter.Load(*reader).IsCompleteSuccess();
-          });
+  measure(
+      state, [] { return VORNConnector::CreateDocument(parasolid, true); },
+      [&](const VORNDocumentHandle& reader) {
+        reader->SetFileHandle(files.text);
+        converter.Adopt(*reader);
+        return converter.Load(*reader).IsCompleteSuccess();
+      });
 }
 
 void save(benchmark::State& state, Model model) {
@@ -185,8 +191,18 @@ void sewPlate(benchmark::State& state) {
       });
 }
 
+// Small models would otherwise run in memory that the process has already, and large ones in fresh pages.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_MAX, 0);
+#endif
+}
+
 void atThreeSizes(benchmark::internal::Benchmark* benchmark) {
+  constexpr double oneRun = 1e-6;
   benchmark->RangeMultiplier(10)->Range(100, 10'000)->Unit(benchmark::kMillisecond);
+  benchmark->Setup([](const benchmark::State&) { keepFreedMemory(); })->MinWarmUpTime(oneRun)->MinTime(0.2);
 }
 
 #define ON_BOTH_MODELS(stage)                                  \

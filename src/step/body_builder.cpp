@@ -11,6 +11,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <map>
 
 #include "document.h"
 #include "occt_session.h"
@@ -48,6 +49,23 @@ void bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& fa
   const gp_Vec axis(cylinder->Axis().Direction());
   const double along = axis.Dot({cylinder->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current()))});
   if (std::abs(along) > far) cylinder->Translate(axis * along);
+}
+
+// For each edge that it has not met yet, Open CASCADE's writer measures the whole boundary of the face in
+// hand. So faces with many edges go last, when their smaller neighbours have brought those edges.
+TopoDS_Shell shellOf(const std::vector<TopoDS_Face>& faces) {
+  constexpr int fewEdges = 16;
+  std::multimap<int, TopoDS_Face> bySize;
+  for (const TopoDS_Face& face : faces) {
+    int edges = 0;
+    for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) edges += wire.Value().NbChildren();
+    bySize.emplace(std::max(edges, fewEdges), face);
+  }
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (const auto& [size, face] : bySize) builder.Add(shell, face);
+  shell.Closed(BRep_Tool::IsClosed(shell));
+  return shell;
 }
 
 }  // namespace
@@ -107,18 +125,15 @@ TopoDS_Shape BodyBuilder::completed(const TopoDS_Shape& shell) {
 
 // Null without a face.
 TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
+  std::vector<TopoDS_Face> made;
   for (std::size_t i = 0; i < faces.size(); ++i) {
-    const auto failure = failureOf([&] { builder.Add(shell, makeFace(faces[i])); });
+    const auto failure = failureOf([&] { made.push_back(makeFace(faces[i])); });
     if (!failure) continue;
     ++lostFaces_;
     VORNLossEvent::Fire(VORNLossKind::Face,
                         "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
   }
-  if (shell.NbChildren() == 0) return {};
-  shell.Closed(BRep_Tool::IsClosed(shell));
-  return shell;
+  return made.empty() ? TopoDS_Shape() : shellOf(made);
 }
 
 TopoDS_Face BodyBuilder::makeFace(const Id& id) {

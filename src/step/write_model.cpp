@@ -24,6 +24,7 @@
 #include "face_counts.h"
 #include "model.h"
 #include "occt_session.h"
+#include "reproducible.h"
 #include "vorn/events.h"
 
 namespace step {
@@ -40,7 +41,8 @@ TopoDS_Shape shapeOf(const std::vector<Body>& bodies) {
 // A line break would end up in the file as it is.
 TCollection_ExtendedString toText(const VORNString& name) {
   std::u16string units = name.convertToUTF16();
-  std::ranges::replace_if(units, [](char16_t c) { return c < u' '; }, u' ');
+  std::ranges::replace_if(
+      units, [](char16_t c) { return c < u' '; }, u' ');
   return units.c_str();
 }
 
@@ -65,11 +67,13 @@ class TreeWriter {
     const TDF_Label label = shapes_->NewShape();
     Look look = definition.look;
     if (look.name.empty() && definition.bodies.size() == 1) look.name = definition.bodies.front().look.name;
-    if (look.name.empty()) look.name = (definition.components.empty() ? "Part " : "Assembly ") + std::to_string(label.Tag());
+    if (look.name.empty())
+      look.name = (definition.components.empty() ? "Part " : "Assembly ") + std::to_string(label.Tag());
     setLook(label, look);
     if (definition.components.empty()) fillPart(label, definition);
     for (const Component& component : definition.components)
-      setLook(shapes_->AddComponent(label, labelOf(*component.definition), component.placement), component.look);
+      setLook(shapes_->AddComponent(label, labelOf(*component.definition), component.placement),
+              component.look);
     return labels_[&definition] = label;
   }
 
@@ -87,7 +91,8 @@ class TreeWriter {
       else if (body.look.colour.hasColour())
         colourMember(body.shape, body.look.colour);
       for (TopExp_Explorer face(body.shape, TopAbs_FACE); face.More(); face.Next())
-        if (const VORNRGBColor* colour = part.faceColours.Seek(face.Current())) colourMember(face.Current(), *colour);
+        if (const VORNRGBColor* colour = part.faceColours.Seek(face.Current()))
+          colourMember(face.Current(), *colour);
     }
   }
 
@@ -106,19 +111,19 @@ class TreeWriter {
   std::vector<const Body*> bodies_;
 };
 
-  // Names the bodies in the file, and reports what it lacks of them.
-  void reviewBodies(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written) {
-    for (const Body* body : bodies) {
-      const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape);
-      const std::string title = "body \"" + body->look.name.utf8() + "\"";
-      const int faces = countFaces(body->shape);
-      if (!item && faces > 0) VORNLossEvent::Fire(VORNLossKind::Body, "Open CASCADE could not write " + title);
-      if (!item) continue;
-      for (int lost = faces - facesInFile(item).value_or(faces); lost > 0; --lost)
-        VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
-      item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
-    }
+// Names the bodies in the file, and reports what it lacks of them.
+void reviewBodies(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written) {
+  for (const Body* body : bodies) {
+    const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape);
+    const std::string title = "body \"" + body->look.name.utf8() + "\"";
+    const int faces = countFaces(body->shape);
+    if (!item && faces > 0) VORNLossEvent::Fire(VORNLossKind::Body, "Open CASCADE could not write " + title);
+    if (!item) continue;
+    for (int lost = faces - facesInFile(item).value_or(faces); lost > 0; --lost)
+      VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
+    item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
   }
+}
 
 std::string textOf(const Handle(StepData_StepModel) & file) {
   APIHeaderSection_MakeHeader header(file);
@@ -151,6 +156,7 @@ void writeModel(const Model& model, const std::filesystem::path& path) {
     reviewBodies(tree.bodies(), written);
     restoreDegenerateTori(tree.bodies(), written, *file);
   }
+  makeReproducible(*file);
   disk::replaceFile(path, textOf(file));
 }
 

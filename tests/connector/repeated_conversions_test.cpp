@@ -1,0 +1,91 @@
+// What a host relies on when it converts file after file in one process.
+#include <fstream>
+#include <regex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "attributes/ps_attribtransfer.h"
+#include "support/damaged.h"
+#include "vorn/converter.h"
+#include "vornmil/vornmil.h"
+
+namespace {
+
+struct Route {
+  std::string from, to;
+  bool rebuild = false;
+  const char* option = nullptr;
+};
+// The first makes the STEP file that the second reads.
+const Route routes[] = {{"in.x_t", "in.step"},
+                        {"in.step", "out.x_t"},
+                        {"in.x_t", "out.x_t"},
+                        {"in.x_t", "out.x_t", true},
+                        {"in.x_t", "out.x_t", true, "ClassVIAsTrimStitch"}};
+
+class RepeatedConversions : public ::testing::Test {
+ protected:
+  RepeatedConversions() {
+    const VORNConnector session("VORNParasolid");
+    int assembly = 0, instance = 0;
+    VORNMILCreateEmptyAssembly(assembly);
+    double shade = 0;
+    for (int body : {samples::plateWithHoles(3), samples::cone(), samples::roughened(samples::block())}) {
+      VORNMILTags faces;
+      VORNMILBodyGetFaces(body, faces);
+      for (int face : faces) Ps_AttribTransfer::setAttColor(face, {shade += 0.05, 0.5, 0});
+      VORNMILInstanceCreate({body, 0, assembly}, instance);
+    }
+    EXPECT_TRUE(ok(VORNMILSave({assembly}, folder / "in.x_t", {.format = VORNMILFileFormatEnm::Text})));
+  }
+
+  void convert(const Route& route) const {
+    const auto end = [&](const std::string& name) {
+      return VORNConversion::End{name.ends_with(".step") ? "VORNStep" : "VORNParasolid", folder / name};
+    };
+    VORNConversion conversion{end(route.from), end(route.to), {}, route.rebuild};
+    if (route.option) conversion.options.AddOption(route.option, true);
+    EXPECT_TRUE(VORNConvertFile(conversion).result.IsCompleteSuccess()) << route.from << " to " << route.to;
+  }
+
+  std::string withoutDate(const std::string& name) const {
+    static const std::regex date("DATE=|^FILE_NAME");
+    std::ifstream in(folder / name);
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+      if (!std::regex_search(line, date)) text += line + '\n';
+    return text;
+  }
+
+  samples::TemporaryFolder folder;
+};
+
+// Tags, addresses and Open CASCADE's counters all differ from one run to the next.
+TEST_F(RepeatedConversions, GiveTheSameBytes) {
+  for (const Route& route : routes) {
+    if (route.option) continue;  // sewing records tags in attributes, and a process never gives one twice
+    convert(route);
+    const std::string first = withoutDate(route.to);
+    for (int run = 0; run < 3; ++run) {
+      convert(route);
+      EXPECT_TRUE(withoutDate(route.to) == first) << "route " << &route - routes;
+    }
+  }
+}
+
+#ifdef __GLIBC__
+TEST_F(RepeatedConversions, KeepNoMemoryAndStartNoThreads) {
+  constexpr int runs = 10;
+  constexpr std::size_t slackPerRun = 2048;  // the allocator's own caches count as in use
+  for (const Route& route : routes) {
+    for (int run = 0; run < 3; ++run) convert(route);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int run = 0; run < runs; ++run) convert(route);
+    EXPECT_LE(mallinfo2().uordblks, before + runs * slackPerRun) << "route " << &route - routes;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}), 1);
+}
+#endif
+
+}  // namespace
