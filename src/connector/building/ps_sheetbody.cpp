@@ -117,6 +117,7 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
     return seed(face, exporter);
   }
   flipRetryDone_ = false;
+  const bool sliver = sliver_;  // a later try may lack curves, and then tells nothing
   if (seedBySubtraction(loops) && !bodies_.empty()) return true;
 
   const Ps_Faults faults = body_ ? bodyFaults(body_, topologyCheck) : Ps_Faults{};
@@ -129,6 +130,7 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   }
   if (!body_) {
     Ps_System::getSink() << "Sheet create failed.\n";
+    sliver_ = sliver;
     return false;
   }
   if (!Ps_OptionDoc::DoHealing()) return bodies_.push_back(body_), true;

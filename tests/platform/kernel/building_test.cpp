@@ -84,7 +84,8 @@ Listed listsOf(Tag body) {
     for (Tag loop : loopsOf(face)) {
       relate(face, loop);
       if (get<Loop>(loop).vertex) relate(loop, get<Loop>(loop).vertex);
-      for (Tag fin : finsOf(loop)) relate(loop, get<Fin>(fin).edge, VORNMILTplgySenseEnm(!get<Fin>(fin).sense));
+      for (Tag fin : finsOf(loop))
+        relate(loop, get<Fin>(fin).edge, VORNMILTplgySenseEnm(!get<Fin>(fin).sense));
     }
   }
   for (Tag edge : edgesOf(body))
@@ -98,7 +99,8 @@ void attachLike(const Tags& sources, const Tags& made) {
     if (const auto* face = find<Face>(sources[i]))
       result = VORNMILFacesAttachSurfaces({made[i]}, {face->surface}, {face->sense});
     if (const auto* edge = find<Edge>(sources[i])) result = VORNMILEdgeAttachCurves({made[i]}, {edge->curve});
-    if (const auto* vertex = find<Vertex>(sources[i])) result = VORNMILVertexAttachPoint({made[i]}, {vertex->point});
+    if (const auto* vertex = find<Vertex>(sources[i]))
+      result = VORNMILVertexAttachPoint({made[i]}, {vertex->point});
     EXPECT_EQ(result, Result::Ok);
   }
 }
@@ -174,11 +176,13 @@ TEST_F(Building, SheetsOverSpansOfClosedAndPolarSurfaces) {
 }
 
 // One loop of straight lines in (u, v), from each point to the next.
-std::pair<Tag, FaultState> trimmed(const SurfacePtr& surface, const std::vector<Vec3>& points, double tolerance = 1e-6,
-                                   bool listBackwards = false) {
+std::pair<Tag, FaultState> trimmed(const SurfacePtr& surface, const std::vector<Vec3>& points,
+                                   double tolerance = 1e-6, bool listBackwards = false,
+                                   const std::vector<std::size_t>& leftOut = {}) {
   const Tag tag = loose(surface);
   VORNMILSurfaceTrimDataDef trim;
   for (std::size_t i = 1; i < points.size(); ++i) {
+    if (std::ranges::count(leftOut, i)) continue;
     const auto line = make_shared<BCurve>(Knots{1, {0, 1}, {2, 2}}, std::vector{points[i - 1], points[i]},
                                           std::vector<double>{}, 2);
     trim.curves.push_back(addLooseGeometry(make_shared<SPCurve>(surface, line), {tag}));
@@ -186,7 +190,8 @@ std::pair<Tag, FaultState> trimmed(const SurfacePtr& surface, const std::vector<
   }
   if (listBackwards) std::ranges::reverse(trim.curves);
   std::pair<Tag, FaultState> made;
-  EXPECT_EQ(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(tag, trim, tolerance, made.first, made.second), Result::Ok);
+  EXPECT_EQ(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(tag, trim, tolerance, made.first, made.second),
+            Result::Ok);
   return made;
 }
 
@@ -206,6 +211,14 @@ TEST_F(Building, TrimmedSheetOutcomes) {
   EXPECT_EQ(trimmed(plane, sliver, 1e-7).second, FaultState::SheetGood);
 }
 
+TEST_F(Building, AShortCurveBetweenWiderGapsDoesNotCostTheFace) {
+  const auto plane = make_shared<Plane>(Frame{});
+  const std::vector<Vec3> corners{{0, 0}, {1, 0}, {1, 4e-6}, {1, 6e-6}, {1, 9e-6}, {0, 1}, {0, 0}};
+  const auto [body, outcome] = trimmed(plane, corners, 1e-5, false, {2, 4});
+  EXPECT_EQ(outcome, FaultState::SheetGood);
+  expectSheet(body, 0.5);
+}
+
 TEST_F(Building, SeamsAndCurvesAlongPolesAreLeftOut) {
   struct Case {
     SurfacePtr surface;
@@ -219,7 +232,8 @@ TEST_F(Building, SeamsAndCurvesAlongPolesAreLeftOut) {
                          {make_shared<Sphere>(Frame{}, 1), {-pi / 2, pi / 2}, 4 * pi, 0, 0},
                          {make_shared<Torus>(Frame{}, 2, 1), {-pi, pi}, 8 * pi * pi, 0, 0}}) {
     SCOPED_TRACE(area);
-    const auto [body, outcome] = trimmed(surface, {{0, v.low}, {twoPi, v.low}, {twoPi, v.high}, {0, v.high}, {0, v.low}});
+    const auto [body, outcome] =
+        trimmed(surface, {{0, v.low}, {twoPi, v.low}, {twoPi, v.high}, {0, v.high}, {0, v.low}});
     EXPECT_EQ(outcome, FaultState::SheetGood);
     expectSheet(body, area);
     EXPECT_EQ(std::pair(edgesOf(body).size(), loopsOf(body).size()), std::pair(edges, loops));
@@ -284,7 +298,8 @@ TEST_F(Sewing, ThinWallsAreNotJoinedAcross) {
   expectSheet(sewIntoOne(pouch), 2 * cm * cm + 9e-4 * cm);
   EXPECT_EQ(edgesOf(pouch[0]).size(), 12u);
 
-  const Tag strip = sewIntoOne({rectangle({}, {cm, 0, 0}, {0, 2e-4, 0}), rectangle({0, 2e-4, 0}, {cm, 0, 0}, {0, 2e-4, 0})});
+  const Tag strip = sewIntoOne(
+      {rectangle({}, {cm, 0, 0}, {0, 2e-4, 0}), rectangle({0, 2e-4, 0}, {cm, 0, 0}, {0, 2e-4, 0})});
   EXPECT_EQ(edgesOf(strip).size(), 7u);
 }
 
@@ -302,17 +317,19 @@ TEST_F(Sewing, LumpsThatTouchOrOverlapStayApart) {
 }
 
 TEST_F(Sewing, WhatLiesInsideIsACavityWhicheverWayItFaces) {
-Tags sheets;
-for (double half : {2, 3, 1}) appendTags(sheets, looseFaces(block(Vec3{1, 1, 1} * -half, Vec3{1, 1, 1} * half)));
-const VORNMILSewResult result = sewAll(sheets);
-ASSERT_EQ(result.sewn.size(), 2u);
-expectSolid(result.sewn[0], 216 - 64);
-expectSolid(result.sewn[1], 8);
+  Tags sheets;
+  for (double half : {2, 3, 1})
+    appendTags(sheets, looseFaces(block(Vec3{1, 1, 1} * -half, Vec3{1, 1, 1} * half)));
+  const VORNMILSewResult result = sewAll(sheets);
+  ASSERT_EQ(result.sewn.size(), 2u);
+  expectSolid(result.sewn[0], 216 - 64);
+  expectSolid(result.sewn[1], 8);
 }
 
 TEST_F(Sewing, TellsWhatWasLeftOver) {
   Tags sheets = looseFaces(block());
-  const Tag fin = rectangle({}, {-cm, -cm, 0}, {0, 0, 3 * cm}), far = rectangle({1, 1, 1}, {cm, 0, 0}, {0, cm, 0});
+  const Tag fin = rectangle({}, {-cm, -cm, 0}, {0, 0, 3 * cm}),
+            far = rectangle({1, 1, 1}, {cm, 0, 0}, {0, cm, 0});
   appendTags(sheets, {fin, far});
   const VORNMILSewResult result = sewAll(sheets, true);
   EXPECT_EQ(result.unsewn, (Tags{fin, far}));
@@ -327,13 +344,16 @@ TEST_F(Sewing, TellsWhatWasLeftOver) {
 Tag lineTo(Vec3 from, Vec3 to) { return loose(make_shared<Line>(from, unit(to - from))); }
 
 TEST_F(Building, WiresJoinTheirEndsAndExtrude) {
-  const Tags curves{lineTo({-1, 0, 0}, {1, 0, 0}), lineTo({}, {0, 1, 0}), loose(make_shared<Circle>(Frame{}, 1))};
+  const Tags curves{lineTo({-1, 0, 0}, {1, 0, 0}), lineTo({}, {0, 1, 0}),
+                    loose(make_shared<Circle>(Frame{}, 1))};
   Tag wire = 0, sheet = 0;
   Tags edges;
   std::vector<int> indices;
   EXPECT_EQ(VORNMILCreateWireBodyFromCurve(curves[0], {1, 0}, wire), Result::BadInterval);
-  EXPECT_EQ(VORNMILCreateWireBodyFromCurve_2(curves, {{0, 2}, {2, 3}, {0, pi}}, {}, wire, edges, indices), Result::CannotDo);
-  ASSERT_EQ(VORNMILCreateWireBodyFromCurve_2(curves, {{0, 2}, {1, 1}, {pi, twoPi}}, {}, wire, edges, indices), Result::Ok);
+  EXPECT_EQ(VORNMILCreateWireBodyFromCurve_2(curves, {{0, 2}, {2, 3}, {0, pi}}, {}, wire, edges, indices),
+            Result::CannotDo);
+  ASSERT_EQ(VORNMILCreateWireBodyFromCurve_2(curves, {{0, 2}, {1, 1}, {pi, twoPi}}, {}, wire, edges, indices),
+            Result::Ok);
   EXPECT_EQ(indices, (std::vector{0, 2}));
   EXPECT_EQ(verticesOf(wire).size(), 2u);
   EXPECT_TRUE(faultsOf(wire).empty());
@@ -364,7 +384,8 @@ TEST_F(Building, AnImprintedCurveEndsAtTheVerticesItMeets) {
 
 TEST_F(Building, LumpsAreCombinedAndDisjoined) {
   const Tag body = hollowBlock();
-  ASSERT_EQ(VORNMILRegionCombineBodies(get<Body>(body).regions[0], block({1, 0, 0}, {1 + cm, cm, cm})), Result::Ok);
+  ASSERT_EQ(VORNMILRegionCombineBodies(get<Body>(body).regions[0], block({1, 0, 0}, {1 + cm, cm, cm})),
+            Result::Ok);
   expectSolid(body, 27e-6);
   Tags bodies;
   ASSERT_EQ(VORNMILBodyDisjoin(body, bodies), Result::Ok);
@@ -397,7 +418,8 @@ TEST_F(Building, OnlyFlatFacesAreMadeGoodWithCaps) {
   };
   const Tags can = withoutLid(cylinder());
   EXPECT_EQ(VORNMILFacesMakeSolidBodies(can, VORNMILFaceRepairOptEnm::None, bodies), Result::CannotDo);
-  EXPECT_EQ(VORNMILFacesMakeSolidBodies(withoutLid(splineSolid()), VORNMILFaceRepairOptEnm::Cap, bodies), Result::CannotDo);
+  EXPECT_EQ(VORNMILFacesMakeSolidBodies(withoutLid(splineSolid()), VORNMILFaceRepairOptEnm::Cap, bodies),
+            Result::CannotDo);
   ASSERT_EQ(VORNMILFacesMakeSolidBodies(can, VORNMILFaceRepairOptEnm::Cap, bodies), Result::Ok);
   expectSolid(bodies.at(0), 3e-6 * pi);
 }
@@ -410,7 +432,8 @@ TEST_F(Building, BlocksOnOneEdgeAreExtractedAsTwoSolids) {
     for (Tag edge : edgesOf(owner))
       if (edgePath(edge).at(0.5) == Vec3{1, 1, 0.5}) shared.push_back(edge);
   if (edgePath(shared[0]).at(0) != edgePath(shared[1]).at(0)) reverseEdge(shared[1]);
-  for (Tag Edge::*end : {&Edge::start, &Edge::end}) mergeVertices(get<Edge>(shared[0]).*end, get<Edge>(shared[1]).*end);
+  for (Tag Edge::*end : {&Edge::start, &Edge::end})
+    mergeVertices(get<Edge>(shared[0]).*end, get<Edge>(shared[1]).*end);
   for (Tag fin : finsOf(shared[1])) setFinEdge(fin, shared[0], get<Fin>(fin).sense);
   destroy(shared[1]);
   arrangeShells(body, {faces}, Filling::Solid);

@@ -64,6 +64,17 @@ void chain(std::vector<Trim>& loop, double tolerance) {
     if (worstGap(*other) < worstGap(loop) / 2) loop = *other;
 }
 
+// A curve that is shorter than the gaps beside it would leave an edge without room between its vertices.
+void dropCurvesInGaps(std::vector<Trim>& loop, double tolerance) {
+  for (std::size_t i = loop.size(); i-- > 0 && loop.size() > 2;) {
+    const Vec3 &before = loop[(i + loop.size() - 1) % loop.size()].to,
+               &after = loop[(i + 1) % loop.size()].from;
+    if (loop[i].extent <= gapMargin * (distance(before, loop[i].from) + distance(loop[i].to, after)) &&
+        loop[i].extent <= 2 * tolerance && distance(before, after) <= tolerance)
+      loop.erase(loop.begin() + i);
+  }
+}
+
 class SheetTrimmer {
  public:
   SheetTrimmer(Tag surface, double tolerance)
@@ -98,8 +109,8 @@ class SheetTrimmer {
   // A curve within the tolerance of one point, as along a pole, is no more than a gap.
   void readLoops(const VORNMILSurfaceTrimDataDef& data) {
     std::vector<Trim> loop;
-bool hasPoleLoop = false;
- for (std::size_t i = 0; i < data.curves.size(); ++i) {
+    bool hasPoleLoop = false;
+    for (std::size_t i = 0; i < data.curves.size(); ++i) {
       const Trim trim = readTrim(data.curves[i], data.domains[i]);
       if (trim.extent > snug_) loop.push_back(trim);
       if (i + 1 < data.curves.size() && data.loopNumbers[i + 1] == data.loopNumbers[i]) continue;
@@ -108,18 +119,23 @@ bool hasPoleLoop = false;
       if (loop.empty() && pole && pole->needsVertex) makeIsolatedLoop(face_, makeVertex(pole->position));
       hasPoleLoop |= loop.empty() && pole;
       chain(loop, snug_);
+      dropCurvesInGaps(loop, tolerance_);
       const int first = static_cast<int>(trims_.size()), count = static_cast<int>(loop.size());
       for (int k = 0; k < count; ++k) trims_.emplace_back(loop[k]).next = first + (k + 1) % count;
-      loop.clear(); }
- swallowed_ = trims_.empty() && !hasPoleLoop; }
+      loop.clear();
+    }
+    swallowed_ = trims_.empty() && !hasPoleLoop;
+  }
 
   bool areTwins(const Trim& a, const Trim& b) const {
-    if (distance(a.from, b.to) > snug_ || distance(a.to, b.from) > snug_ ) return false;
+    if (distance(a.from, b.to) > snug_ || distance(a.to, b.from) > snug_) return false;
     for (double fraction : {0.5, 0.2, 0.8}) {
       const Vec3 point = a.path.at(fraction);
       const double t = b.path.curve->invertWithin(point, b.path.interval);
       const Vec3 back = b.path.curve->derivative(t) * (b.path.forward ? 1 : -1);
-      if (distance(b.path.curve->at(t), point) > std::min(snug_, a.extent / 4) || dot(back, a.tangent(fraction)) > 0) return false;
+      if (distance(b.path.curve->at(t), point) > std::min(snug_, a.extent / 4) ||
+          dot(back, a.tangent(fraction)) > 0)
+        return false;
       // The two sides of a surface that only nearly closes are true boundaries.
       UV between = (a.uv(a.path.parameterAt(fraction)) + b.uv(t)) * 0.5;
       for (int direction : {0, 1})
@@ -146,8 +162,11 @@ bool hasPoleLoop = false;
   }
 
   void dropSeams() {
-    if (!trims_.empty() && std::ranges::all_of(trims_, [](const Trim& trim) { return trim.twin >= 0; }) && !isWholeSurface()) {
-swallowed_ = true; return; }
+    if (!trims_.empty() && std::ranges::all_of(trims_, [](const Trim& trim) { return trim.twin >= 0; }) &&
+        !isWholeSurface()) {
+      swallowed_ = true;
+      return;
+    }
     // Where the way on is a seam, the loop carries on with what follows the seam's other side.
     for (Trim& trim : trims_) {
       trim.dropped = trim.twin >= 0;
@@ -214,16 +233,12 @@ swallowed_ = true; return; }
     }
   }
 
-  Tag makeTrimEdge(int index) {
+  Tag makeTrimEdge(int index) const {
     const Trim& trim = trims_[index];
     const Tag edge = makeEdge(starts_[index], ends_[index]);
-    double tolerance = toleranceOf(trim), covered = 0;
-    for (Tag vertex : verticesOf(edge)) {
-      tolerance = std::min(tolerance, get<Vertex>(vertex).tolerance);
-      covered += get<Vertex>(vertex).tolerance;
-    }
+    double tolerance = toleranceOf(trim);
+    for (Tag vertex : verticesOf(edge)) tolerance = std::min(tolerance, get<Vertex>(vertex).tolerance);
     edit<Edge>(edge).tolerance = tolerance;
-    swallowed_ |= trim.extent <= covered;
     return edge;
   }
 
@@ -266,7 +281,7 @@ swallowed_ = true; return; }
   double tolerance_, snug_;
   std::vector<Trim> trims_;
   Tags starts_, ends_;
-  bool swallowed_ = false;
+  bool swallowed_ = false;  // the whole face is
 };
 
 }  // namespace
