@@ -8,26 +8,30 @@ namespace {
 
 constexpr char checkResult[] = "DoCheckGenericModel";
 
-// The summary tells of the faults that remain, so a written Parasolid model is checked when there is one.
+// A faulty body must not pass without a word, so a written Parasolid model is checked. Only who asks for
+// neither healing nor a summary is spared the time.
 VORNOptions optionsFor(const ConvertRequest& request) {
   VORNOptions options = request.options;
-  if (!request.quiet && connectorFor(request.out) == parasolidConnector && !options.contains(checkResult))
+  const bool unheeded = request.quiet && !options.GetValue("Healing").asBool().value_or(true);
+  if (!unheeded && connectorFor(request.out) == parasolidConnector && !options.contains(checkResult))
     options.AddOption(checkResult, true);
   return options;
 }
 
-void printSummary(const VORNFilePath& out, const VORNDefaultImporterSummary& summary, const Console& console) {
+void printSummary(const VORNFilePath& out, const VORNDefaultImporterSummary& summary) {
   std::string items;
   for (const auto& [name, count] : summary.GetItems())
     if (count > 0) items += (items.empty() ? "" : ", ") + name + ": " + std::to_string(count);
   std::cerr << "Wrote " << printable(out.string()) << " (" << (items.empty() ? "no bodies" : items) << ")\n";
-  if (console.checkedBodies() == 0) return;
+}
+
+void printFaults(const Console& console, bool quiet) {
   const std::string bodies = counted(console.checkedBodies(), "body", "bodies");
-  if (console.faultyBodies() == 0)
-    std::cerr << "No faults in " << bodies << '\n';
-  else
+  if (console.faultyBodies() > 0)
     std::cerr << "Faults remain in " << console.faultyBodies() << " of " << bodies
               << "; vorn inspect --measure shows which\n";
+  else if (console.checkedBodies() > 0 && !quiet)
+    std::cerr << "No faults in " << bodies << '\n';
 }
 
 }  // namespace
@@ -45,7 +49,8 @@ Exit convert(const ConvertRequest& request) {
   // Such as a model beyond the size box, which is written all the same.
   if (outcome.result.IsFailure()) std::cerr << "warning: " << outcome.result.GetMessage() << '\n';
   console.printWarnings();
-  if (!request.quiet) printSummary(request.out, outcome.summary, console);
+  if (!request.quiet) printSummary(request.out, outcome.summary);
+  printFaults(console, request.quiet);
 
   std::string missing = console.losses();
   if (missing.empty() && outcome.result == VORNResult::Partial) missing = "components that could not be converted";

@@ -36,7 +36,7 @@ Exit run(int argc, char** argv) {
       ->check([](const std::string& path) { return VORNFilePath(path).has_extension() ? "" : "needs an extension"; });
   addSetOption(convertCommand, conversion.options);
   convertCommand.add_flag("--rebuild", conversion.rebuild, "Builds Parasolid bodies anew instead of copying them");
-  convertCommand.add_flag("--quiet", conversion.quiet, "Tells only of a failure, or of what is missing");
+  convertCommand.add_flag("--quiet", conversion.quiet, "Tells only of a failure, and of what is missing or faulty");
 
   InspectRequest inspection;
   CLI::App& inspectCommand = *app.add_subcommand("inspect", "Reports what a Parasolid file holds");

@@ -1,4 +1,5 @@
 #include "host/vorn_test.h"
+#include "support/damaged.h"
 #include "support/faulty.h"
 #include "support/pieces.h"
 #include "topology/navigate.h"
@@ -74,6 +75,17 @@ TEST_F(Commands, TheSummaryTellsOfFaultsThatRemain) {
   const Run run = vorn("convert in.x_t out.x_t --set Healing=false");
   EXPECT_EQ(run.exit, 0);
   EXPECT_TRUE(holds(run.err, "Faults remain in 1 of 2 bodies")) << run.err;
+
+  save({bodyWith(FaultState::FacesCross)}, "in.x_t");
+  EXPECT_TRUE(holds(vorn("convert in.x_t out.x_t --quiet").err, "Faults remain in 1 of 1 body"));
+}
+
+TEST_F(Commands, ASolidThatComesOutAsSheetsUnaskedIsExitThree) {
+  save({blockWithGap(0.002).body}, "in.x_t");
+  const Run run = vorn("convert in.x_t out.x_t --rebuild --set ClassVIAsTrimStitch=true");
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_TRUE(holds(run.err, "A solid could not be closed")) << run.err;
+  convert("in.x_t out.x_t --rebuild --set TranslateSolidAsSheets=true");
 }
 
 TEST_F(Commands, AFaceThatCannotBeCarriedOverIsExitThreeAndNoSolid) {

@@ -107,7 +107,7 @@ TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
   write("a.step", edited(contents("a.step"), R"(= PLANE\()", "= PLAIN("));
   const Run run = vorn("convert a.step out.x_t");
   EXPECT_EQ(run.exit, 3);
-  EXPECT_NE(run.err.find("missing: 1 face"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("missing: 1 body, 1 face"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -212,6 +212,10 @@ VORNResult Importer::DoPostProcess() {
     if (Ps_OptionDoc::DoHealing()) VORNGenericPostprocessUtils::postProcessEntitiesBrep(document_);
     VORNGenericPostprocessUtils::SewSheetBodies(document_);
   }
+  // Unless healing or sewing has closed them all since.
+  if (holdsSheet(document_->GetSolids()))
+    for (int i = 0; i < unclosedSolids_; ++i)
+      VORNLossEvent::Fire(VORNLossKind::Body, "A solid could not be closed; its faces are kept as sheets.");
   if (Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Mode_Free_true_Assem) && document_->HasBRepData()) {
     document_->appendAssembly(Ps_DocumentTag::CreateAssemblyFromBodies(document_->GetSolids()));
     document_->EmptyBodyVector();

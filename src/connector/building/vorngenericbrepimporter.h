@@ -75,4 +75,5 @@ class VORNGenericBRepImporter : public VORNDefaultBRepImporter {
   Ps_CocoonTag cocoon_;
   VORNGenericLayerTransfer layers_;
   bool preserveMisc_;
+  int unclosedSolids_ = 0;  // solids of the source that were built as sheets, unasked
 };

@@ -25,6 +25,10 @@ Ps_Bodies lumpsOf(Ps_BodyTag body) {
   return apart ? handlesOf<Ps_BodyTag>(ask(VORNMILBodyDisjoin, body)) : Ps_Bodies{body};
 }
 
+bool cameOutOpen(Exporter& exporter, Id source, const Ps_Bodies& made) {
+  return holdsSheet(made) && !exporter.lumpsOfBody(source).empty();
+}
+
 void nameShells(Exporter& exporter, Id source, Ps_BodyTag body) {
   const VORNIdentifiers shells = exporter.shellsOfBody(source);
   VORNString name;
@@ -153,6 +157,8 @@ VORNResult Importer::ImportTopologyRoute(Source source, Id body) {
     placement.translation = placement.translation * source.context.getMorph().scaleFactor();
     for (Ps_BodyTag one : made) one.apply(placement);
   }
+  if (!Ps_OptionDoc::ImportSolidAsSheetUsingTopolRoute())
+    unclosedSolids_ += cameOutOpen(source.exporter, body, made);
   return keep(made);
 }
 
@@ -168,6 +174,7 @@ VORNResult Importer::ImportTrimAndStitch(Source source, Id body, bool sew, bool 
   if (controller.TrimShell(body, sew, fromLumps, true, fromShells) == VORNResult::SewingFailed)
     VORNWarningEvent::Fire("The faces of a body could not be sewn; they are kept as separate sheets.");
   const Ps_Bodies made = bodiesOf(controller.getCocoon());
+  if (sew && fromLumps) unclosedSolids_ += cameOutOpen(source.exporter, body, made);
   for (Ps_BodyTag one : made) {
     carryOver(source, body, one);
     if (!Ps_OptionDoc::TransferAttribute()) continue;

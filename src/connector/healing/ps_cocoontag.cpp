@@ -64,7 +64,11 @@ void Ps_CocoonTag::doRepair() {
   Ps_Bodies healed;
   for (int i = 0; i < countOf(bodies_); ++i) {
     const bool passes = Ps_OptionDoc::HealBodyPostProcessMelo() && !bodies_[i].IsWireBody();
-    appendAll(healed, passes ? Ps_Bodies{bodies_[i]} : heal(bodies_[i], i));
+    const bool wasSolid = bodies_[i].getBodyType() == Ps_BodyType::Solid;
+    const Ps_Bodies results = passes ? Ps_Bodies{bodies_[i]} : heal(bodies_[i], i);
+    if (wasSolid && holdsSheet(results))
+      VORNLossEvent::Fire(VORNLossKind::Body, "A solid could not be healed; its faces are kept as sheets.");
+    appendAll(healed, results);
     VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", i + 1);
   }
   bodies_ = Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed) : healed;

@@ -32,3 +32,7 @@ class Ps_CallbackSupport {
   virtual ~Ps_CallbackSupport() = default;
   virtual void receive(Gk_RegionHandle region) = 0;
 };
+
+inline bool holdsSheet(const Ps_Bodies& bodies) {
+  return std::ranges::count(bodies, Ps_BodyType::Sheet, &Ps_BodyTag::getBodyType) > 0;
+}
