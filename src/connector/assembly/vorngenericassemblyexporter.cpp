@@ -229,6 +229,7 @@ VORNResult Exporter::LoadDefinitionDocument(Id definition, VORNDocumentHandle& d
   if (VORNUnit unit{}; document_ && document_->GetUnit(unit).IsSuccess()) target->SetUnit(unit);
   target->SetNativeDocumentCaptive(false);
   target->AddPart(definition.GetTag());
+  if (document_) document_->restoreLayerTables();  // the part's layers may be the whole file's
   return target->DoLoad();
 }
 

@@ -1,6 +1,7 @@
 #include "attributes/ps_attribtransfer.h"
 
 #include "attributes/ps_attmark.h"
+#include "attributes/ps_layermembers.h"
 #include "session/kernel_call.h"
 #include "session/ps_optiondoc.h"
 
@@ -179,8 +180,10 @@ bool Ps_AttribTransfer::setAttLayer(int entity, const VORNString& name) {
 bool Ps_AttribTransfer::SetEntityTagAttrib(int group, const VORNMILTags& tags) {
   VORNMILTags list = GetEntitiesWithTag(group);
   if (list.empty()) return Ps_AttManfEntity::set(group, tags);
+  std::unordered_set<int> lacking(tags.begin(), tags.end());
+  for (int tag : list) lacking.erase(tag);
   for (int tag : tags)
-    if (!holds(list, tag)) list.push_back(tag);
+    if (lacking.erase(tag)) list.push_back(tag);
   return Ps_AttManfEntity::set(group, list);
 }
 
@@ -193,6 +196,15 @@ VORNMILTags Ps_AttribTransfer::GetEntitiesWithTag(int group) {
 bool Ps_AttribTransfer::AddEntityToLayerGroup(int group, int member) {
   stampOwnTag(member);
   return SetEntityTagAttrib(group, {member});
+}
+
+void Ps_LayerMembers::add(int group, int member) {
+  stampOwnTag(member);
+  byGroup_[group].insert(member);
+}
+
+Ps_LayerMembers::~Ps_LayerMembers() {
+  for (const auto& [group, members] : byGroup_) Ps_AttribTransfer::SetEntityTagAttrib(group, members.list());
 }
 
 bool Ps_AttribTransfer::TransferLayerProperties(int group, const VORNString& name, bool current,

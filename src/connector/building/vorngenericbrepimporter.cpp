@@ -52,6 +52,7 @@ VORNResult Importer::DoImport(VORNExportRepresentation* exporter) {
   if (!document_ || !source || !source->GetDocument()) return VORNResult::Failure;
   document_->UpdatePs_OptionDocUnit();
   Gk_ImportContext context(document_, source->GetDocument());
+  const auto layerMembers = layers_.startBatch();
   return ImportBRep({*source, context});
 }
 

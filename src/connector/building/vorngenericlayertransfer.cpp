@@ -36,13 +36,22 @@ VORNResult VORNGenericLayerTransfer::DoTransferLayer(const VORNIdentifier& sourc
   if (exporter->GetLayer(source, layer).IsFailure() || layer < 0 || !document_) return VORNResult::Failure;
   const VORNString name = layerName(exporter, source);
   if (document_->GetLayerGroup(layer, name, group).IsSuccess()) {
-    AddEntityToLayerGroup(group, entity);
+    if (const auto batch = batch_.lock())
+      batch->add(group, entity);
+    else
+      AddEntityToLayerGroup(group, entity);
     return {};
   }
   document_->CreateLayerGroup(group);
   const VORNResult result = TransferLayerPropertiesOfEntity(source, group, exporter, layer, entity);
   if (result.IsSuccess()) document_->AddLayerGroup(layer, name, group);
   return result;
+}
+
+std::shared_ptr<Ps_LayerMembers> VORNGenericLayerTransfer::startBatch() {
+  auto batch = std::make_shared<Ps_LayerMembers>();
+  batch_ = batch;
+  return batch;
 }
 
 void VORNGenericLayerTransfer::TransferLayersOfCopy(int body, VORNAttributeExporter* exporter) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "attributes/ps_attribtransfer.h"
+#include "attributes/ps_layermembers.h"
 
 class Ps_DocumentTag;
 class VORNDocumentFeatureExporter;
@@ -16,6 +17,9 @@ class VORNGenericLayerTransfer : public Ps_AttribTransfer {
   }
   VORNResult DoTransferLayer(const VORNIdentifier& source, int entity, VORNAttributeExporter* exporter) const;
 
+  // While the answer lives, the groups' lists wait for their further members.
+  [[nodiscard]] std::shared_ptr<Ps_LayerMembers> startBatch();
+
   // A copied body and its entities still carry the marks of the source's layer groups, which are not copied.
   void TransferLayersOfCopy(int body, VORNAttributeExporter* exporter) const;
 
@@ -27,6 +31,7 @@ class VORNGenericLayerTransfer : public Ps_AttribTransfer {
 
  private:
   Ps_DocumentTag* document_;
+  std::weak_ptr<Ps_LayerMembers> batch_;
 };
 
 class VORNGenericLayerFilterTransfer {

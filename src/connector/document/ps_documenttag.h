@@ -149,6 +149,8 @@ class Ps_DocumentTag : public VORNDocument {
   static VORNResult GetLayerGroupFromEntityTag(int storedTag, int& group);
   static VORNResult GetLayerGroupFromTag(int storedTag, int& group);
   static void ClearLayerGroup() { _layerArray.clear(); }
+  // Enters this document's layers again: converting an assembly ends a document for each of its parts.
+  void restoreLayerTables();
   // These two only read: each entity's layer name, when layers are transferred.
   VORNResult RectifyLayers() const;
   static VORNResult RectifyLayerForABody(int body, VORNHashMap<int, VORNString>& names);

@@ -1,5 +1,6 @@
 // Layers, layer filters, coordinate systems and sets of user properties: all are groups of the dummy body.
 #include "attributes/ps_attribtransfer.h"
+#include "attributes/ps_layermembers.h"
 #include "document/ps_documenttag.h"
 #include "session/ps_optiondoc.h"
 
@@ -24,6 +25,13 @@ VORNString layerNameOf(int entity) {
   VORNString name;
   Ps_AttribTransfer::getAttLayer(entity, name);
   return name;
+}
+
+// An entity in two layers keeps the first.
+void mapMembersOf(const VORNMILTags& layers, VORNHashMap<int, int>& layerByStoredTag) {
+  for (int layer : layers)
+    for (int storedTag : Ps_AttribTransfer::GetEntitiesWithTag(layer))
+      layerByStoredTag.insert(storedTag, layer);
 }
 
 VORNResult found(int group) { return VORNResult::Of(group != 0); }
@@ -97,11 +105,17 @@ VORNResult Ps_DocumentTag::CreateLayersForBody(int body, int layerDefinition, bo
   if (!layerDefinition && !makeGroups) return {};
   const int bodyLayer = layerOf(body);
   if (makeGroups && bodyLayer >= 0) CreateOrAddLayerGroup(body, layerNameOf(body), bodyLayer);
+  Ps_LayerMembers members;
   for (int entity : facesEdgesAndVertices(body)) {
     const int layer = layerOf(entity);
     if (layer < 0) continue;
     VORNMILEntityDeleteAttribs(entity, layerDefinition);
-    if (makeGroups && layer != bodyLayer) CreateOrAddLayerGroup(entity, layerNameOf(entity), layer);
+    if (!makeGroups || layer == bodyLayer) continue;
+    const VORNString name = layerNameOf(entity);
+    if (int group = 0; GetLayerGroup(layer, name, group).IsSuccess())
+      members.add(group, entity);
+    else
+      CreateOrAddLayerGroup(entity, name, layer);
   }
   return {};
 }
@@ -145,13 +159,14 @@ VORNResult Ps_DocumentTag::FillGroupsFromFileLevelDataBody() {
   return FillEntityTagToLayerGroupMap();
 }
 
-// An entity in two layers keeps the first.
 VORNResult Ps_DocumentTag::FillEntityTagToLayerGroupMap() {
-  if (!_entityTagToLayerGroupMap.empty()) return {};
-  for (int layer : _layerArray)
-    for (int storedTag : Ps_AttribTransfer::GetEntitiesWithTag(layer))
-      _entityTagToLayerGroupMap.insert(storedTag, layer);
+  if (_entityTagToLayerGroupMap.empty()) mapMembersOf(_layerArray, _entityTagToLayerGroupMap);
   return {};
+}
+
+void Ps_DocumentTag::restoreLayerTables() {
+  collectLayersAndFilters();
+  mapMembersOf(Ps_AttGroupType::groupsOf(dummyBody_, GroupType::Layer), _entityTagToLayerGroupMap);
 }
 
 int Ps_DocumentTag::GetNumberOfUDASets() {

@@ -94,6 +94,7 @@ void takeWriterOptions(const VORNDocument& document) {
 // ---- representations
 
 VORNResult Ps_DocumentTag::GetVornelExportRep(Type type, VORNExporterHandle& out) {
+  restoreLayerTables();
   if (type == Type::Visualization && !IsVisualizationSupported()) return load({}, {}, type, this, out);
   return load(exporters, exchangeExporters, type, this, out);
 }

@@ -14,18 +14,26 @@ bool isFreeForm(Ps_FaceTag face) {
   return type >= Ps_Class::BSurface && type <= Ps_Class::Blend;
 }
 
+std::size_t countFaults(Ps_FaceTag face) {
+  VORNMILCheckErrors faults;
+  asserted(VORNMILFaceCheck(face, {}, faults));
+  return faults.size();
+}
+
+// Undoes a change that fails, or that leaves the face with more faults than it had.
+void changeIfSound(Ps_FaceTag face, const std::function<bool()>& change) {
+  Ps_Rollback::guarded([&] {
+    const std::size_t before = countFaults(face);
+    return change() && countFaults(face) <= before;
+  });
+}
+
 // No healing follows, so a face that the spline would leave faulty keeps its surface.
 void convertIfSound(Ps_FaceTag face, bool rational) {
-  const auto countFaults = [&] {
-    VORNMILCheckErrors faults;
-    asserted(VORNMILFaceCheck(face, {}, faults));
-    return faults.size();
-  };
-  Ps_Rollback::guarded([&] {
-    const std::size_t before = countFaults();
+  changeIfSound(face, [&] {
     bool converted = false;
     Ps_FaceTag::makeBSpline(face, rational, converted);
-    return fitEdgesOf(face) && countFaults() <= before;
+    return fitEdgesOf(face);
   });
 }
 
@@ -48,10 +56,12 @@ void carryRegion(Ps_FaceTag face, const Ps_TrimSurf& trimmed) {
   const Gk_Span span = spanToCarry(face, Ps_SurfaceTag(trimmed.getNatvSurface()));
   if (carrySurface(face, trimmed))
     Ps_AttEnt::setDoubleAttribs(face, {span.u.low, span.v.low, span.u.high, span.v.high});
+  // A lone vertex has no trim curve and goes, unless the face needs it, as a cone does at its apex.
   if (face.getNumberOfLoops() > countOf(trimmed.getNatvFins()))
     for (const Ps_LoopTag loop : face.getLoops())
-      if (loop.isDegenerate()) asserted(VORNMILLoopDeleteIsolated(loop));
-  for (const Ps_LoopTag loop : face.getLoops()) trimmed.processLoop(loop);
+      if (loop.isDegenerate()) changeIfSound(face, [&] { return ok(VORNMILLoopDeleteIsolated(loop)); });
+  for (const Ps_LoopTag loop : face.getLoops())
+    if (!loop.isDegenerate()) trimmed.processLoop(loop);
 }
 
 }  // namespace

@@ -22,6 +22,29 @@ class Assemblies : public ConversionTest {
   const Ps_AssemblyTag unit = assemblyOf({peg, brick}), top = assemblyOf({unit, brick, unit});
 };
 
+TEST_F(Assemblies, TheAttributeExporterHandsOutADefinitionsProperties) {
+  const int dummy = pointBody(), notes = Ps_AttGroupType::createGroup(dummy, VORNGenericGroupType::Notes);
+  Ps_AttFileLevelDataDummyBody::set(dummy);
+  unit.place(dummy);
+  Ps_AttribTransfer::SetAttCompDef(unit, static_cast<int>(Ps_ComponentKind::Assembly));
+  VORNGenericAttUnicodeName::Set(notes, "Stock");
+  VORNGenericAttNote2().Set(notes, {"Bin", VORNPropertyType::Text, "7b"});
+  SourceWith<Exporter> source({top});
+  VORNAttributeExporter& attributes = *source.exporter->attributes();
+  const VORNIdentifier ofUnit(unit, Exporter::VORNAssemblyTypeComponentDefinition, source.exporter.get());
+  int sets = 0, count = 0;
+  VORNIdentifier set;
+  VORNString name;
+  VORNProperty property;
+  EXPECT_TRUE(attributes.GetNumberOfUserProperties(ofUnit, sets).IsSuccess() && sets == 1);
+  attributes.GetIthUserProperties(0, ofUnit, set);
+  EXPECT_TRUE(attributes.GetName(set, name).IsSuccess() && name == "Stock");
+  EXPECT_TRUE(attributes.GetUserPropertyAt(set, 0, property).IsSuccess() && property.value == "7b");
+  EXPECT_TRUE(attributes.GetUserPropertyAt(set, 1, property).IsFailure());
+  EXPECT_TRUE(attributes.GetIthUserProperties(1, ofUnit, set).IsSuccess());
+  EXPECT_TRUE(attributes.GetNumberOfUserProperty(set, count).IsFailure());
+}
+
 TEST_F(Assemblies, TheExporterNamesAndNumbersWhatItHolds) {
   SourceWith<Exporter> source({named(top, "Top")});
   Exporter& exporter = *source.exporter;
@@ -39,7 +62,8 @@ TEST_F(Assemblies, TheExporterNamesAndNumbersWhatItHolds) {
   EXPECT_EQ(textOf(&Exporter::GetDefinitionName, definition(brick)), "Brick");
   EXPECT_EQ(textOf(&Exporter::GetPartDefinitionQualifier, definition(brick)), "0+0+1");
   EXPECT_EQ(textOf(&Exporter::GetPartDefinitionQualifier, definition(unit)), "none");
-  for (const auto& [part, pid] : {std::pair<int, std::string>{unit, "303-1"}, {peg, "333-2"}, {unit, "303-1"}})
+  for (const auto& [part, pid] :
+       {std::pair<int, std::string>{unit, "303-1"}, {peg, "333-2"}, {unit, "303-1"}})
     EXPECT_EQ(textOf(&Exporter::GetPID, definition(part)), pid);
 
   VORNIdentifier untouched(1, "");
@@ -62,10 +86,13 @@ TEST_F(Assemblies, ADefinitionIsSavedOnceToAFileThatGoesWithTheExporter) {
   {
     Exporter exporter(nullptr);
     bool temporary = false;
-    EXPECT_EQ(exporter.GetDefinitionStorageName(definition(brick), false, path, temporary), VORNResult::NotSupported);
-    EXPECT_TRUE(exporter.GetDefinitionStorageName(definition(top.getInstances()[0]), true, path, temporary).IsFailure());
+    EXPECT_EQ(exporter.GetDefinitionStorageName(definition(brick), false, path, temporary),
+              VORNResult::NotSupported);
+    EXPECT_TRUE(exporter.GetDefinitionStorageName(definition(top.getInstances()[0]), true, path, temporary)
+                    .IsFailure());
     EXPECT_TRUE(path.empty());
-    for (VORNString* out : {&path, &again}) exporter.GetDefinitionStorageName(definition(brick), true, *out, temporary);
+    for (VORNString* out : {&path, &again})
+      exporter.GetDefinitionStorageName(definition(brick), true, *out, temporary);
     VORNMILTags parts;
     EXPECT_TRUE(temporary && path == again && ok(VORNMILRead(path.utf8(), {}, parts)));
   }
@@ -91,7 +118,8 @@ TEST_F(Assemblies, AnOccurrenceWithLooksOfItsOwnHasAPath) {
     exporter.GetComponentInstance(path, 0, instance);
     exporter.attributes()->GetColor(path, colour);
     exporter.attributes()->GetShow(path, shown);
-    EXPECT_EQ(std::tuple(owner.GetTag(), instance.GetTag(), shown), i == 1 ? std::tuple(top.getDef(), hidden, false) : std::tuple(unit.getDef(), glassy, true));
+    EXPECT_EQ(std::tuple(owner.GetTag(), instance.GetTag(), shown),
+              i == 1 ? std::tuple(top.getDef(), hidden, false) : std::tuple(unit.getDef(), glassy, true));
     EXPECT_EQ(colour, (VORNRGBColor{.alpha = i == 1 ? -1 : 0.75}));
   }
   EXPECT_TRUE(exporter.GetLength(definition(top), count).IsFailure());
@@ -103,12 +131,17 @@ TEST_F(Assemblies, TheCountOfComponentsAndTheIndexAgreeForEveryKind) {
   const struct {
     int kind;
     VORNMILTags parts, components;
-  } cases[] = {{1, {brick}, {}}, {2, {dummy, unit}, {peg, brick}}, {2, {brick}, {brick}}, {2, {brick, unit}, {brick, unit}}, {3, {peg, dummy}, {peg}}};
+  } cases[] = {{1, {brick}, {}},
+               {2, {dummy, unit}, {peg, brick}},
+               {2, {brick}, {brick}},
+               {2, {brick, unit}, {brick, unit}},
+               {3, {peg, dummy}, {peg}}};
   for (const auto& c : cases) {
     const Ps_AssemblyTag assembly = assemblyOf(c.parts);
     Ps_AttribTransfer::SetAttCompDef(assembly, c.kind);
     VORNMILTags found;
-    for (int i = 0; i < assembly.GetNumberOfComponents(); ++i) found.push_back(assembly.GetComponentAt(i).getPart());
+    for (int i = 0; i < assembly.GetNumberOfComponents(); ++i)
+      found.push_back(assembly.GetComponentAt(i).getPart());
     EXPECT_EQ(found, c.components);
   }
 }

@@ -138,6 +138,19 @@ TEST_F(TransferTest, ACopyBetweenEntitiesKeepsEveryRecordWhole) {
   EXPECT_FALSE(Access::transferAttribs(0, target));
 }
 
+TEST_F(TransferTest, ADensityIsReadOnlyWhereAFileDefinedIt) {
+  const int solid = samples::block();
+  double density = 0;
+  VORNString unit;
+  EXPECT_FALSE(Ps_AttribTransfer::GetAttDensity(solid, density, unit));
+  using enum VORNMILFieldTypeEnm;
+  ask(VORNMILCreateAttribDef,
+      {.name = "SDL/TYSA_DENSITY", .owners = {Ps_Class::Body}, .fields = {Real, String}});
+  const Ps_BaseAttrib stored(definitions::density);
+  ASSERT_TRUE(stored.write(solid, 0, 7850.0) && stored.write(solid, 1, VORNString("kg/m3")));
+  EXPECT_TRUE(Ps_AttribTransfer::GetAttDensity(solid, density, unit) && density == 7850 && unit == "kg/m3");
+}
+
 TEST_F(TransferTest, AnAddressIsNeverTakenForATag) {
   const VORNPropertyContainer container{"Properties"};
   const VORNComponentEntity occurrence{.colour = red, .visible = false};

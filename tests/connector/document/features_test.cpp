@@ -16,18 +16,30 @@ const VORNAssemblyComponentTransform turned({0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3
 
 // An entity's identifier is the number of its layer.
 struct SourceAttributes : VORNQELAttributeExporter {
-  VORNResult GetLayer(const VORNIdentifier& id, int& layer) override { return layer = id.GetTag(), VORNResult(); }
-  VORNResult GetLayerName(const VORNIdentifier& id, VORNString& name) override { return GetLayerName(id.GetTag(), name); }
-  VORNResult GetLayerName(int layer, VORNString& name) override { return name = layer == 5 ? walls : "", VORNResult(); }
-  VORNResult GetLayerColor(const VORNIdentifier&, VORNRGBColor& colour) override { return colour = green, VORNResult(); }
-  VORNResult GetName(const VORNIdentifier&, VORNString& name) override { return name = "Origin", VORNResult(); }
+  VORNResult GetLayer(const VORNIdentifier& id, int& layer) override {
+    return layer = id.GetTag(), VORNResult();
+  }
+  VORNResult GetLayerName(const VORNIdentifier& id, VORNString& name) override {
+    return GetLayerName(id.GetTag(), name);
+  }
+  VORNResult GetLayerName(int layer, VORNString& name) override {
+    return name = layer == 5 ? walls : "", VORNResult();
+  }
+  VORNResult GetLayerColor(const VORNIdentifier&, VORNRGBColor& colour) override {
+    return colour = green, VORNResult();
+  }
+  VORNResult GetName(const VORNIdentifier&, VORNString& name) override {
+    return name = "Origin", VORNResult();
+  }
 };
 
 // One of everything. Its filter holds layers 5 and 8.
 struct Source : VORNDocumentFeatureExporter {
   Source() : VORNDocumentFeatureExporter(nullptr) {}
   template <class T>
-  static VORNResult give(T& out, const std::type_identity_t<T>& value) { return out = value, VORNResult(); }
+  static VORNResult give(T& out, const std::type_identity_t<T>& value) {
+    return out = value, VORNResult();
+  }
   using Id = const VORNIdentifier&;
 
   VORNResult GetAttributeExporter(VORNAttributeExporter*& out) override { return give(out, &attributes); }
@@ -38,18 +50,25 @@ struct Source : VORNDocumentFeatureExporter {
   VORNResult GetLayerFilterName(Id, VORNString& name) override { return give(name, "Plan"); }
   VORNResult GetNumberOfReferenceAxisSystems(int& count) override { return give(count, 1); }
   VORNResult GetReferenceAxisSystemAt(int, VORNIdentifier& id) override { return give(id, {1, ""}); }
-  VORNResult GetTransformFromReferenceAxisSystem(Id, VORNAssemblyComponentTransform& out) override { return give(out, turned); }
+  VORNResult GetTransformFromReferenceAxisSystem(Id, VORNAssemblyComponentTransform& out) override {
+    return give(out, turned);
+  }
   VORNResult GetNumberOfNotes(int& count) override { return give(count, 1); }
   VORNResult GetIthNote(int, VORNIdentifier& id) override { return give(id, {1, ""}); }
   VORNResult GetNameOfNote(Id, VORNString& name) override { return give(name, walls); }
   VORNResult GetNumberOfParametersInNote(Id, int& count) override { return give(count, 2); }
   VORNResult GetIthParameterFromNote(Id, int i, VORNIdentifier& id) override { return give(id, {i + 1, ""}); }
   VORNResult GetParameterInfo(Id id, VORNProperty& property) override {
-    return give(property, {"Mass", id.GetTag() == 1 ? VORNPropertyType::Real : VORNPropertyType::Text, "1,5"});
+    return give(property,
+                {"Mass", id.GetTag() == 1 ? VORNPropertyType::Real : VORNPropertyType::Text, "1,5"});
   }
   VORNResult GetNumberOfMaterialPropertyParams(int& count) override { return give(count, 2); }
-  VORNResult GetIthMaterialPropertyParam(int i, VORNIdentifier& id) override { return give(id, {&material[i], ""}); }
-  VORNResult GetValidationProperties(VORNValidationProperties& out) override { return give(out, {.volume = 2, .area = 0}); }
+  VORNResult GetIthMaterialPropertyParam(int i, VORNIdentifier& id) override {
+    return give(id, {&material[i], ""});
+  }
+  VORNResult GetValidationProperties(VORNValidationProperties& out) override {
+    return give(out, {.volume = 2, .area = 0});
+  }
 
   SourceAttributes attributes;
   VORNParamInfo material[2]{{"VORATTRIB_MATERIAL_NAME", "Steel"}, {"Density", 7850.0, "kg/m3"}};
@@ -58,14 +77,20 @@ struct Source : VORNDocumentFeatureExporter {
 class FeaturesTest : public ConnectorTest {
  protected:
   // A block with two faces on layer 5 and one on layer 7, and the features of `from`.
-  void write(const char* name, VORNDocumentFeatureExporter& from) {
+  void write(const char* name, VORNDocumentFeatureExporter& from, bool withAssembly = false) {
     Ps_DocumentTag writer(false, true);
     const int body = samples::block();
     const VORNMILTags faces = ask(VORNMILBodyGetFaces, body);
     writer.AddEntity(body);
     const VORNGenericLayerTransfer layers(&writer);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(layers.TransferLayer({i < 2 ? 5 : 7, ""}, faces[i], &source.attributes).IsSuccess());
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(layers.TransferLayer({i < 2 ? 5 : 7, ""}, faces[i], &source.attributes).IsSuccess());
     EXPECT_TRUE(layers.TransferLayer({-1, ""}, faces[3], &source.attributes).IsFailure());
+    for (int i = 0; withAssembly && i < 2; ++i) {  // two parts, each with a face on layer 9
+      const int part = samples::block();
+      writer.MakeRootAssembly().place(part);
+      layers.TransferLayer({9, ""}, ask(VORNMILBodyGetFaces, part)[0], &source.attributes);
+    }
     VORNGenericDocFeatureImporter(&writer).DoImport(&from);
     writer.SetFileHandle(folder / name);
     ASSERT_TRUE(writer.DoSave().IsSuccess());
@@ -74,6 +99,15 @@ class FeaturesTest : public ConnectorTest {
   void load(Ps_DocumentTag& reader, const char* name) {
     reader.SetFileHandle(folder / name);
     ASSERT_TRUE(reader.DoLoadHeader().IsSuccess() && reader.DoLoad().IsSuccess());
+  }
+
+  void convertWithLayers(bool rebuild) {
+    VORNConversion conversion{{Ps_DocumentTag::library, folder / "in.x_t"},
+                              {Ps_DocumentTag::library, folder / "out.x_t"},
+                              {},
+                              rebuild};
+    conversion.options.AddOption("TranslateLayersAndFilters", true);
+    ASSERT_TRUE(VORNConvertFile(conversion).result.IsSuccess());
   }
 
   Source source;
@@ -88,7 +122,8 @@ void expectLayers(const Ps_DocumentTag& reader) {
   EXPECT_EQ(layers, (std::multiset{5, 5, 7}));
   VORNString name;
   VORNRGBColor colour;
-  EXPECT_TRUE(attributes.GetLayerName(5, name).IsSuccess() && attributes.GetLayerColor(5, colour).IsSuccess());
+  EXPECT_TRUE(attributes.GetLayerName(5, name).IsSuccess() &&
+              attributes.GetLayerColor(5, colour).IsSuccess());
   EXPECT_TRUE(name == walls && colour == green);
   EXPECT_TRUE(attributes.GetLayerName(6, name).IsFailure());
 }
@@ -145,8 +180,11 @@ TEST_F(FeaturesTest, TheySurviveAFileAndAFreshKernel) {
     expectFilter(features);
     expectAxesAndProperties(features);
 
-    const auto groupOf = [&](VORNGenericGroupType type) { return Ps_AttGroupType::groupsOf(reader.GetDummyBodyForFileLevelData(), type).at(0); };
-    const int measures = groupOf(VORNGenericGroupType::DocumentProperties), material = groupOf(VORNGenericGroupType::MaterialProperties);
+    const auto groupOf = [&](VORNGenericGroupType type) {
+      return Ps_AttGroupType::groupsOf(reader.GetDummyBodyForFileLevelData(), type).at(0);
+    };
+    const int measures = groupOf(VORNGenericGroupType::DocumentProperties),
+              material = groupOf(VORNGenericGroupType::MaterialProperties);
     double volume = 0, density = 0;
     VORNString steel;
     EXPECT_TRUE(Ps_AttGVPVolume::get(measures, volume) && volume == 2 && !Ps_AttGVPArea::isOn(measures));
@@ -160,15 +198,33 @@ TEST_F(FeaturesTest, AConversionCarriesEachOfThemOnce) {
   write("in.x_t", source);
   for (bool rebuild : {false, true}) {
     SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
-    VORNConversion conversion{{Ps_DocumentTag::library, folder / "in.x_t"}, {Ps_DocumentTag::library, folder / "out.x_t"}, {}, rebuild};
-    conversion.options.AddOption("TranslateLayersAndFilters", true);
-    ASSERT_TRUE(VORNConvertFile(conversion).result.IsSuccess());
+    convertWithLayers(rebuild);
     Ps_DocumentTag reader(true, false);
     load(reader, "out.x_t");
     VORNGenericDocFeatureExporter features(&reader);
     expectLayers(reader);
     expectFilter(features);
     expectAxesAndProperties(features);
+  }
+}
+
+TEST_F(FeaturesTest, AnAssemblyCostsNoBodyAndNoFilterItsLayers) {
+  Ps_OptionDoc::TransferLayer.set(true);
+  write("in.x_t", source, true);
+  for (bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
+    convertWithLayers(rebuild);
+    Ps_DocumentTag reader(true, false);
+    load(reader, "out.x_t");
+    VORNGenericDocFeatureExporter features(&reader);
+    expectLayers(reader);
+    expectFilter(features);
+    std::size_t placedMembers = 0;  // each part has brought a dummy body of its own
+    for (Ps_BodyTag body : reader.GetAllBodies())
+      for (int layer : Ps_AttGroupType::groupsOf(body, VORNGenericGroupType::Layer))
+        if (VORNGenericAttributeExporter::GetLayerNumber(layer) == 9)
+          placedMembers += Ps_AttribTransfer::GetEntitiesWithTag(layer).size();
+    EXPECT_EQ(placedMembers, 2);
   }
 }
 

@@ -29,11 +29,6 @@ Ps_FaceTag faceOn(int body, Ps_Class surface) {
   return {};
 }
 
-bool hasLoneVertex(int body) {
-  return std::ranges::any_of(ask(VORNMILBodyGetLoops, body),
-                             [](int loop) { return Ps_LoopTag(loop).isDegenerate(); });
-}
-
 int moved(int body, double x) {
   Ps_BodyTag(body).apply({{}, {x, 0, 0}, 1});
   return body;
@@ -76,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(, Sequences, testing::ValuesIn(targets));
 TEST_P(Sequences, LeaveEverySolidSoundAndOfItsSize) {
   for (const Solid& solid : solids()) {
     SCOPED_TRACE(solid.name);
-    // An unsplit face that is given a native region loses the lone vertex at its apex, on purpose.
-    if (GetParam().name == std::string("Randa") && hasLoneVertex(solid.make())) continue;
     Ps_DocumentTag document(true, false);
     const Ps_BodyTag body(solid.make());
     document.appendSolid(body);
@@ -199,6 +192,99 @@ TEST_F(Preparation, EachRimOfAWallCarriesItsOwnCurves) {
   }
   Ps_BodyTag::releaseNativeRegionNodes(body);
   EXPECT_EQ(wall.getSurface(), wall.getSurface2());
+}
+
+TEST_F(Preparation, CarriedCurvesLieOnTheCarriedSurfaceAndRunTheirCoedgesWay) {
+  for (const bool asSpline : {false, true})
+    for (const Solid& solid : solids()) {
+      SCOPED_TRACE(solid.name + (asSpline ? " as splines" : ""));
+      Options::TrimSurfBsurf.set(asSpline);
+      const Ps_BodyTag body(solid.make());
+      body.splitPeriodics(false, 2);
+      body.regionConverter();
+      for (const Ps_FaceTag face : body.getFaces()) {
+        EXPECT_TRUE(!asSpline || classOf(face.getSurface()) == Ps_Class::BSurface);
+        for (const Ps_LoopTag loop : face.getLoops())
+          for (const Ps_CoedgeTag coedge : loop.getCoedges()) {
+            const VORNCurve2DHandle pcurve = coedge.GetPCurve2();
+            ASSERT_TRUE(pcurve);
+            const auto at = [&](double part) {
+              return face.GetSurface()->eval(pcurve->eval(coedge.getDomain().locate(part)));
+            };
+            ASSERT_LT(at(0).DistanceTo(coedge.startVertex().getPoint()), 1e-5);
+            ASSERT_LT(coedge.getEdge().getDistance(at(0.3)), 1e-5);
+          }
+      }
+    }
+}
+
+TEST_F(Preparation, ARegionKeepsOnlyTheLoneVerticesThatItsFaceNeeds) {
+  const Ps_BodyTag body(cone());
+  int vertex = 0;
+  asserted(
+      VORNMILFaceImprintPoint(faceOn(body, Ps_Class::Plane), ask(VORNMILCreatePoint, {0.001, 0, 0}), vertex));
+  ASSERT_EQ(ask(VORNMILBodyGetVertices, body).size(), 2);
+  body.regionConverter();
+  EXPECT_EQ(faceOn(body, Ps_Class::Plane).getNumberOfLoops(), 1);
+  EXPECT_EQ(faceOn(body, Ps_Class::Cone).getNumberOfLoops(), 2);
+}
+
+TEST_F(Preparation, EdgesOnAClosedSplineGetAPieceOfItEach) {
+  Options::SubsetPeriodicCurves.set(true);
+  VORNMILBSplCrvDef ring{.knots = {3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}, std::vector(11, 1), true}};
+  for (int i = 0; i < 7; ++i)
+    appendAll(ring.vertices, std::array{0.01 * std::cos(i * pi / 2), 0.01 * std::sin(i * pi / 2), 0.0});
+  for (const bool reversed : {false, true}) {
+    int wire = 0;
+    asserted(VORNMILCreateWireBodyFromCurve(ask(VORNMILCreateBSplineCurve, ring), {0, 4}, wire));
+    if (reversed) asserted(VORNMILReverseEdge(ask(VORNMILBodyGetEdges, wire).at(0)));
+    Ps_BodyTag(wire).splitPeriodics(false, 2);
+    const VORNMILTags edges = ask(VORNMILBodyGetEdges, wire);
+    ASSERT_EQ(edges.size(), 2);
+    for (const int edge : edges)
+      EXPECT_FALSE(ask(VORNMILGetBSplineCurve, ask(VORNMILEdgeGetCurve, edge)).knots.closed);
+    EXPECT_TRUE(faultsOf(wire).empty());
+  }
+}
+
+TEST_F(Preparation, OnlyFacesThatShareALemonGetOneOfTheirOwn) {
+  for (const auto& [major, lemon] : {std::pair{-0.005, true}, {0.005, false}, {0.02, false}}) {
+    const Ps_BodyTag body(torus(major, 0.01));
+    body.splitPeriodics(true, 2);
+    body.UnshareSpecificSurfacesForLusk();
+    for (const Ps_FaceTag face : body.getFaces())
+      EXPECT_EQ(face.getSurface() != face.getSurface2(), lemon) << major;
+  }
+}
+
+TEST_F(Preparation, ByOptionOnlyFacesWithoutAProperBoundaryAreSplit) {
+  Options::AddPropEdge.set(true);
+  int patch = 0;
+  asserted(VORNMILSurfaceMakeSheetBody(ask(VORNMILCreateCylinder, {{}, 0.01}), {{5, 7}, {0, 0.01}}, patch));
+  const std::tuple<int, bool, int> cases[] = {
+      {patch, true, 1}, {cylinder(), true, 4}, {cylinder(), false, 3}};
+  for (const auto& [body, analytics, faces] : cases) {
+    Options::SplitAnalytics.set(analytics);
+    Ps_BodyTag(body).splitPeriodics(true, 2);
+    EXPECT_EQ(Ps_BodyTag(body).getNumberOfFaces(), faces);
+  }
+}
+
+TEST_F(Preparation, ABodyIsMadeExactNumberedExplodedAndDumped) {
+  const Ps_BodyTag body(block());
+  for (const Ps_EdgeTag edge : body.getEdges()) asserted(VORNMILEdgeSetTolerance(edge, 1e-6));
+  body.resetPrecisioninEdges();
+  for (const Ps_EdgeTag edge : body.getEdges())
+    EXPECT_EQ(classOf(ask(VORNMILEdgeGetCurve, edge)), Ps_Class::Line);
+
+  int counter = 5, last = 0;
+  body.attachFaceIDs(counter);
+  EXPECT_TRUE(Ps_AttFaceID::get(body.getFaceAt(5), last) && last == 10 && counter == 11);
+
+  double area = 0;
+  for (const Ps_BodyTag sheet : body.explode()) area += areaOf(sheet);
+  EXPECT_TRUE(body.dump(folder / "block.x_t"));
+  expectSound(body, 6e-6, area);
 }
 
 TEST_F(Preparation, AnEnvelopeHasARegionForEachFaceThatCanBeTrimmed) {

@@ -183,6 +183,47 @@ TEST_F(GeometryHandles, AnalyticFacesHaveNoPCurvesUnlessAsked) {
   EXPECT_FALSE(Ps_BodyTag(samples::block()).getFaceAt(0).getLoopAt(0).getCoedgeAt(0).GetPCurve());
 }
 
+TEST_F(GeometryHandles, AskingForTheSecondPCurveMakesATolerantEdgeExact) {
+  Ps_OptionDoc::PCurvesForAnalyticSurf.set(true);
+  const Ps_CoedgeTag coedge = Ps_BodyTag(samples::block()).getFaceAt(0).getLoopAt(0).getCoedgeAt(0);
+  asserted(VORNMILEdgeSetTolerance(coedge.getEdge(), 1e-6));
+  EXPECT_FALSE(coedge.GetPCurve2());
+  EXPECT_EQ(classOf(coedge.getEdge().getCurve()), Ps_Class::Line);
+}
+
+TEST_F(GeometryHandles, TheNewerConversionFollowsEveryCurveToo) {
+  Ps_OptionDoc::CreateBcurveUsingNewAPI.set(true);
+  for (const auto& [name, tag, range] : samples::looseCurves()) {
+    const Ps_CurveTag curve(tag);
+    bool approximated = false;
+    const Ps_CurveTag made = curve.bcurve(Ps_Domain(range), approximated);
+    const Point on = curve.eval(range.at(0.3));
+    EXPECT_LT(made.eval(made.invert(on)).DistanceTo(on), 1e-6) << name;
+  }
+}
+
+TEST_F(GeometryHandles, ABlendsBallTouchesBothItsSupports) {
+  for (const auto& [name, tag, span] : samples::looseSurfaces()) {
+    if (classOf(tag) != Ps_Class::Blend) continue;
+    const auto [first, second, spine, radii] = Ps_SurfaceTag(tag).getConstRadiusRBBlend();
+    const Point centre = spine->eval(span.u.middle());
+    EXPECT_NEAR(first->getBase()->eval(first->getBase()->invert(centre)).DistanceTo(centre),
+                std::abs(radii[0]), 1e-7)
+        << name;
+    EXPECT_NEAR(second->getBase()->eval(second->getBase()->invert(centre)).DistanceTo(centre),
+                std::abs(radii[1]), 1e-7)
+        << name;
+  }
+}
+
+TEST_F(GeometryHandles, AnEndlessSurfaceIsNarrowedToItsFaces) {
+  const Ps_SurfaceTag swept(
+      ask(VORNMILCreateSweptSurface, {ask(VORNMILCreateCircle, {{}, 0.01}), {0, 0, 1}}));
+  const Gk_Span span = patchOn(swept, {{0, 1}, {0, 1}}).getSurface().getSpanForAllFaces();
+  EXPECT_TRUE(span.u.isSame(swept.getSpan().u));
+  EXPECT_NEAR(span.v.high, 0.9, 1e-6);
+}
+
 TEST_F(GeometryHandles, CarriedPiecesAreJoinedOrRefused) {
   const int sphere = ask(VORNMILCreateSphere, {{}, 0.01});
   const double top = Gk_Def::VORNPIBYTWO;

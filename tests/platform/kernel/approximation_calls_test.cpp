@@ -52,3 +52,32 @@ TEST_F(ApproximationCalls, AnExtendedSurfaceKeepsItsTagAndItsSPCurves) {
   EXPECT_EQ(surfaceAt(surface)->span().u.high, 1.1);
   EXPECT_EQ(curveAt(curve)->as<SPCurve>()->surface, surfaceAt(surface));
 }
+
+TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
+  const auto loose = [](auto shape) { return addLooseGeometry(std::make_shared<decltype(shape)>(shape)); };
+  const Tag circle = loose(Circle(Frame{}, 0.01)), ball = loose(Sphere(Frame{}, 0.01)),
+            plane = loose(Plane(Frame{}));
+  const Tag through = loose(Line({}, {1, 0, 0})), beside = loose(Line({0, 0.03, 0}, {1, 0, 0}));
+  for (const auto& [first, second, gap] : {std::tuple{circle, beside, 0.02},
+                                           {ball, beside, 0.02},
+                                           {through, beside, 0.03},
+                                           {circle, through, 0.0}}) {
+    VORNMILRange range;
+    ASSERT_TRUE(ok(VORNMILGetMinDistance(first, second, range)));
+    EXPECT_NEAR(range.distance, gap, 1e-8);
+  }
+
+  Tags section;
+  ASSERT_TRUE(ok(VORNMILSurfaceIntersectSurface(ball, plane, {}, section)) && section.size() == 1);
+  for (const auto& [first, second, same] :
+       {std::tuple{circle, section[0], true}, {through, beside, false}, {ball, plane, false}}) {
+    bool coincident = !same;
+    EXPECT_TRUE(ok(VORNMILGeometryIsCoincident(first, second, coincident)) && coincident == same);
+  }
+
+  std::vector<VORNMILCurveCrossing> crossings;
+  ASSERT_TRUE(ok(VORNMILCurveIntersectCurve(through, {-1, 1}, circle, {1, 7}, {}, crossings)) &&
+              crossings.size() == 2);
+  EXPECT_NEAR(crossings[0].first, -0.01, 1e-8);
+  EXPECT_NEAR(crossings[1].second, 2 * pi, 1e-6);
+}
