@@ -28,13 +28,15 @@ void readText(benchmark::State& state) {
   const SavedPlate plate(state);
   for (auto _ : state) {
     VORNMILTags parts;
-    if (!ok(VORNMILRead(plate.path, {VORNMILFileFormatEnm::Text}, parts))) state.SkipWithError("reading failed");
+    if (!ok(VORNMILRead(plate.path, {VORNMILFileFormatEnm::Text}, parts)))
+      state.SkipWithError("reading failed");
     state.PauseTiming();
     VORNMILDeleteEntity(parts);
     state.ResumeTiming();
   }
 }
-BENCHMARK(readText)->Arg(100)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(readText)->Arg(100)->Arg(1000)->Arg(10'000)->MinWarmUpTime(0.01)->MinTime(0.5)->Unit(
+    benchmark::kMillisecond);
 
 void bareNumbers(benchmark::State& state) {
   std::ifstream in(SavedPlate(state).path);
