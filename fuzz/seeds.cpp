@@ -1,38 +1,53 @@
-// fuzz_seeds TEXT_FOLDER BINARY_FOLDER: saves the tests' sample bodies for the fuzzers to start from.
-#include "support/damaged.h"
+// fuzz_seeds FOLDER: saves the tests' sample bodies into FOLDER/text and FOLDER/binary.
+#include <iostream>
+
+#include "store/attributes.h"
 #include "support/faulty.h"
+#include "support/pieces.h"
+#include "support/placements.h"
+#include "support/shapes.h"
 #include "vornmil/vornmil.h"
 
 namespace {
 
-int nestedAssembly() {
-  int part = samples::cone();
-  for (double mirror : {1, -1}) {
-    int assembly = 0, transform = 0, instance = 0;
-    VORNMILMorphDef morph;
-    morph.matrix[0][0] = mirror;
-    morph.matrix[1][3] = 0.1;
-    VORNMILCreateEmptyAssembly(assembly);
-    VORNMILCreateTransform(morph, transform);
-    for (int placement : {0, transform}) VORNMILInstanceCreate({part, placement, assembly}, instance);
-    part = assembly;
-  }
-  return part;
+using namespace samples;
+
+Tag assemblyWithAttributes() {
+  int top = 0, sub = 0, group = 0;
+  VORNMILCreateEmptyAssembly(top);
+  VORNMILCreateEmptyAssembly(sub);
+  const Tag body = cone();
+  addAttribute(facesOf(body)[0], findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {std::vector{1.0, 0.5, 0.0}};
+  VORNMILGroupCreateFromEntities(body, Class::Face, facesOf(body), group);
+  place(body, sub, shifted({0.1, 0, 0}));
+  place(body, top);
+  place(sub, top);
+  return top;
+}
+
+Tags sampleParts() {
+  Tags parts{openBox(), assemblyWithAttributes(), cylinder()};
+  for (Tag edge : edgesOf(parts.back())) VORNMILEdgeSetTolerance(edge, 1e-6);
+  for (const Solid& solid : solids()) parts.push_back(solid.make());
+  for (const Faulty& faulty : faultyBodies()) parts.push_back(faulty.make());
+  for (const NamedCurve& sample : everyCurve())
+    VORNMILCreateWireBodyFromCurve(addLooseGeometry(sample.curve), sample.interval, parts.emplace_back());
+  for (const NamedSurface& sample : everySurface())
+    VORNMILSurfaceMakeSheetBody(addLooseGeometry(sample.surface), sample.span, parts.emplace_back());
+  return parts;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || !ok(VORNMILInitializeSession(true))) return 2;
-  VORNMILTags parts{samples::openBox(), nestedAssembly(), samples::roughened(samples::cylinder(), 1e-6, true)};
-  for (const samples::Solid& solid : samples::solids()) parts.push_back(solid.make());
-  for (const samples::Faulty& faulty : samples::faultyBodies()) parts.push_back(faulty.make());
-
-  const std::filesystem::path text = argv[1], binary = argv[2];
-  for (int part : parts) {
-    const std::string name = "sample-" + std::to_string(part);
-    VORNMILSave({part}, text / name, {.format = VORNMILFileFormatEnm::Text});
-    VORNMILSave({part}, binary / name, {.format = VORNMILFileFormatEnm::Binary});
+  if (argc != 2) return std::cerr << "usage: fuzz_seeds FOLDER\n", 2;
+  VORNMILInitializeSession(true);
+  const Tags parts = sampleParts();
+  for (const auto& [name, format] : {std::pair{"text", VORNMILFileFormatEnm::Text}, {"binary", VORNMILFileFormatEnm::Binary}}) {
+    const auto folder = std::filesystem::path(argv[1]) / name;
+    std::filesystem::create_directories(folder);
+    // Some of the faulty bodies are more than a file can say, and are refused.
+    for (Tag part : parts) VORNMILSave({part}, folder / ("sample-" + std::to_string(part)), {.format = format});
   }
   VORNMILTerminateSession(true);
 }

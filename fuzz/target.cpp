@@ -1,52 +1,33 @@
-#include "target.h"
-
+// libFuzzer's entry points, compiled once for each reader.
 #include <fstream>
+#include <random>
 
-#include "support/bodies.h"
-#include "vorn/converter.h"
-#include "vornmil/vornmil.h"
+#include "exercise.h"
 
 namespace {
 
-constexpr char parasolid[] = "VORNParasolid", step[] = "VORNStep";
+constexpr bool text = VORN_FUZZ_TEXT;
 
-void checkAndMeasureEveryBody() {
-  int partition = 0;
-  VORNMILTags bodies;
-  VORNMILSessionGetCurrentPartition(partition);
-  VORNMILPartitionAskBodies(partition, bodies);
-  for (int body : bodies) {
-    VORNMILCheckErrors faults;
-    VORNMILCheckBody(body, {}, faults);
-    VORNMILMassProps mass;
-    VORNMILGetMassProps({body}, mass);
-  }
-}
-
-// A conversion short of saving, which would spend the time waiting for the disk.
-void transfer(const VORNFilePath& file, const char* targetLibrary) {
-  const VORNConnector source(parasolid), target(targetLibrary);
-  VORNConverter converter;
-  const VORNDocumentHandle writer = target.CreateWriterDocument(), reader = source.CreateReaderDocument();
-  reader->SetXType("XForeign");  // so that bodies are exported rather than copied
-  reader->SetFileHandle(file);
-  converter.SetInputDocument(reader.get());
-  converter.Adopt(*reader);
-  converter.Adopt(*writer);
-  if (converter.Load(*reader).IsFailure()) return;
-  checkAndMeasureEveryBody();
-  converter.Convert(*reader, *writer);
-}
+// The readers take paths.
+struct ScratchFile {
+  ~ScratchFile() { std::filesystem::remove(path); }
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+      ("vorn-fuzz-" + std::to_string(std::random_device()()) + (text ? ".x_t" : ".x_b"));
+};
 
 }  // namespace
 
-void exercise(std::span<const std::uint8_t> bytes, const char* extension) {
-  static const samples::TemporaryFolder folder;
-  const VORNFilePath file = (folder / "input").replace_extension(extension);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
-  try {
-    transfer(file, bytes.size() % 2 ? step : parasolid);
-  } catch (const Gk_Exception&) {
-    // A failed assertion ends a conversion with a message, which is a fair answer to a damaged file.
-  }
+extern "C" std::size_t LLVMFuzzerMutate(char* data, std::size_t size, std::size_t room);
+
+extern "C" int LLVMFuzzerTestOneInput(const char* data, std::size_t size) {
+  static const ScratchFile file;
+  std::ofstream(file.path, std::ios::binary).write(data, size);
+  if (fuzz::exercise(file.path) == fuzz::Outcome::SavedUnreadably) std::abort();
+  return 0;
+}
+
+// Half of the changes are of bytes, for the decoder; half of numbers, for all that comes after it.
+extern "C" std::size_t LLVMFuzzerCustomMutator(char* data, std::size_t size, std::size_t room, unsigned seed) {
+  const auto mutant = seed % 2 ? fuzz::withOtherNumbers({data, size}, text, seed) : std::nullopt;
+  return mutant && mutant->size() <= room ? mutant->copy(data, room) : LLVMFuzzerMutate(data, size, room);
 }

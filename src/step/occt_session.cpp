@@ -4,6 +4,7 @@
 #include <Message.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
+#include <OSD_Signal.hxx>
 #include <STEPCAFControl_Controller.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <TopoDS_Shape.hxx>
@@ -45,6 +46,8 @@ std::optional<std::string> failureOf(const std::function<void()>& work) {
     throw;
   } catch (const std::exception& error) {
     return error.what();
+  } catch (const OSD_Signal&) {
+    return "the file is damaged in a way that Open CASCADE cannot get past";
   } catch (const Standard_Failure& failure) {
     return std::string("Open CASCADE fails with ") + failure.DynamicType()->Name() + " " +
            failure.GetMessageString();

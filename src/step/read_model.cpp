@@ -144,11 +144,7 @@ class TreeReader {
   NCollection_DataMap<TDF_Label, DefinitionPtr, TDF_LabelMapHasher> definitions_;
 };
 
-}  // namespace
-
-Model readModel(const std::filesystem::path& path) {
-  std::istringstream text(disk::readBytes(path));
-  const CrashGuard guard;
+Model readText(std::istream& text) {
   STEPCAFControl_Reader reader;
   reader.SetLayerMode(false);
   reader.SetPropsMode(false);
@@ -162,6 +158,17 @@ Model readModel(const std::filesystem::path& path) {
   XCAFDoc_ShapeTool::SetAutoNaming(false);
   if (!reader.Transfer(document)) throw std::runtime_error("the file holds no shape that can be read");
   return TreeReader(document->Main(), reviewBodies(reader.Reader())).read();
+}
+
+}  // namespace
+
+Model readModel(const std::filesystem::path& path) {
+  std::istringstream text(disk::readBytes(path));
+  // Outside the work, since a crash leaves that without running its destructors.
+  const CrashGuard guard;
+  Model model;
+  if (const auto failure = failureOf([&] { model = readText(text); })) throw std::runtime_error(*failure);
+  return model;
 }
 
 }  // namespace step

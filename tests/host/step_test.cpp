@@ -110,4 +110,15 @@ TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
   EXPECT_NE(run.err.find("missing: 1 body, 1 face"), std::string::npos) << run.err;
 }
 
+TEST_F(StepFiles, AFileThatCrashesOpenCascadeIsAPlainFailure) {
+  save({coloured(block(), {1, 0.5, 0})}, "in.x_t");
+  convert("in.x_t a.step");
+  write("a.step", edited(contents("a.step"), "= FILL_AREA_STYLE_COLOUR", "= UNKNOWN"));
+  setenv("ASAN_OPTIONS", "handle_segv=0:detect_leaks=0", true);  // what the reader held is given up
+  const Run run = vorn("convert a.step out.x_t");
+  unsetenv("ASAN_OPTIONS");
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_TRUE(run.err.starts_with("vorn: a.step: the file is damaged")) << run.err;
+}
+
 }  // namespace

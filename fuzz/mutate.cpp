@@ -1,0 +1,69 @@
+#include <random>
+#include <set>
+
+#include "exercise.h"
+#include "file/stream.h"
+
+namespace fuzz {
+namespace {
+
+using namespace mil::xt;
+using Random = std::mt19937;
+
+bool isAsWritten(const Layout* layout) {
+  const auto written = layoutOf(layout->type, writtenSchema);
+  const auto key = [](const FieldLayout& f) { return std::tie(f.name, f.code, f.count, f.added, f.transmitted); };
+  return written && std::ranges::equal(layout->fields, written->fields, {}, key, key);
+}
+
+double oneOf(std::initializer_list<double> values, Random& random) { return values.begin()[random() % values.size()]; }
+
+double otherReal(double old, Random& random) {
+  if (random() % 2) return old * oneOf({-1, 0.5, 2, 1 + 1e-9, 1 + 1e-5, 1e-6, 1e3, 1e9}, random);
+  return oneOf({0, 1, -1, 1e-300, 1e-12, 1e-8, 1e-3, 499, 1e6, 1e18, 1e150, 1e308, -1e308, NAN}, random);
+}
+
+// Mostly one of the same type, which the reader cannot refuse at sight.
+int otherNode(NodeTable& nodes, int old, Random& random) {
+  constexpr int tries = 40;
+  Node found = nodes.at(random() % nodes.rows.size());
+  if (const Node target = nodes.find(old); target && random() % 4)
+    for (int i = 0; i < tries && found.type() != target.type(); ++i) found = nodes.at(random() % nodes.rows.size());
+  return random() % 8 ? found.index() : 0;
+}
+
+void changeOneNumber(NodeTable& nodes, Random& random) {
+  const NodeTable::Row& row = nodes.rows[random() % nodes.rows.size()];
+  std::vector<char> codes;  // of the node's numbers
+  for (const FieldLayout& field : row.layout->fields)
+    codes.insert(codes.end(), field.width() * (field.count == FieldLayout::variable ? row.length : std::max(field.count, 1)), field.code);
+  if (codes.empty()) return;
+  const std::size_t at = random() % codes.size();
+  double& cell = nodes.cells[row.first + at];
+  switch (codes[at]) {
+    case 'p': cell = otherNode(nodes, static_cast<int>(cell), random); break;
+    case 'l': cell = !cell; break;
+    case 'c': cell = oneOf({'+', '-', 'S', 'V', 'H', 'L', 'T', 'B', 'R', 'E'}, random); break;
+    case 'd':
+    case 'n':
+    case 'u':
+    case 'w': cell = oneOf({0, 1, 2, 3, 4, 6, 25, -1, 32767, INT_MAX, INT_MIN}, random); break;
+    default: cell = otherReal(cell, random);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> withOtherNumbers(const std::string& bytes, bool text, std::uint32_t seed) try {
+  const auto nodes = decode(bytes);
+  std::set<const Layout*> layouts;
+  for (const NodeTable::Row& row : nodes->rows) layouts.insert(row.layout);
+  if (layouts.empty() || !std::ranges::all_of(layouts, isAsWritten)) return {};
+  Random random(seed);
+  for (int changes = 1 + random() % 3; changes > 0; --changes) changeOneNumber(*nodes, random);
+  return encode(*nodes, text);
+} catch (const mil::Failure&) {
+  return {};
+}
+
+}  // namespace fuzz
