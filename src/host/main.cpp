@@ -24,19 +24,25 @@ void addSetOption(CLI::App& command, VORNOptions& options) {
 Exit run(int argc, char** argv) {
   CLI::App app("Converts and inspects Parasolid models.", "vorn");
   app.require_subcommand(1);
-  app.footer(describeUserOptions() +
-             "\nExit codes: 0 done; 1 failed, nothing written; 2 wrong usage; 3 written, but parts are missing.");
+  app.footer(
+      describeUserOptions() +
+      "\nExit codes: 0 done; 1 failed, nothing written; 2 wrong usage; 3 written, but parts are missing.");
 
   std::string in, out;
   ConvertRequest conversion;
-  CLI::App& convertCommand = *app.add_subcommand("convert", "Converts between Parasolid and STEP (.step, .stp) files");
+  CLI::App& convertCommand =
+      *app.add_subcommand("convert", "Converts between Parasolid and STEP (.step, .stp) files");
   convertCommand.add_option("IN", in, "The file to read")->required();
   convertCommand.add_option("OUT", out, "The file to write; its extension gives the format")
       ->required()
-      ->check([](const std::string& path) { return VORNFilePath(path).has_extension() ? "" : "needs an extension"; });
+      ->check([](const std::string& path) {
+        return VORNFilePath(path).has_extension() ? "" : "needs an extension";
+      });
   addSetOption(convertCommand, conversion.options);
-  convertCommand.add_flag("--rebuild", conversion.rebuild, "Builds Parasolid bodies anew instead of copying them");
-  convertCommand.add_flag("--quiet", conversion.quiet, "Tells only of a failure, and of what is missing or faulty");
+  convertCommand.add_flag("--rebuild", conversion.rebuild,
+                          "Builds Parasolid bodies anew instead of copying them");
+  convertCommand.add_flag("--quiet", conversion.quiet,
+                          "Tells only of a failure, and of what is missing or faulty");
 
   InspectRequest inspection;
   CLI::App& inspectCommand = *app.add_subcommand("inspect", "Reports what a Parasolid file holds");
@@ -47,6 +53,9 @@ Exit run(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+    // The STEP connector counts on the other side to split closed faces and to heal.
+    if (connectorFor(in) == stepConnector && connectorFor(out) == stepConnector)
+      throw CLI::ValidationError("IN or OUT must be a Parasolid file");
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? Exit::Done : Exit::WrongUsage;
   }

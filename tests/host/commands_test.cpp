@@ -19,7 +19,8 @@ TEST_F(Commands, InspectCountsEachBodyOnceAndEveryPlacement) {
   const auto report = measured("in.x_t");
   EXPECT_EQ(report["header"]["Document Type"], "Assembly");
   ASSERT_EQ(report["bodies"].size(), 1U);
-  const auto expected = R"({"name": "Brick \u00e9\u001b[2J", "type": "solid", "faces": 6, "edges": 12, "vertices": 8,
+  const auto expected =
+      R"({"name": "Brick \u00e9\u001b[2J", "type": "solid", "faces": 6, "edges": 12, "vertices": 8,
                             "colours": [[1, 0.5, 0]], "faults": 0})"_json;
   for (const auto& [key, value] : expected.items()) EXPECT_EQ(report["bodies"][0][key], value) << key;
   EXPECT_EQ(report["placed"]["solids"], 4);
@@ -33,8 +34,9 @@ TEST_F(Commands, InspectCountsEachBodyOnceAndEveryPlacement) {
 }
 
 TEST_F(Commands, WrongUsageIsExitTwo) {
-  for (const char* arguments : {"", "convert a.x_t", "convert a.x_t b", "convert a.x_t b.x_t --set Heeling=true",
-                                "convert a.x_t b.x_t --set Healing", "inspect a.x_t --set DeepHealing=0.5"})
+  for (const char* arguments : {"", "convert a.x_t", "convert a.x_t b", "convert a.step b.stp",
+                                "convert a.x_t b.x_t --set Heeling=true", "convert a.x_t b.x_t --set Healing",
+                                "inspect a.x_t --set DeepHealing=0.5"})
     EXPECT_EQ(vorn(arguments).exit, 2) << arguments;
   const Run help = vorn("convert --help");
   EXPECT_EQ(help.exit, 0);
