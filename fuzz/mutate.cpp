@@ -1,5 +1,4 @@
 #include <random>
-#include <set>
 
 #include "exercise.h"
 #include "file/stream.h"
@@ -10,13 +9,26 @@ namespace {
 using namespace mil::xt;
 using Random = std::mt19937;
 
-bool isAsWritten(const Layout* layout) {
-  const auto written = layoutOf(layout->type, writtenSchema);
-  const auto key = [](const FieldLayout& f) { return std::tie(f.name, f.code, f.count, f.added, f.transmitted); };
-  return written && std::ranges::equal(layout->fields, written->fields, {}, key, key);
+// Gives the rows the layouts that the encoder describes. False when the file's own are different.
+bool takeWrittenLayouts(NodeTable& nodes, NodeTable& keeper) {
+  const auto key = [](const FieldLayout& field) {
+    return std::tie(field.code, field.count, field.transmitted);
+  };
+  for (NodeTable::Row& row : nodes.rows) {
+    const Type type = row.layout->type;
+    if (!keeper.layoutFor(type)) {
+      const std::optional<Layout> written = layoutOf(type, writtenSchema);
+      if (!written || !std::ranges::equal(row.layout->fields, written->fields, {}, key, key)) return false;
+      keeper.adopt(*written);
+    }
+    row.layout = keeper.layoutFor(type);
+  }
+  return true;
 }
 
-double oneOf(std::initializer_list<double> values, Random& random) { return values.begin()[random() % values.size()]; }
+double oneOf(std::initializer_list<double> values, Random& random) {
+  return values.begin()[random() % values.size()];
+}
 
 double otherReal(double old, Random& random) {
   if (random() % 2) return old * oneOf({-1, 0.5, 2, 1 + 1e-9, 1 + 1e-5, 1e-6, 1e3, 1e9}, random);
@@ -28,7 +40,8 @@ int otherNode(NodeTable& nodes, int old, Random& random) {
   constexpr int tries = 40;
   Node found = nodes.at(random() % nodes.rows.size());
   if (const Node target = nodes.find(old); target && random() % 4)
-    for (int i = 0; i < tries && found.type() != target.type(); ++i) found = nodes.at(random() % nodes.rows.size());
+    for (int i = 0; i < tries && found.type() != target.type(); ++i)
+      found = nodes.at(random() % nodes.rows.size());
   return random() % 8 ? found.index() : 0;
 }
 
@@ -36,7 +49,10 @@ void changeOneNumber(NodeTable& nodes, Random& random) {
   const NodeTable::Row& row = nodes.rows[random() % nodes.rows.size()];
   std::vector<char> codes;  // of the node's numbers
   for (const FieldLayout& field : row.layout->fields)
-    codes.insert(codes.end(), field.width() * (field.count == FieldLayout::variable ? row.length : std::max(field.count, 1)), field.code);
+    codes.insert(
+        codes.end(),
+        field.width() * (field.count == FieldLayout::variable ? row.length : std::max(field.count, 1)),
+        field.code);
   if (codes.empty()) return;
   const std::size_t at = random() % codes.size();
   double& cell = nodes.cells[row.first + at];
@@ -56,9 +72,8 @@ void changeOneNumber(NodeTable& nodes, Random& random) {
 
 std::optional<std::string> withOtherNumbers(const std::string& bytes, bool text, std::uint32_t seed) try {
   const auto nodes = decode(bytes);
-  std::set<const Layout*> layouts;
-  for (const NodeTable::Row& row : nodes->rows) layouts.insert(row.layout);
-  if (layouts.empty() || !std::ranges::all_of(layouts, isAsWritten)) return {};
+  NodeTable layouts;
+  if (nodes->rows.empty() || !takeWrittenLayouts(*nodes, layouts)) return {};
   Random random(seed);
   for (int changes = 1 + random() % 3; changes > 0; --changes) changeOneNumber(*nodes, random);
   return encode(*nodes, text);
