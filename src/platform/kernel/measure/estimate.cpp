@@ -65,7 +65,7 @@ Box roundFace(Tag tag) {
   const auto isLoneVertex = [](Tag loop) { return get<Loop>(loop).vertex != 0; };
   if (!face.surface || face.loops.empty() || std::ranges::any_of(face.loops, isLoneVertex)) return boxOf(tag);
   const Geometry& surface = shapeAt(face.surface);
-  if (surface.as<Plane>() || surface.as<Cylinder>() || surface.as<SweptSurface>()) return {};
+  if (keepsWithinBoundary(*surfaceOf(tag))) return {};
   if (const auto* cone = surface.as<Cone>()) {
     const Vec3 apex = cone->at({0, cone->parameter(1).range.low});
     if (length(apex) < VORNMILLimits::sizeBox / 10)

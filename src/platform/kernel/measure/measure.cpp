@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "geometry/surfaces.h"
 #include "measure/piercing.h"
 
 namespace mil {
@@ -32,12 +33,6 @@ Box loopBox(Tag tag) {
   Box box = vertexBox(loop.vertex);
   for (Tag fin : loop.fins) box.add(edgeBox(get<Fin>(fin).edge));
   return box;
-}
-
-// Every point of such a face is on a line between two points of its boundary.
-bool keepsWithinBoundary(const Surface& surface) {
-  return surface.type() == Class::Plane || surface.type() == Class::Cylinder ||
-         surface.type() == Class::Swept;
 }
 
 Box faceBox(Tag tag) {
@@ -99,6 +94,12 @@ std::optional<bool> crossesOddly(const std::vector<Target>& targets, const Vec3&
 }
 
 }  // namespace
+
+bool keepsWithinBoundary(const Surface& surface) {
+  if (const auto* offset = surface.as<OffsetSurface>()) return keepsWithinBoundary(*offset->base);
+  return surface.type() == Class::Plane || surface.type() == Class::Cylinder ||
+         surface.type() == Class::Swept;
+}
 
 Box boxOf(const FaceDomain& domain) {
   return *remembered<Box>(domain.memo, Stamp(), [&] {

@@ -5,6 +5,9 @@
 
 namespace mil {
 
+// Every point of a face on such a surface is on a line between two points of its boundary.
+bool keepsWithinBoundary(const Surface& surface);
+
 // Of any topology, instance or assembly.
 Box boxOf(Tag entity);
 // Of a part or an instance, from the boxes of the bodies that it places.
