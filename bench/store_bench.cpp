@@ -30,7 +30,8 @@ void copyAndDeleteBody(benchmark::State& state) {
   const int body = bodyWithFaces(state.range(0));
   for (auto _ : state) {
     int copy = 0;
-    if (!ok(VORNMILCopyEntity(body, copy)) || !ok(VORNMILDeleteEntity(copy))) state.SkipWithError("a call failed");
+    if (!ok(VORNMILCopyEntity(body, copy)) || !ok(VORNMILDeleteEntity(copy)))
+      state.SkipWithError("a call failed");
   }
 }
 BENCHMARK(copyAndDeleteBody)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);

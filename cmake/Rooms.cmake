@@ -24,6 +24,7 @@ endif()
 if(VORN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)  # the instrumentation misleads it
 endif()
 if(VORN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

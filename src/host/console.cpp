@@ -20,7 +20,8 @@ void printEach(const VORNHashMap<std::string, int>& texts) {
 
 std::string printable(const std::string& text) {
   std::u16string units = VORNString(text).convertToUTF16();
-  std::ranges::replace_if(units, [](char16_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }, u' ');
+  std::ranges::replace_if(
+      units, [](char16_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }, u' ');
   units.erase(units.find_last_not_of(u' ') + 1);
   units.erase(0, units.find_first_not_of(u' '));
   return VORNString(units).utf8();
@@ -64,8 +65,8 @@ void ProgressBar::draw() {
   lastDrawn_ = now;
   shown_ = true;
   const int filled = static_cast<int>(width * std::clamp(1.0 * stage->done / stage->count, 0.0, 1.0));
-  std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] " << stage->name << ' '
-            << stage->done << '/' << stage->count << "\x1b[K";
+  std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] " << stage->name
+            << ' ' << stage->done << '/' << stage->count << "\x1b[K";
 }
 
 void ProgressBar::clear() {
@@ -99,7 +100,8 @@ std::string Console::losses() const {
   constexpr const char* names[][2] = {{"body", "bodies"}, {"face", "faces"}, {"component", "components"}};
   std::string text;
   for (std::size_t kind = 0; kind < lost_.size(); ++kind)
-    if (lost_[kind]) text += (text.empty() ? "" : ", ") + counted(lost_[kind], names[kind][0], names[kind][1]);
+    if (lost_[kind])
+      text += (text.empty() ? "" : ", ") + counted(lost_[kind], names[kind][0], names[kind][1]);
   return text;
 }
 

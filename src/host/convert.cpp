@@ -53,7 +53,8 @@ Exit convert(const ConvertRequest& request) {
   printFaults(console, request.quiet);
 
   std::string missing = console.losses();
-  if (missing.empty() && outcome.result == VORNResult::Partial) missing = "components that could not be converted";
+  if (missing.empty() && outcome.result == VORNResult::Partial)
+    missing = "components that could not be converted";
   if (missing.empty()) return Exit::Done;
   std::cerr << "vorn: " << printable(request.out.string()) << " is incomplete; missing: " << missing << '\n';
   return Exit::Incomplete;

@@ -31,7 +31,8 @@ T attributeOf(int entity, std::string_view definitionName, VORNMILResult (*read)
 
 std::string nameOf(int entity) {
   const VORNString wide = attributeOf(entity, "VORATTRIB_UNICODENAME", VORNMILAttribGetUniCodeString);
-  return (wide.empty() ? VORNString(attributeOf(entity, "ATTRIB_XNORVA_NAME", VORNMILAttribGetString)) : wide).utf8();
+  return (wide.empty() ? VORNString(attributeOf(entity, "ATTRIB_XNORVA_NAME", VORNMILAttribGetString)) : wide)
+      .utf8();
 }
 
 std::vector<std::array<double, 3>> coloursOf(int body, VORNMILTags faces) {

@@ -19,16 +19,19 @@ const char* summaryItem(const TopoDS_Shape& shape) {
 
 class BRepImporter : public VORNDefaultBRepImporter {
  public:
-  explicit BRepImporter(Document* document) : VORNDefaultBRepImporter(document), part_(*document->model.freeBodies) {}
+  explicit BRepImporter(Document* document)
+      : VORNDefaultBRepImporter(document), part_(*document->model.freeBodies) {}
 
-  // Readers of STEP disagree about faces that wrap round their surfaces, so the source is asked to split them.
-  // Without bodies of its own it would only prepare the parts of its assemblies a second time.
+  // Readers of STEP disagree about faces that wrap round their surfaces, so the source is asked to split
+  // them. Without bodies of its own it would only prepare the parts of its assemblies a second time.
   VORNResult SetExporterOptions(VORNExportRepresentation* exporter) override {
     source_ = dynamic_cast<VORNBRepExporter*>(exporter);
     return source_ ? source_->SetOption(splitClosedFaces, !source_->bodies().empty()) : VORNResult::Failure;
   }
   // The source has prepared its bodies by now, and its options outlive this conversion.
-  VORNResult DoPreProcess() override { return source_ ? source_->SetOption(splitClosedFaces, false) : VORNResult(); }
+  VORNResult DoPreProcess() override {
+    return source_ ? source_->SetOption(splitClosedFaces, false) : VORNResult();
+  }
 
   VORNResult DoImport(VORNExportRepresentation* exporter) override {
     auto* source = dynamic_cast<VORNBRepExporter*>(exporter);
@@ -47,7 +50,8 @@ class BRepImporter : public VORNDefaultBRepImporter {
  private:
   void importBody(VORNBRepExporter& source, const VORNIdentifier& body, int number) {
     const Look look = lookOf(source, body);
-    const std::string title = "body " + (look.name.empty() ? std::to_string(number) : '"' + look.name.utf8() + '"');
+    const std::string title =
+        "body " + (look.name.empty() ? std::to_string(number) : '"' + look.name.utf8() + '"');
     const double scale = millimetresPerUnit(source) * GetUserOption(partScaleOption).asDouble().value_or(1);
     source.PreProcessBody(body);
     const auto failure = failureOf([&] {

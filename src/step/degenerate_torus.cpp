@@ -19,15 +19,16 @@ namespace {
 
 Handle(Geom_Curve) profileOf(const gp_Ax3& axes, double signedMajor, double minor) {
   const gp_Pnt centre = axes.Location().XYZ() + axes.XDirection().XYZ() * signedMajor;
-  const Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), minor);
+  const Handle(Geom_Curve) circle =
+      new Geom_Circle(gp_Ax2(centre, -axes.YDirection(), axes.XDirection()), minor);
   const double pole = std::acos(-signedMajor / minor);
   return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(circle, -pole, pole));
 }
 
 Handle(StepGeom_Surface) entityFor(const DegenerateTorus& torus) {
   const Handle(StepGeom_DegenerateToroidalSurface) entity = new StepGeom_DegenerateToroidalSurface;
-  entity->Init(new TCollection_HAsciiString(""), GeomToStep_MakeAxis2Placement3d(torus.axes).Value(), torus.major,
-               torus.minor, torus.apple);
+  entity->Init(new TCollection_HAsciiString(""), GeomToStep_MakeAxis2Placement3d(torus.axes).Value(),
+               torus.major, torus.minor, torus.apple);
   return entity.get();
 }
 
@@ -40,14 +41,15 @@ DegenerateTorus::DegenerateTorus(const gp_Ax3& axes, double major, double minor,
       minor(minor),
       apple(apple) {}
 
-void restoreDegenerateTori(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written,
-                           StepData_StepModel& file) {
+void restoreDegenerateTori(const std::vector<const Body*>& bodies,
+                           const Handle(Transfer_FinderProcess) & written, StepData_StepModel& file) {
   StepData_StepModel replaced;
   for (const Body* body : bodies)
     for (TopExp_Explorer face(body->shape, TopAbs_FACE); face.More(); face.Next()) {
       const auto torus = Handle(DegenerateTorus)::DownCast(BRep_Tool::Surface(TopoDS::Face(face.Current())));
       if (!torus) continue;
-      const auto entity = Handle(StepShape_FaceSurface)::DownCast(STEPConstruct::FindEntity(written, face.Current()));
+      const auto entity =
+          Handle(StepShape_FaceSurface)::DownCast(STEPConstruct::FindEntity(written, face.Current()));
       if (!entity) continue;
       replaced.AddWithRefs(entity->FaceGeometry(), file.Protocol());
       entity->SetFaceGeometry(entityFor(*torus));

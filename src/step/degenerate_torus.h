@@ -21,7 +21,7 @@ class DegenerateTorus : public Geom_SurfaceOfRevolution {
 };
 
 // Replaces the surfaces of revolution that were written for them.
-void restoreDegenerateTori(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written,
-                           StepData_StepModel& file);
+void restoreDegenerateTori(const std::vector<const Body*>& bodies,
+                           const Handle(Transfer_FinderProcess) & written, StepData_StepModel& file);
 
 }  // namespace step

@@ -1,4 +1,5 @@
-// Open CASCADE passes in silence over what it cannot read or write, so the faces on its two sides are counted.
+// Open CASCADE passes in silence over what it cannot read or write, so the faces on its two sides are
+// counted.
 #pragma once
 
 #include <TopoDS_Shape.hxx>

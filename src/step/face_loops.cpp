@@ -31,7 +31,8 @@ Edges withEndsSwapped(const Edges& edges) {
   if (edges.size() < 3) return {};
   Edges swapped;
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    const TopoDS_Edge &before = edges[(i + edges.size() - 1) % edges.size()], &after = edges[(i + 1) % edges.size()];
+    const TopoDS_Edge &before = edges[(i + edges.size() - 1) % edges.size()],
+                      &after = edges[(i + 1) % edges.size()];
     if (touches(before, startOf(edges[i])) && touches(after, endOf(edges[i]))) continue;
     if (!touches(before, endOf(edges[i])) || !touches(after, startOf(edges[i]))) return {};
     swapped.push_back(edges[i]);
@@ -50,8 +51,11 @@ Edges inOrder(Edges edges, Edges& swappedEnds) {
     }
   }
   for (auto edge = edges.begin(); edge + 1 < edges.end(); ++edge) {
-    const auto follows = [end = endOf(*edge)](const TopoDS_Edge& other) { return startOf(other).IsSame(end); };
-    if (const auto next = std::find_if(edge + 1, edges.end(), follows); next != edges.end()) std::iter_swap(edge + 1, next);
+    const auto follows = [end = endOf(*edge)](const TopoDS_Edge& other) {
+      return startOf(other).IsSame(end);
+    };
+    if (const auto next = std::find_if(edge + 1, edges.end(), follows); next != edges.end())
+      std::iter_swap(edge + 1, next);
   }
   return edges;
 }
@@ -130,7 +134,8 @@ FaceLoops loopsOf(const TopoDS_Face& face) {
   const GeomAdaptor_Surface surface(BRep_Tool::Surface(face, location));
   // A face can wrap round its surface only where that is periodic.
   const bool periodic = surface.IsUPeriodic() || surface.IsVPeriodic();
-  if (periodic && surface.IsUPeriodic() == surface.IsUClosed() && surface.IsVPeriodic() == surface.IsVClosed())
+  if (periodic && surface.IsUPeriodic() == surface.IsUClosed() &&
+      surface.IsVPeriodic() == surface.IsVClosed())
     removeSeams(boundary);
   if (surface.GetType() == GeomAbs_Sphere ||
       (surface.GetType() == GeomAbs_Torus && surface.Torus().MajorRadius() > surface.Torus().MinorRadius()))

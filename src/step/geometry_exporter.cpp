@@ -50,8 +50,8 @@ bool liesOnLemon(const gp_Torus& torus, const TopoDS_Face& face) {
   return offLemon < offApple;
 }
 
-// Writers disagree on a lemon's normal, but not on the way that loops run: whether they leave the face to their
-// left, seen from outside. Nothing for a face without a boundary.
+// Writers disagree on a lemon's normal, but not on the way that loops run: whether they leave the face to
+// their left, seen from outside. Nothing for a face without a boundary.
 std::optional<bool> facesOutOfLemon(const gp_Torus& torus, const TopoDS_Face& face) {
   constexpr int steps = 16;
   gp_Trsf toLocal;

@@ -4,8 +4,8 @@
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
-#include <gp_Trsf.hxx>
 #include <filesystem>
+#include <gp_Trsf.hxx>
 #include <memory>
 
 #include "vorn/attributes.h"

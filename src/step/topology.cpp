@@ -15,7 +15,8 @@ namespace step::topology {
 Part::Part(const Definition& definition) : definition_(definition) {
   for (const step::Body& body : definition.bodies)
     if (const auto failure = failureOf([&] { addBody(body); }))
-      VORNLossEvent::Fire(VORNLossKind::Body, "Body \"" + body.look.name.utf8() + "\" is left out: " + *failure);
+      VORNLossEvent::Fire(VORNLossKind::Body,
+                          "Body \"" + body.look.name.utf8() + "\" is left out: " + *failure);
 }
 
 void Part::addBody(const step::Body& source) {
@@ -46,7 +47,8 @@ const Shell* Part::addShell(const TopoDS_Shape& shape) {
 }
 
 const Face* Part::addFace(const TopoDS_Face& shape) {
-  Face& face = faces_.emplace_back(Face{{BRep_Tool::Surface(shape), shape}, shape.Orientation() != TopAbs_REVERSED});
+  Face& face =
+      faces_.emplace_back(Face{{BRep_Tool::Surface(shape), shape}, shape.Orientation() != TopAbs_REVERSED});
   definition_.faceColours.Find(shape, face.look.colour);
   const FaceLoops boundary = loopsOf(shape);
   for (const std::vector<TopoDS_Edge>& edges : boundary.loops) {
@@ -78,8 +80,10 @@ Edge* Part::edgeFor(const TopoDS_Shape& shape) {
   knownEdges_.Bind(shape, &edge);
   const TopoDS_Edge forward = TopoDS::Edge(shape.Oriented(TopAbs_FORWARD));
   double first = 0, last = 0;
-  if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(forward, first, last)) edge.curve.emplace(curve, first, last);
-  Vertex *const start = vertexFor(TopExp::FirstVertex(forward)), *const end = vertexFor(TopExp::LastVertex(forward));
+  if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(forward, first, last))
+    edge.curve.emplace(curve, first, last);
+  Vertex *const start = vertexFor(TopExp::FirstVertex(forward)), *const end =
+                                                                     vertexFor(TopExp::LastVertex(forward));
   edge.start = start;
   edge.end = end;
   if (start) start->edges.push_back(&edge);

@@ -27,7 +27,9 @@ inline std::string nameOf(int entity) {
   return name.utf8();
 }
 
-inline int pointBody(VORNMILVector at = {}) { return ask(VORNMILCreatePointMinimumBody, ask(VORNMILCreatePoint, at)); }
+inline int pointBody(VORNMILVector at = {}) {
+  return ask(VORNMILCreatePointMinimumBody, ask(VORNMILCreatePoint, at));
+}
 
 inline int wireBody() {
   int body = 0;
@@ -44,7 +46,9 @@ inline int generalBody(const VORNMILTags& others) {
 
 // The host's mode, for a scope.
 struct HaloMode {
-  explicit HaloMode(VORNHaloSystem::SystemType type, bool subProcess = false) { VORNHaloSystem::Activate(type, subProcess); }
+  explicit HaloMode(VORNHaloSystem::SystemType type, bool subProcess = false) {
+    VORNHaloSystem::Activate(type, subProcess);
+  }
   ~HaloMode() { VORNHaloSystem::Activate(VORNHaloSystem::SystemType::None); }
 };
 
@@ -75,9 +79,11 @@ class ConversionTest : public ConnectorTest {
     return parts;
   }
 
-  VORNResult convert(const std::string& in, const std::string& out, const NamedValues& options = {}, bool rebuild = false) const {
+  VORNResult convert(const std::string& in, const std::string& out, const NamedValues& options = {},
+                     bool rebuild = false) const {
     const auto end = [&](const std::string& name) {
-      return VORNConversion::End{name.ends_with(".step") ? "VORNStep" : Ps_DocumentTag::library, folder / name};
+      return VORNConversion::End{name.ends_with(".step") ? "VORNStep" : Ps_DocumentTag::library,
+                                 folder / name};
     };
     return VORNConvertFile({end(in), end(out), optionsOf(options), rebuild}).result;
   }

@@ -28,7 +28,8 @@ class Fuzzing : public ConnectorTest {
 TEST_F(Fuzzing, ChangedNumbersAreRefusedOrSurvived) {
   const std::string sound = saved({cone(), sweptSolid()});
   std::map<Outcome, int> outcomes;
-  for (unsigned seed = 0; seed < 60; ++seed) ++outcomes[exercised(fuzz::withOtherNumbers(sound, true, seed).value())];
+  for (unsigned seed = 0; seed < 60; ++seed)
+    ++outcomes[exercised(fuzz::withOtherNumbers(sound, true, seed).value())];
   EXPECT_GT(outcomes[Outcome::Refused], 0);
   EXPECT_GT(outcomes[Outcome::Exported], 0);
   EXPECT_EQ(outcomes[Outcome::SavedUnreadably], 0);

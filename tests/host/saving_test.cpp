@@ -29,7 +29,8 @@ class Saving : public VornTest, public ::testing::WithParamInterface<std::string
   int convertHindered(Hinder hinder) const {
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir((folder / "").c_str()) != 0 || dup2(creat("err", 0600), STDERR_FILENO) < 0) _exit(EXIT_FAILURE);
+      if (chdir((folder / "").c_str()) != 0 || dup2(creat("err", 0600), STDERR_FILENO) < 0)
+        _exit(EXIT_FAILURE);
       if (!hinder()) _exit(cannotHinder);
       _exit(execl(VORN_PROGRAM, "vorn", "convert", "in.x_t", out.c_str(), nullptr));
     }
@@ -62,7 +63,8 @@ TEST_P(Saving, AFullDiskIsOneLineAndLeavesTheOldFile) {
 
 TEST_P(Saving, AnUnwritableFolderIsOneLineAndLeavesTheOldFile) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec);
-  const int status = convertHindered([] { return geteuid() != 0 || prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0; });
+  const int status =
+      convertHindered([] { return geteuid() != 0 || prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0; });
   fs::permissions(target, fs::perms::owner_all);
   if (WEXITSTATUS(status) == cannotHinder) GTEST_SKIP() << "root cannot give up its right to write anywhere";
   expectCleanFailure(status, "Permission denied");
@@ -73,7 +75,8 @@ TEST_P(Saving, AKillAtTheFirstWriteLeavesTheOldFile) {
     const int watched = open(target.c_str(), O_RDONLY);
     return fcntl(watched, F_SETSIG, SIGKILL) == 0 && fcntl(watched, F_NOTIFY, DN_MODIFY) == 0;
   });
-  if (WEXITSTATUS(status) == cannotHinder) GTEST_SKIP() << "this system sends no signals for changes to a folder";
+  if (WEXITSTATUS(status) == cannotHinder)
+    GTEST_SKIP() << "this system sends no signals for changes to a folder";
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
   EXPECT_EQ(contents(out), "old");
 }
@@ -88,6 +91,7 @@ TEST_P(Saving, AFileWithAnAwkwardPathCanBeConvertedOntoItselfEvenThroughALink) {
   expectTheBlock(quoted);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Saving, ::testing::Values("x_t", "step"), [](const auto& test) { return test.param; });
+INSTANTIATE_TEST_SUITE_P(, Saving, ::testing::Values("x_t", "step"),
+                         [](const auto& test) { return test.param; });
 
 }  // namespace

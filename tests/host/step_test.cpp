@@ -35,7 +35,8 @@ TEST_P(ExactSolid, KeepsItsVolumeAndSurfacesThroughStepAndWhenRebuilt) {
   save({solid}, "in.x_t");
   convert("in.x_t mm.step");
   write("inch.step", inInches(contents("mm.step")));
-  for (const auto& [source, scale] : {std::pair{"mm.step", 1.0}, {"inch.step", 25.4}, {"--rebuild in.x_t", 1.0}}) {
+  for (const auto& [source, scale] :
+       {std::pair{"mm.step", 1.0}, {"inch.step", 25.4}, {"--rebuild in.x_t", 1.0}}) {
     SCOPED_TRACE(source);
     convert(source + std::string(" out.x_t --quiet --set Healing=false"));
     double volume = 0;
@@ -51,11 +52,13 @@ TEST_P(ExactSolid, KeepsItsVolumeAndSurfacesThroughStepAndWhenRebuilt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StepFiles, ExactSolid, ::testing::ValuesIn(solids()),
-                         [](const auto& info) { return std::regex_replace(info.param.name, std::regex("\\W"), "_"); });
+INSTANTIATE_TEST_SUITE_P(StepFiles, ExactSolid, ::testing::ValuesIn(solids()), [](const auto& info) {
+  return std::regex_replace(info.param.name, std::regex("\\W"), "_");
+});
 
 TEST_F(StepFiles, SheetsWiresAndPointsCross) {
-  save({openBox(), makeBody({{}, {ring({}, 0.01)}}, Filling::Void), makeBody({{}, {}, {makeVertex({0.1, 0, 0})}}, Filling::Void)},
+  save({openBox(), makeBody({{}, {ring({}, 0.01)}}, Filling::Void),
+        makeBody({{}, {}, {makeVertex({0.1, 0, 0})}}, Filling::Void)},
        "in.x_t");
   convert("in.x_t a.step");
   convert("a.step out.x_t");

@@ -18,7 +18,8 @@ class VornTest : public samples::KernelTest {
 
   // In the test's folder. The arguments are the shell's.
   Run vorn(const std::string& arguments) const {
-    const std::string command = "cd '" + (folder / "").string() + "' && '" VORN_PROGRAM "' " + arguments + " >out 2>err";
+    const std::string command =
+        "cd '" + (folder / "").string() + "' && '" VORN_PROGRAM "' " + arguments + " >out 2>err";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), contents("out"), contents("err")};
   }
@@ -34,7 +35,9 @@ class VornTest : public samples::KernelTest {
     std::ifstream in(folder / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  void write(const std::string& name, const std::string& bytes) const { std::ofstream(folder / name) << bytes; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder / name) << bytes;
+  }
   void save(const VORNMILTags& parts, const std::string& name) const {
     EXPECT_TRUE(ok(VORNMILSave(parts, folder / name, {.format = VORNMILFileFormatEnm::Text})));
   }

@@ -40,8 +40,10 @@ inline constexpr Row::Field position{VORNMILFieldTypeEnm::Position};
 inline constexpr Row::Field direction{VORNMILFieldTypeEnm::Direction};
 inline constexpr Row::Field pointer{VORNMILFieldTypeEnm::Pointer};
 
-inline constexpr Row::Owners allButCoedge{Assembly, Instance, Body, Region, Shell, Face, Loop, Edge, Vertex, Group, Surface, Curve, Point};
-inline constexpr Row::Owners all{Assembly, Instance, Body, Region, Shell, Face, Loop, Coedge, Edge, Vertex, Surface, Curve, Point, Group};
+inline constexpr Row::Owners allButCoedge{Assembly, Instance, Body,  Region,  Shell, Face, Loop,
+                                          Edge,     Vertex,   Group, Surface, Curve, Point};
+inline constexpr Row::Owners all{Assembly, Instance, Body,   Region,  Shell, Face,  Loop,
+                                 Coedge,   Edge,     Vertex, Surface, Curve, Point, Group};
 inline constexpr Row::Owners group{Group};
 inline constexpr Row::Owners textOwners{Assembly, Body, Face, Edge};
 inline constexpr Row::Owners aliasOwners{Body, Region, Shell, Face, Loop, Edge, Vertex};
@@ -62,8 +64,10 @@ inline constexpr Row sectionId{"body_id", Plain, {}, {integer}, Never};
 
 inline constexpr Row name{"ATTRIB_XNORVA_NAME", Several, allButCoedge, {string, unicode}};
 inline constexpr Row unicodeName{"VORATTRIB_UNICODENAME", Plain, all, {unicode}};
-inline constexpr Row id{"ATTRIB_XNORVA_ID", Several, {Assembly, Body, Face, Edge, Instance, Vertex, Group}, {string}};
-inline constexpr Row unicodeId{"VORATTRIB_UNICODEID", Several, {Assembly, Body, Face, Edge, Instance, Vertex}, {unicode}};
+inline constexpr Row id{
+    "ATTRIB_XNORVA_ID", Several, {Assembly, Body, Face, Edge, Instance, Vertex, Group}, {string}};
+inline constexpr Row unicodeId{
+    "VORATTRIB_UNICODEID", Several, {Assembly, Body, Face, Edge, Instance, Vertex}, {unicode}};
 inline constexpr Row alias{"ATTRIB_XNORVA_ALIAS", Plain, aliasOwners, {string}};
 inline constexpr Row unicodeAlias{"VORATTRIB_UNICODEALIAS", Plain, aliasOwners, {unicode}};
 inline constexpr Row storagePath{"UnicodeStoragePath", Plain, textOwners, {unicode}, Asserted};
@@ -80,7 +84,8 @@ inline constexpr Row ownTag{"VORATTRIB_TAG", Several, allButCoedge, {integer}};
 
 inline constexpr Row marker{"ATTRIB_XNORVA_MARKER", Plain, allButCoedge, {string, real, integer}, Asserted};
 inline constexpr Row userPointer{"ATTRIB_VORNGENERICLAYER_POINTER", Plain, layerOwners, {pointer}, Asserted};
-inline constexpr Row entityData{"ATTRIB_XNORVA_ENTITY", Plain, {Face, Edge, Instance, Coedge}, {real, integer}, Asserted};
+inline constexpr Row entityData{
+    "ATTRIB_XNORVA_ENTITY", Plain, {Face, Edge, Instance, Coedge}, {real, integer}, Asserted};
 
 // ---- display and geometry flags
 
@@ -101,30 +106,48 @@ inline constexpr Row freeSurface{"VORATTRIB_FREE_SURFACE", Plain, all, {integer}
 inline constexpr Row unboundedCurve{"VORATTRIB_UNBOUNDED_CURVE", Plain, all, {integer}};
 inline constexpr Row unboundedSurface{"VORATTRIB_UNBOUNDED_SURFACE", Plain, all, {integer}};
 inline constexpr Row convUnit{"ATTRIB_XNORVA_CONVFACT", Plain, {Assembly, Body, Instance, Vertex}, {real}};
-inline constexpr Row groupColor{"VORATTRIB_COLOR", Plain, {Assembly, Instance, Body, Region, Shell, Face, Loop, Edge, Coedge, Vertex, Group, Surface, Curve, Point}, {real("Color")}};
+inline constexpr Row groupColor{
+    "VORATTRIB_COLOR",
+    Plain,
+    {Assembly, Instance, Body, Region, Shell, Face, Loop, Edge, Coedge, Vertex, Group, Surface, Curve, Point},
+    {real("Color")}};
 
 // ---- layers, groups and layer filters
 
 inline constexpr Row layer{"ATTRIB_XNORVA_LAYER", Plain, layerOwners, {integer}, Asserted};
 inline constexpr Row layerName{"ATTRIB_XNORVA_LAYER_NAME", Plain, layerNameOwners, {string}, Asserted};
-inline constexpr Row layerUnicodeName{"ATTRIB_XNORVA_LAYER_NAME", Plain, layerNameOwners, {unicode}, Asserted};
+inline constexpr Row layerUnicodeName{
+    "ATTRIB_XNORVA_LAYER_NAME", Plain, layerNameOwners, {unicode}, Asserted};
 inline constexpr Row groupType{"VORATTRIB_GROUP_TYPE", Plain, {Group, Body}, {integer}};
 inline constexpr Row manfEntity{"VORATTRIB_MFGENTS", Plain, allButCoedge, {integer}};
 inline constexpr Row current{"VORATTRIB_CURRENT", Plain, all, {integer}};
-inline constexpr Row layerFilter{"VORATTRIB_LAYERFILTER", Several, group, {integer("EntityTags"), integer("LayerFilter Type")}};
+inline constexpr Row layerFilter{
+    "VORATTRIB_LAYERFILTER", Several, group, {integer("EntityTags"), integer("LayerFilter Type")}};
 
 // ---- notes, materials, coordinate systems, validation properties and model bookkeeping
 
-inline constexpr Row note{"VORATTRIB_NOTE", Several, group, {unicode("Param Name"), unicode("Param Value"), integer("Param Value Type")}};
-inline constexpr Row note2{"VORATTRIB_NOTE_2", Several, {Instance, Assembly, Group, Body, Region, Shell, Face, Loop, Edge, Vertex, Surface, Curve, Point}, {unicode("Param Name"), unicode("Param Value"), integer("Param Value Type")}};
-inline constexpr Row materialProperty{"VORATTRIB_MATERIAL_PROPERTY", Several, group, {unicode("Property Name"), real("Property Value"), unicode("Property Unit"), integer("Property Value Type")}};
+inline constexpr Row note{"VORATTRIB_NOTE",
+                          Several,
+                          group,
+                          {unicode("Param Name"), unicode("Param Value"), integer("Param Value Type")}};
+inline constexpr Row note2{
+    "VORATTRIB_NOTE_2",
+    Several,
+    {Instance, Assembly, Group, Body, Region, Shell, Face, Loop, Edge, Vertex, Surface, Curve, Point},
+    {unicode("Param Name"), unicode("Param Value"), integer("Param Value Type")}};
+inline constexpr Row materialProperty{"VORATTRIB_MATERIAL_PROPERTY",
+                                      Several,
+                                      group,
+                                      {unicode("Property Name"), real("Property Value"),
+                                       unicode("Property Unit"), integer("Property Value Type")}};
 inline constexpr Row coordinateSystem{"VORATTRIB_COORDSYS_DEF", Plain, all, {vector}};
 inline constexpr Row gvpArea{"VORATTRIB_GVP_AREA", Size, {Group, Body}, {real}};
 inline constexpr Row gvpCentre{"VORATTRIB_GVP_CG", Place, {Group, Body}, {position}};
 inline constexpr Row gvpLength{"VORATTRIB_GVP_LENGTH", Size, {Group, Body}, {real}};
 inline constexpr Row gvpVolume{"VORATTRIB_GVP_VOLUME", Size, {Group, Body}, {real}};
 inline constexpr Row compDef{"VORATTRIB_COMP_DEF", Plain, allButCoedge, {integer}};
-inline constexpr Row compStorageName{"VORATTRIB_COMP_STORAGE_NAME", Plain, {Assembly, Instance, Body}, {unicode}};
+inline constexpr Row compStorageName{
+    "VORATTRIB_COMP_STORAGE_NAME", Plain, {Assembly, Instance, Body}, {unicode}};
 inline constexpr Row assemblyCutFeature{"VORATTRIB_ASSY_CUT_FEATURE", Plain, {Assembly}, {integer}};
 inline constexpr Row assemblyCutTool{"VORATTRIB_ASSY_CUT_TOOL", Plain, {Body}, {integer}};
 inline constexpr Row fileLevelDataDummyBody{"VORATTRIB_MI_BODY", Plain, {Body}, {integer}};
@@ -132,23 +155,104 @@ inline constexpr Row sewSheet{"VORATTRIB_INTERNAL_USE__SEW", Plain, {Body}, {int
 
 // ---- PMI
 
-inline constexpr Row pmiDimension{"VORATTRIB_PMI_DIMENSION", Plain, group, {integer("FirstEntityTag"), integer("SecondEntityTag"), integer("DimensionType"), integer("SubDimensionType"), real("DimensionValue"), real("DimTolUpperLimit"), real("DimTolLowerLimit"), real("Precision"), unicode("AlphaNumTolUpperVal"), unicode("AlphaNumTolLowerVal"), unicode("Note")}, Asserted};
-inline constexpr Row dimensionExtremities{"VORATTRIB_DIMENSION_EXTREMITIES", Plain, group, {position("Dimension Line Extremities")}};
-inline constexpr Row pmiDisplay{"VORATTRIB_PMI_DISPLAY", Plain, group, {position("Display Point"), direction("Display Plane Normal"), direction("Primary Direction"), integer("Leaders"), real("Text Height")}};
-inline constexpr Row pmiLeaderPoints{"VORATTRIB_PMI_LEADER_POINTS", Plain, group, {position("Head Point"), position("Tail Point")}};
-inline constexpr Row geomTol{"VORATTRIB_PMI_GEOM_TOL", Plain, group, {integer("EntityTags"), integer("TolType"), integer("ModDiaType"), real("TolMagnitude"), real("RefinementTol"), real("RateUnit1"), real("RateUnit2"), integer("ZoneModifierType1"), integer("ZoneModifierType2"), real("ProjectedMagnitude"), real("ProfileShift"), integer("AllARound"), integer("DatumReferenceFrame"), integer("Composite"), integer("CompositeDiaType"), real("CompositeTolMagnitude"), real("CompositeTolRateUnit1"), real("CompositeTolRateUnit2"), integer("CompositeZoneModifierType"), integer("CompositeDatumReferenceFrame"), unicode("Note")}, Asserted};
-inline constexpr Row pmiText{"VORATTRIB_PMI_TEXT", Plain, group, {integer("EntityTags"), unicode("Text"), integer("FontType"), integer("IsFixedPitch"), integer("IsBold"), integer("IsItalics"), integer("IsUnderLine"), integer("IsStrikeThrough"), real("IsOverLine"), real("Ratio"), real("Slant"), real("Height")}, Asserted};
-inline constexpr Row datum{"VORATTRIB_PMI_DATUM", Plain, group, {integer("DatumGeometryTags"), integer("DatumTargetTags"), unicode("DatumLabel")}, Asserted};
-inline constexpr Row datumReference{"VORATTRIB_PMI_DREF", Plain, group, {integer("DatumTagArray"), integer("DatumModifierArray"), unicode("Label")}, Asserted};
-inline constexpr Row datumReferenceFrame{"VORATTRIB_PMI_DRF", Plain, group, {integer("DatumReferenceTagArray"), unicode("DatumReferenceFramNote")}, Asserted};
-inline constexpr Row datumTarget{"VORATTRIB_PMI_DATUMTGT", Plain, group, {integer("DatumTargetGeometryTag"), integer("DatumTargetType"), position("Position1"), position("Position2"), unicode("TargetName"), unicode("TargetNote")}, Asserted};
-inline constexpr Row flagNote{"VORATTRIB_PMI_FLAGNOTE", Several, group, {unicode("Text"), unicode("Flag Text"), integer("Number Of URLs"), unicode("URL Array")}};
-inline constexpr Row roughness{"VORATTRIB_PMI_ROUGHNESS", Plain, group, {integer("EntityTags"), integer("RoughnessObtentionType"), integer("RoughnessApplicabilityType"), integer("RoughnessFieldsCount"), unicode("RoughnessField0"), unicode("RoughnessField1"), unicode("RoughnessField2"), unicode("RoughnessField3"), unicode("RoughnessField4"), unicode("RoughnessField5"), unicode("RoughnessField6"), unicode("RoughnessField7"), unicode("RoughnessField8"), real("ScaleFactor")}, Asserted};
+inline constexpr Row pmiDimension{
+    "VORATTRIB_PMI_DIMENSION",
+    Plain,
+    group,
+    {integer("FirstEntityTag"), integer("SecondEntityTag"), integer("DimensionType"),
+     integer("SubDimensionType"), real("DimensionValue"), real("DimTolUpperLimit"), real("DimTolLowerLimit"),
+     real("Precision"), unicode("AlphaNumTolUpperVal"), unicode("AlphaNumTolLowerVal"), unicode("Note")},
+    Asserted};
+inline constexpr Row dimensionExtremities{
+    "VORATTRIB_DIMENSION_EXTREMITIES", Plain, group, {position("Dimension Line Extremities")}};
+inline constexpr Row pmiDisplay{"VORATTRIB_PMI_DISPLAY",
+                                Plain,
+                                group,
+                                {position("Display Point"), direction("Display Plane Normal"),
+                                 direction("Primary Direction"), integer("Leaders"), real("Text Height")}};
+inline constexpr Row pmiLeaderPoints{
+    "VORATTRIB_PMI_LEADER_POINTS", Plain, group, {position("Head Point"), position("Tail Point")}};
+inline constexpr Row geomTol{"VORATTRIB_PMI_GEOM_TOL",
+                             Plain,
+                             group,
+                             {integer("EntityTags"),
+                              integer("TolType"),
+                              integer("ModDiaType"),
+                              real("TolMagnitude"),
+                              real("RefinementTol"),
+                              real("RateUnit1"),
+                              real("RateUnit2"),
+                              integer("ZoneModifierType1"),
+                              integer("ZoneModifierType2"),
+                              real("ProjectedMagnitude"),
+                              real("ProfileShift"),
+                              integer("AllARound"),
+                              integer("DatumReferenceFrame"),
+                              integer("Composite"),
+                              integer("CompositeDiaType"),
+                              real("CompositeTolMagnitude"),
+                              real("CompositeTolRateUnit1"),
+                              real("CompositeTolRateUnit2"),
+                              integer("CompositeZoneModifierType"),
+                              integer("CompositeDatumReferenceFrame"),
+                              unicode("Note")},
+                             Asserted};
+inline constexpr Row pmiText{
+    "VORATTRIB_PMI_TEXT",
+    Plain,
+    group,
+    {integer("EntityTags"), unicode("Text"), integer("FontType"), integer("IsFixedPitch"), integer("IsBold"),
+     integer("IsItalics"), integer("IsUnderLine"), integer("IsStrikeThrough"), real("IsOverLine"),
+     real("Ratio"), real("Slant"), real("Height")},
+    Asserted};
+inline constexpr Row datum{"VORATTRIB_PMI_DATUM",
+                           Plain,
+                           group,
+                           {integer("DatumGeometryTags"), integer("DatumTargetTags"), unicode("DatumLabel")},
+                           Asserted};
+inline constexpr Row datumReference{
+    "VORATTRIB_PMI_DREF",
+    Plain,
+    group,
+    {integer("DatumTagArray"), integer("DatumModifierArray"), unicode("Label")},
+    Asserted};
+inline constexpr Row datumReferenceFrame{
+    "VORATTRIB_PMI_DRF",
+    Plain,
+    group,
+    {integer("DatumReferenceTagArray"), unicode("DatumReferenceFramNote")},
+    Asserted};
+inline constexpr Row datumTarget{
+    "VORATTRIB_PMI_DATUMTGT",
+    Plain,
+    group,
+    {integer("DatumTargetGeometryTag"), integer("DatumTargetType"), position("Position1"),
+     position("Position2"), unicode("TargetName"), unicode("TargetNote")},
+    Asserted};
+inline constexpr Row flagNote{
+    "VORATTRIB_PMI_FLAGNOTE",
+    Several,
+    group,
+    {unicode("Text"), unicode("Flag Text"), integer("Number Of URLs"), unicode("URL Array")}};
+inline constexpr Row roughness{
+    "VORATTRIB_PMI_ROUGHNESS",
+    Plain,
+    group,
+    {integer("EntityTags"), integer("RoughnessObtentionType"), integer("RoughnessApplicabilityType"),
+     integer("RoughnessFieldsCount"), unicode("RoughnessField0"), unicode("RoughnessField1"),
+     unicode("RoughnessField2"), unicode("RoughnessField3"), unicode("RoughnessField4"),
+     unicode("RoughnessField5"), unicode("RoughnessField6"), unicode("RoughnessField7"),
+     unicode("RoughnessField8"), real("ScaleFactor")},
+    Asserted};
 
 // ---- manufacturing features
 
 inline constexpr Row mfgType{"VORATTRIB_MFGTYPE", Plain, group, {integer}};
-inline constexpr Row calloutFeatType{"ATTRIB_XNORVA_CALLOUT_FEAT_TYPE", Plain, {Group, Assembly, Body, Instance, Region, Shell, Face, Loop, Edge, Coedge, Vertex, Surface, Curve, Point}, {integer}};
+inline constexpr Row calloutFeatType{
+    "ATTRIB_XNORVA_CALLOUT_FEAT_TYPE",
+    Plain,
+    {Group, Assembly, Body, Instance, Region, Shell, Face, Loop, Edge, Coedge, Vertex, Surface, Curve, Point},
+    {integer}};
 inline constexpr Row holeBottomLimitExtentType{"VORATTRIB_HLBTMLMTEXTNTTYPE", Plain, group, {integer}};
 inline constexpr Row holeTopFace{"VORATTRIB_HLTOPFACE", Plain, {Body, Face, Surface}, {integer}};
 inline constexpr Row holeDepth{"VORATTRIB_HLDPTH", Plain, group, {real}};
@@ -199,7 +303,8 @@ inline constexpr Row patternInstances{"VORATTRIB_PATINST", Plain, allButCoedge, 
 inline constexpr Row pattInsDeactive{"VORATTRIB_PATINSTDEACTV", Plain, group, {string}, Asserted};
 inline constexpr Row pattSimpRepInstVisible{"VORATTRIB_PATSMPREPINSTVSBL", Plain, group, {string}, Asserted};
 inline constexpr Row patternAnchorPoint{"VORATTRIB_PATANCHPT", Plain, group, {vector}};
-inline constexpr Row patternInstancePositions{"VORATTRIB_PATINSTPOSITION", Plain, group, {vector, position, direction}};
+inline constexpr Row patternInstancePositions{
+    "VORATTRIB_PATINSTPOSITION", Plain, group, {vector, position, direction}};
 inline constexpr Row patternFirstDirCount{"VORATTRIB_PATFDIRCNT", Plain, group, {integer}};
 inline constexpr Row patternSecondDirCount{"VORATTRIB_PATSDIRCNT", Plain, group, {integer}};
 inline constexpr Row patternFirstDirPos{"VORATTRIB_PATFDIRPOS", Plain, group, {integer}};

@@ -9,7 +9,9 @@ bool Ps_SetCheckedColor(const Ps_BaseAttrib& definition, int entity, const VORNR
 template <const Ps_AttribDefinition& Row>
 struct ColorAttribute : DefinedAttribute<Row> {
   static constexpr Ps_Reader<VORNRGBColor> get{Row};
-  static bool set(int entity, const VORNRGBColor& colour) { return Ps_SetCheckedColor(ColorAttribute(), entity, colour); }
+  static bool set(int entity, const VORNRGBColor& colour) {
+    return Ps_SetCheckedColor(ColorAttribute(), entity, colour);
+  }
 };
 using Ps_AttColor = ColorAttribute<definitions::color>;
 using Ps_AttColor2 = ColorAttribute<definitions::color2>;

@@ -7,7 +7,9 @@ bool Ps_AttThreadPolarity::get(int group, bool& polarity) {
   return true;
 }
 
-bool Ps_AttThreadPolarity::set(int group, bool polarity) { return Ps_AttThreadPolarity().write(group, 0, !polarity); }
+bool Ps_AttThreadPolarity::set(int group, bool polarity) {
+  return Ps_AttThreadPolarity().write(group, 0, !polarity);
+}
 
 bool Ps_AttThreadDescription::get(int group, VORNString& text) {
   std::vector<double> units;

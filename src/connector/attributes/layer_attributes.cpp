@@ -60,7 +60,8 @@ bool Ps_AttLayerFilter::GetNumberOfLayers(int filter, int& count) {
 }
 
 bool Ps_AttLayerFilter::GetFilterType(int filter, int& type) {
-  return std::ranges::any_of(Ps_AttLayerFilter().allOn(filter), [&](int attribute) { return readField(attribute, SetFilterType.field, type); });
+  return std::ranges::any_of(Ps_AttLayerFilter().allOn(filter),
+                             [&](int attribute) { return readField(attribute, SetFilterType.field, type); });
 }
 
 void VORNGenericLayerEntitiesHolder::RemoveAt(int index) {

@@ -9,8 +9,12 @@ using Ps_AttLayer = IntegerAttribute<definitions::layer>;
 using VORNGenericAttLayerName = TextAttribute<definitions::layerName>;
 struct VORNGenericAttLayerUnicodeName : Ps_BaseAttrib {
   VORNGenericAttLayerUnicodeName();
-  static bool Get(int entity, VORNString& name) { return VORNGenericAttLayerUnicodeName().read(entity, 0, name); }
-  static bool Set(int entity, const VORNString& name) { return VORNGenericAttLayerUnicodeName().write(entity, 0, name); }
+  static bool Get(int entity, VORNString& name) {
+    return VORNGenericAttLayerUnicodeName().read(entity, 0, name);
+  }
+  static bool Set(int entity, const VORNString& name) {
+    return VORNGenericAttLayerUnicodeName().write(entity, 0, name);
+  }
 };
 
 struct Ps_AttGroupType : DefinedAttribute<definitions::groupType> {

@@ -26,7 +26,8 @@ struct VORNGenericAttNote2 : Ps_NoteAttrib {
 
 struct Ps_AttMaterialProperty : DefinedAttribute<definitions::materialProperty> {
   // Adds.
-  static bool Set(int group, const VORNString& name, double value, const VORNString& unit, VORNPropertyType type);
+  static bool Set(int group, const VORNString& name, double value, const VORNString& unit,
+                  VORNPropertyType type);
 };
 
 // It reads back with scale 1, and its translation multiplied by the scale that it had.
@@ -46,7 +47,9 @@ using Ps_AttFileLevelDataDummyBody = FlagAttribute<definitions::fileLevelDataDum
 
 // Marking an entity again is refused.
 struct VORNGenericAssemblyCutFeatureAttrib : DefinedAttribute<definitions::assemblyCutFeature> {
-  static bool MarkAsAssemblyCutFeature(int assembly) { return !isOn(assembly) && Ps_FlagWriter{row}(assembly); }
+  static bool MarkAsAssemblyCutFeature(int assembly) {
+    return !isOn(assembly) && Ps_FlagWriter{row}(assembly);
+  }
   static bool IsAssemblyCutFeature(int entity) { return isOn(entity); }
 };
 struct VORNGenericAssemblyCutToolAttrib : DefinedAttribute<definitions::assemblyCutTool> {

@@ -20,7 +20,8 @@ VORNMILTags markersOn(int entity) {
 
 int findMarker(int entity, const Gk_Marker& marker) {
   for (int attribute : markersOn(entity))
-    if (std::string name; ok(VORNMILAttribGetString(attribute, nameField, name)) && name == marker.name) return attribute;
+    if (std::string name; ok(VORNMILAttribGetString(attribute, nameField, name)) && name == marker.name)
+      return attribute;
   return 0;
 }
 
@@ -70,13 +71,21 @@ void Ps_Attmark::init() {
   VORNAssert(ok(VORNMILAttribDefSetCallbacksFlags(psAtDef, {.split = true, .receive = true})));
 }
 
-void* Ps_Attmark::getPtr(int entity, const Gk_Marker& marker) { return addressIn(findMarker(entity, marker)); }
+void* Ps_Attmark::getPtr(int entity, const Gk_Marker& marker) {
+  return addressIn(findMarker(entity, marker));
+}
 
-Ps_AttVDClass* Ps_Attmark::getVDCPtr(int entity, const Gk_Marker& marker) { return static_cast<Ps_AttVDClass*>(getPtr(entity, marker)); }
+Ps_AttVDClass* Ps_Attmark::getVDCPtr(int entity, const Gk_Marker& marker) {
+  return static_cast<Ps_AttVDClass*>(getPtr(entity, marker));
+}
 
-int Ps_Attmark::setPtr(int entity, const Gk_Marker& marker, void* pointer) { return storeAddress(entity, marker, pointer, false); }
+int Ps_Attmark::setPtr(int entity, const Gk_Marker& marker, void* pointer) {
+  return storeAddress(entity, marker, pointer, false);
+}
 
-int Ps_Attmark::setVDCPtr(int entity, const Gk_Marker& marker, Ps_AttVDClass* owned) { return storeAddress(entity, marker, owned, true); }
+int Ps_Attmark::setVDCPtr(int entity, const Gk_Marker& marker, Ps_AttVDClass* owned) {
+  return storeAddress(entity, marker, owned, true);
+}
 
 void Ps_Attmark::setMark(int entity, const Gk_Marker& marker) { findOrMakeMarker(entity, marker); }
 
@@ -88,18 +97,24 @@ void Ps_Attmark::deleteMark(int entity, const Gk_Marker& marker) {
 
 void Ps_Attmark::receiveCallback(int owner, const VORNMILTags& attributes) {
   for (int attribute : markersOn(owner))
-    if (holds(attributes, attribute) && !Ps_BaseAttrib::writeField(attribute, addressField, 0.0)) VORNMILDeleteEntity(attribute);
+    if (holds(attributes, attribute) && !Ps_BaseAttrib::writeField(attribute, addressField, 0.0))
+      VORNMILDeleteEntity(attribute);
 }
 
 void Ps_Attmark::deleteCallback(int owner, const VORNMILTags& attributes) {
   for (int attribute : markersOn(owner))
-    if (int owned = 0; holds(attributes, attribute) && Ps_BaseAttrib::readField(attribute, ownedField, owned) && owned == 1)
+    if (int owned = 0;
+        holds(attributes, attribute) && Ps_BaseAttrib::readField(attribute, ownedField, owned) && owned == 1)
       std::default_delete<Ps_AttVDClass>()(static_cast<Ps_AttVDClass*>(addressIn(attribute)));
 }
 
-bool Ps_AttEnt::getDoubleAttribs(int entity, VORNDynamicArray<double>& values) { return appendCarried(entity, realsField, values); }
+bool Ps_AttEnt::getDoubleAttribs(int entity, VORNDynamicArray<double>& values) {
+  return appendCarried(entity, realsField, values);
+}
 
-bool Ps_AttEnt::getIntegerAttribs(int entity, VORNDynamicArray<int>& values) { return appendCarried(entity, integersField, values); }
+bool Ps_AttEnt::getIntegerAttribs(int entity, VORNDynamicArray<int>& values) {
+  return appendCarried(entity, integersField, values);
+}
 
 bool Ps_AttEnt::setDoubleAttribs(int entity, const VORNDynamicArray<double>& values) {
   return carriedOn(entity).size() <= 1 && Ps_AttEnt().write(entity, realsField, values);

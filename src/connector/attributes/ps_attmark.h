@@ -42,7 +42,8 @@ struct VORNGenericAttribCallbackSupport {
 };
 
 struct Ps_AttPointer : Ps_BaseAttrib {
-  explicit Ps_AttPointer(const char* name = nullptr) : Ps_BaseAttrib(definitions::userPointer, name ? name : definitions::userPointer.name) {}
+  explicit Ps_AttPointer(const char* name = nullptr)
+      : Ps_BaseAttrib(definitions::userPointer, name ? name : definitions::userPointer.name) {}
   bool get(int entity, void*& pointer) const { return read(entity, 0, pointer); }
   bool set(int entity, void* pointer) const { return write(entity, 0, pointer); }
 };

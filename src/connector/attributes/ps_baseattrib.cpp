@@ -62,11 +62,17 @@ int Ps_BaseAttrib::firstOrNewOn(int entity) const {
   return attribute ? attribute : addTo(entity);
 }
 
-bool Ps_BaseAttrib::readField(int attribute, int field, int& value) { return ok(VORNMILAttribGetIthInteger(attribute, field, 0, value)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, int& value) {
+  return ok(VORNMILAttribGetIthInteger(attribute, field, 0, value));
+}
 
-bool Ps_BaseAttrib::readField(int attribute, int field, double& value) { return ok(VORNMILAttribGetIthDouble(attribute, field, 0, value)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, double& value) {
+  return ok(VORNMILAttribGetIthDouble(attribute, field, 0, value));
+}
 
-bool Ps_BaseAttrib::readField(int attribute, int field, VORNMILVector& value) { return ok(VORNMILAttribGetIthVector(attribute, field, 0, value)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, VORNMILVector& value) {
+  return ok(VORNMILAttribGetIthVector(attribute, field, 0, value));
+}
 
 bool Ps_BaseAttrib::readField(int attribute, int field, void*& value) {
   std::vector<void*> pointers;
@@ -82,11 +88,17 @@ bool Ps_BaseAttrib::readField(int attribute, int field, VORNRGBColor& colour) {
   return true;
 }
 
-bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<int>& values) { return ok(VORNMILAttribGetIntegers(attribute, field, values)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<int>& values) {
+  return ok(VORNMILAttribGetIntegers(attribute, field, values));
+}
 
-bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<double>& values) { return ok(VORNMILAttribGetDoubles(attribute, field, values)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<double>& values) {
+  return ok(VORNMILAttribGetDoubles(attribute, field, values));
+}
 
-bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<VORNMILVector>& values) { return ok(VORNMILAttribGetVectors(attribute, field, values)); }
+bool Ps_BaseAttrib::readField(int attribute, int field, std::vector<VORNMILVector>& values) {
+  return ok(VORNMILAttribGetVectors(attribute, field, values));
+}
 
 bool Ps_BaseAttrib::readField(int attribute, int field, VORNString& text) const {
   if (hasType(*row_, field, VORNMILFieldTypeEnm::Unicode)) {
@@ -101,21 +113,37 @@ bool Ps_BaseAttrib::readField(int attribute, int field, VORNString& text) const 
   return true;
 }
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, int value) { return writeField(attribute, field, std::vector{value}); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, int value) {
+  return writeField(attribute, field, std::vector{value});
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, double value) { return writeField(attribute, field, std::vector{value}); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, double value) {
+  return writeField(attribute, field, std::vector{value});
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNMILVector& value) { return writeField(attribute, field, std::vector{value}); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNMILVector& value) {
+  return writeField(attribute, field, std::vector{value});
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, void* value) { return ok(VORNMILAttribSetPointers(attribute, field, {value})); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, void* value) {
+  return ok(VORNMILAttribSetPointers(attribute, field, {value}));
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNRGBColor& colour) { return writeField(attribute, field, std::vector{colour.red, colour.green, colour.blue}); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNRGBColor& colour) {
+  return writeField(attribute, field, std::vector{colour.red, colour.green, colour.blue});
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<int>& values) { return ok(VORNMILAttribSetIntegers(attribute, field, values)); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<int>& values) {
+  return ok(VORNMILAttribSetIntegers(attribute, field, values));
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<double>& values) { return ok(VORNMILAttribSetDoubles(attribute, field, values)); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<double>& values) {
+  return ok(VORNMILAttribSetDoubles(attribute, field, values));
+}
 
-bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<VORNMILVector>& values) { return ok(VORNMILAttribSetVector(attribute, field, values)); }
+bool Ps_BaseAttrib::writeField(int attribute, int field, const std::vector<VORNMILVector>& values) {
+  return ok(VORNMILAttribSetVector(attribute, field, values));
+}
 
 bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNString& text) const {
   return ok(hasType(*row_, field, VORNMILFieldTypeEnm::Unicode)
@@ -127,15 +155,17 @@ bool Ps_BaseAttrib::writeField(int attribute, int field, const VORNString& text)
 bool Ps_FlagReader::operator()(int entity, bool& flag) const {
   double real = 0;
   int integer = 0;
-  const bool found = hasType(row, field, VORNMILFieldTypeEnm::Real) ? Ps_BaseAttrib(row).read(entity, field, real)
-                                                                    : Ps_BaseAttrib(row).read(entity, field, integer);
+  const bool found = hasType(row, field, VORNMILFieldTypeEnm::Real)
+                         ? Ps_BaseAttrib(row).read(entity, field, real)
+                         : Ps_BaseAttrib(row).read(entity, field, integer);
   if (real == 1 || integer == 1) flag = true;
   return found;
 }
 
 bool Ps_FlagWriter::operator()(int entity) const {
   const Ps_BaseAttrib attribute(row);
-  return hasType(row, field, VORNMILFieldTypeEnm::Real) ? attribute.write(entity, field, 1.0) : attribute.write(entity, field, 1);
+  return hasType(row, field, VORNMILFieldTypeEnm::Real) ? attribute.write(entity, field, 1.0)
+                                                        : attribute.write(entity, field, 1);
 }
 
 bool Ps_SwitchReader::operator()(int entity, bool& on) const {

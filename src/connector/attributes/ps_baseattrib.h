@@ -66,7 +66,9 @@ class Ps_BaseAttrib {
   }
   template <class Enum>
   requires std::is_enum_v<Enum>
-  static bool writeField(int attribute, int field, Enum value) { return writeField(attribute, field, static_cast<int>(value)); }
+  static bool writeField(int attribute, int field, Enum value) {
+    return writeField(attribute, field, static_cast<int>(value));
+  }
 
  private:
   const Ps_AttribDefinition* row_;

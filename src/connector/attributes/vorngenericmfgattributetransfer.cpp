@@ -13,7 +13,8 @@ bool VORNGenericMfgAttributeTransfer::GetAttDeactivatedPatternInstances(int grou
   return true;
 }
 
-bool VORNGenericMfgAttributeTransfer::GetAttVisibleInstancesInSimplifiedPattern(int group, VORNString& positions) {
+bool VORNGenericMfgAttributeTransfer::GetAttVisibleInstancesInSimplifiedPattern(int group,
+                                                                                VORNString& positions) {
   Ps_AttPattSimpRepInstVisible::GetInstPosString.clearingFirst()(group, positions);
   return true;
 }

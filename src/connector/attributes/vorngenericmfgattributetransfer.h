@@ -71,7 +71,8 @@ class VORNGenericMfgAttributeTransfer {
   static constexpr auto SetAttHoleThreadPitch = Ps_AttHoleThreadPitch::set;
   static constexpr auto GetAttHoleThreadType = Ps_AttHoleThreadType::get.clearingFirst();
   static constexpr auto SetAttHoleThreadType = Ps_AttHoleThreadType::set;
-  static constexpr Ps_SwitchReader GetAttHoleThreadDirection{.row = definitions::holeThreadDirection, .whenAbsent = true};
+  static constexpr Ps_SwitchReader GetAttHoleThreadDirection{.row = definitions::holeThreadDirection,
+                                                             .whenAbsent = true};
   static constexpr Ps_Writer<bool> SetAttHoleThreadDirection{definitions::holeThreadDirection};
   static constexpr auto GetAttHoleTopFace = Ps_AttHoleTopFace::get;
   static bool SetAttHoleTopFace(int entity);  // counts its calls
@@ -140,7 +141,8 @@ class VORNGenericMfgAttributeTransfer {
   static constexpr auto GetAttPatternInstances = Ps_AttPatternInstances::get;
   static constexpr auto SetAttPatternInstances = Ps_AttPatternInstances::append;
   static constexpr auto SetAttDeactivatedPatternInstances = Ps_AttPattInsDeactive::SetInstPosString;
-  static constexpr auto SetAttVisibleInstancesInSimplifiedPattern = Ps_AttPattSimpRepInstVisible::SetInstPosString;
+  static constexpr auto SetAttVisibleInstancesInSimplifiedPattern =
+      Ps_AttPattSimpRepInstVisible::SetInstPosString;
   // These four always answer true; what is absent is empty or false.
   static bool GetAttDeactivatedPatternInstances(int group, VORNString& positions);
   static bool GetAttVisibleInstancesInSimplifiedPattern(int group, VORNString& positions);
@@ -158,8 +160,10 @@ class VORNGenericMfgAttributeTransfer {
   static constexpr auto SetAttDatumRefDatumModifiers = Ps_AttDatumReference::setDatumModifiers;
   static constexpr auto GetAttDatumRefLabel = Ps_AttDatumReference::getLabel.clearingFirst();
   static constexpr auto SetAttDatumRefLabel = Ps_AttDatumReference::setLabel;
-  static constexpr auto GetAttDatumRefFrameDatumReferenceTags = Ps_AttDatumReferenceFrame::getDatumReferenceTags;
-  static constexpr auto SetAttDatumRefFrameDatumReferenceTags = Ps_AttDatumReferenceFrame::setDatumReferenceTags;
+  static constexpr auto GetAttDatumRefFrameDatumReferenceTags =
+      Ps_AttDatumReferenceFrame::getDatumReferenceTags;
+  static constexpr auto SetAttDatumRefFrameDatumReferenceTags =
+      Ps_AttDatumReferenceFrame::setDatumReferenceTags;
   static constexpr auto GetAttDatumRefFrameNote = Ps_AttDatumReferenceFrame::getNote.clearingFirst();
   static constexpr auto SetAttDatumRefFrameNote = Ps_AttDatumReferenceFrame::setNote;
   static constexpr auto GetAttDatumTargetType = Ps_AttDatumTarget::getDatumTargetType;
@@ -206,8 +210,10 @@ class VORNGenericMfgAttributeTransfer {
   static constexpr auto SetAttGeomTolCompositeTolRateUnit2 = Ps_AttGeomTol::setCompositeTolRateUnit2;
   static constexpr auto GetAttGeomTolCompositeZoneModifierType = Ps_AttGeomTol::getCompositeZoneModifierType;
   static constexpr auto SetAttGeomTolCompositeZoneModifierType = Ps_AttGeomTol::setCompositeZoneModifierType;
-  static constexpr auto GetAttGeomTolCompositeDatumReferenceFrame = Ps_AttGeomTol::getCompositeDatumReferenceFrame;
-  static constexpr auto SetAttGeomTolCompositeDatumReferenceFrame = Ps_AttGeomTol::setCompositeDatumReferenceFrame;
+  static constexpr auto GetAttGeomTolCompositeDatumReferenceFrame =
+      Ps_AttGeomTol::getCompositeDatumReferenceFrame;
+  static constexpr auto SetAttGeomTolCompositeDatumReferenceFrame =
+      Ps_AttGeomTol::setCompositeDatumReferenceFrame;
   static constexpr auto GetAttGeomTolNote = Ps_AttGeomTol::getNote.clearingFirst();
   static constexpr auto SetAttGeomTolNote = Ps_AttGeomTol::setNote;
   static constexpr auto IsAttGeomTolAllAround = Ps_AttGeomTol::IsAllAround;
@@ -230,16 +236,19 @@ class VORNGenericMfgAttributeTransfer {
   static constexpr auto SetAttPMIDimensionDimTolUpperLimit = Ps_AttPMIDimension::setDimTolUpperLimit;
   static constexpr auto GetAttPMIDimensionDimTolLowerLimit = Ps_AttPMIDimension::getDimTolLowerLimit;
   static constexpr auto SetAttPMIDimensionDimTolLowerLimit = Ps_AttPMIDimension::setDimTolLowerLimit;
-  static constexpr auto GetAttPMIDimensionAlphaNumTolUpperVal = Ps_AttPMIDimension::getAlphaNumTolUpperVal.clearingFirst();
+  static constexpr auto GetAttPMIDimensionAlphaNumTolUpperVal =
+      Ps_AttPMIDimension::getAlphaNumTolUpperVal.clearingFirst();
   static constexpr auto SetAttPMIDimensionAlphaNumTolUpperVal = Ps_AttPMIDimension::setAlphaNumTolUpperVal;
-  static constexpr auto GetAttPMIDimensionAlphaNumTolLowerVal = Ps_AttPMIDimension::getAlphaNumTolLowerVal.clearingFirst();
+  static constexpr auto GetAttPMIDimensionAlphaNumTolLowerVal =
+      Ps_AttPMIDimension::getAlphaNumTolLowerVal.clearingFirst();
   static constexpr auto SetAttPMIDimensionAlphaNumTolLowerVal = Ps_AttPMIDimension::setAlphaNumTolLowerVal;
   static constexpr auto GetAttPMIDimensionNote = Ps_AttPMIDimension::getNote.clearingFirst();
   static constexpr auto SetAttPMIDimensionNote = Ps_AttPMIDimension::setNote;
   static bool GetAttPMIDimensionTolerancePrecision(int group, double& precision);
   static bool GetAttPMIDimensionPrecision(int group, double& precision);
   static constexpr auto SetAttPMIDimensionPrecision = Ps_AttPMIDimension::setPrecision;
-  static constexpr auto GetAttDimensionLineExtremities = VORNGenericAttribDimensionExtremities::GetDimensionLineExtremities;
+  static constexpr auto GetAttDimensionLineExtremities =
+      VORNGenericAttribDimensionExtremities::GetDimensionLineExtremities;
 
   // ---- display, leaders and texts
   static constexpr auto GetAttPMIDisplayPoint = Ps_AttPMIDisplay::getDisplayPoint;

@@ -22,7 +22,8 @@ VORNIdentifiers listOf(Exporter& source, CountQuery countQuery, IndexQuery index
   return list;
 }
 
-// A set without a name takes its definition's, and a boolean is spelt anew, when the assembly importer stores it.
+// A set without a name takes its definition's, and a boolean is spelt anew, when the assembly importer stores
+// it.
 bool isSame(const VORNPropertyContainer& set, const VORNPropertyContainer& stored) {
   return (set.name.empty() || set.name == stored.name) &&
          std::ranges::equal(set.properties, stored.properties, [](const auto& a, const auto& b) {
@@ -143,7 +144,8 @@ void VORNGenericDocFeatureImporter::importPropertySets(Source& source, const Pro
       (source.*queries.dataOfProperty)(member, property);
       if (property.type == VORNPropertyType::Real) property.value = property.value.replaced(u',', u'.');
     }
-    if (set.properties.empty() || std::ranges::any_of(known, [&](const auto& other) { return isSame(set, *other); }))
+    if (set.properties.empty() ||
+        std::ranges::any_of(known, [&](const auto& other) { return isSame(set, *other); }))
       continue;
     const int group = CreateGroupUnderFileLevelDataBody(VORNGenericGroupType::Notes);
     for (const VORNPropertyHandle& property : set.properties) {

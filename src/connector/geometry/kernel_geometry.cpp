@@ -90,7 +90,8 @@ int makeOffset(int base, double distance) {
 }
 
 int makeSpun(int profile, const Gk_Domain& domain, const VORNMILAxisDef& axis) {
-  if (VORNMILBSplCrvDef spline; Ps_OptionDoc::DoHealing() && ok(VORNMILGetBSplineCurve(profile, spline)) && closeAtAxis(spline, axis))
+  if (VORNMILBSplCrvDef spline;
+      Ps_OptionDoc::DoHealing() && ok(VORNMILGetBSplineCurve(profile, spline)) && closeAtAxis(spline, axis))
     discard(std::exchange(profile, make(VORNMILCreateBSplineCurve, spline)));
   int trimmed = 0, surface = 0;
   if (!Gk_Func::equal(domain.length(), 0, Gk_Def::FuzzReal))

@@ -26,7 +26,8 @@ class Vertices {
 };
 
 bool isClamped(const VORNMILKnotsDef& knots) {
-  return !knots.periodic && knots.multiplicities.front() > knots.degree && knots.multiplicities.back() > knots.degree;
+  return !knots.periodic && knots.multiplicities.front() > knots.degree &&
+         knots.multiplicities.back() > knots.degree;
 }
 
 }  // namespace

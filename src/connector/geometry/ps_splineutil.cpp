@@ -126,8 +126,10 @@ VORNMILResult makeClosedSurfacePeriodic(int& surface) {
   if (!Ps_OptionDoc::DoHealing()) return VORNMILResult::Ok;
   VORNMILBSplSrfDef record;
   const VORNMILResult read = VORNMILGetBSplineSurface(surface, record);
-  const bool inU = record.u.closed && !record.u.periodic && (isSurfaceClosedInU(surface) || evenOutSeam(record, 0));
-  const bool inV = record.v.closed && !record.v.periodic && (isSurfaceClosedInV(surface) || evenOutSeam(record, 1));
+  const bool inU =
+      record.u.closed && !record.u.periodic && (isSurfaceClosedInU(surface) || evenOutSeam(record, 0));
+  const bool inV =
+      record.v.closed && !record.v.periodic && (isSurfaceClosedInV(surface) || evenOutSeam(record, 1));
   if (!inU && !inV) return read;
   record.u.periodic |= inU;
   record.v.periodic |= inV;

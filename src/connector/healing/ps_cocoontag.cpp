@@ -27,7 +27,8 @@ Ps_Bodies fixFaceInconsistency(const Ps_Bodies& bodies, int position) {
   for (Ps_BodyTag body : bodies) {
     const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistencyAcrossRegions(body, false);
     for (Ps_BodyTag piece : pieces.empty() ? Ps_Bodies{body} : pieces)
-      appendAll(result, fillIntermediateBodyVec(tagsOf(Ps_Healer::fixFaFaInconsistency(piece, position, false)), piece));
+      appendAll(result, fillIntermediateBodyVec(
+                            tagsOf(Ps_Healer::fixFaFaInconsistency(piece, position, false)), piece));
   }
   return result;
 }
@@ -71,5 +72,6 @@ void Ps_CocoonTag::doRepair() {
     appendAll(healed, results);
     VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", i + 1);
   }
-  bodies_ = Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed) : healed;
+  bodies_ = Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed)
+                                                                  : healed;
 }

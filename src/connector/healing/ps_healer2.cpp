@@ -25,7 +25,8 @@ bool Ps_Healer2::healBody() {
   if (isDeep()) {
     RemoveBadLoop();
     if (DetectSliverFacesHavingIntersection())
-      VORNWarningEvent::Fire("One or more sliver face with intersection found. Deleting this face from body.");
+      VORNWarningEvent::Fire(
+          "One or more sliver face with intersection found. Deleting this face from body.");
     RemoveBadFacesFromBody();
     FixRemainingErrors();
   } else {
@@ -35,7 +36,9 @@ bool Ps_Healer2::healBody() {
   return true;
 }
 
-bool Ps_Healer2::mendBody() { return mendUnlessWorse(_body, checkOnly(Ps_Tests::All & ~Ps_Tests::FacePairs)); }
+bool Ps_Healer2::mendBody() {
+  return mendUnlessWorse(_body, checkOnly(Ps_Tests::All & ~Ps_Tests::FacePairs));
+}
 
 Ps_Bodies Ps_Healer2::fixFaFaInconsistency(Ps_BodyTag body, bool flag) {
   return Ps_Healer::fixFaFaInconsistency(body, flag ? 1 : 0, false);

@@ -26,7 +26,8 @@ VORNHashList<int> mendEdges(const VORNMILTags& edges) {
 }
 
 Ps_Faults loopFaults(int body) {
-  return bodyFaults(body, checkOnly(Ps_Tests::Loops, std::max(1000, countOf(askOr(VORNMILBodyGetFaces, body)))));
+  return bodyFaults(body,
+                    checkOnly(Ps_Tests::Loops, std::max(1000, countOf(askOr(VORNMILBodyGetFaces, body)))));
 }
 
 struct BadLoopRecord {
@@ -90,8 +91,9 @@ VORNMILResult fixBadLoopCase(BadLoopRecord& record) {
 VORNMILTags sewnIfWhole(const VORNMILTags& sheets) {
   const VORNScopedOption keepSlivers(Ps_OptionDoc::RemoveSliverSheets, false);
   Ps_Bodies sewn = handlesOf<Ps_BodyTag>(sheets);
-  const bool whole = Ps_Rollback::guarded(
-      [&] { return Ps_Stitcher(true).StitchBodies(sewn, false, false).IsCompleteSuccess() && sewn.size() == 1; });
+  const bool whole = Ps_Rollback::guarded([&] {
+    return Ps_Stitcher(true).StitchBodies(sewn, false, false).IsCompleteSuccess() && sewn.size() == 1;
+  });
   return whole ? tagsOf(sewn) : sheets;
 }
 
@@ -165,7 +167,8 @@ VORNMILResult Ps_Healer2::RemoveBadLoop() {
 // The one repair of loops that risks nothing, for files that give a face the wrong side of its surface.
 void Ps_Healer2::turnReversedFaces() {
   for (const VORNMILCheckError& fault : loopFaults(_body))
-    Ps_Rollback::guarded([&] { return ok(reattachFaceSurface(fault.entity)) && !faceCheckReportsFaults(fault.entity); });
+    Ps_Rollback::guarded(
+        [&] { return ok(reattachFaceSurface(fault.entity)) && !faceCheckReportsFaults(fault.entity); });
 }
 
 bool Ps_Healer2::IsSliver(int face) {
@@ -207,7 +210,8 @@ VORNMILResult Ps_Healer2::RemoveBadFacesFromBody() {
 // As solids where the faces still close, else as few sheets as they make.
 VORNMILResult Ps_Healer2::rebuildFromFaces(const VORNMILTags& faces) {
   const bool solid = _bodyType == Ps_BodyType::Solid;
-  VORNMILResult result = solid ? VORNMILFacesMakeSolidBodies(faces, VORNMILFaceRepairOptEnm::Cap, _cocoon) : NotDone;
+  VORNMILResult result =
+      solid ? VORNMILFacesMakeSolidBodies(faces, VORNMILFaceRepairOptEnm::Cap, _cocoon) : NotDone;
   if (_cocoon.empty() && ok(result = VORNMILFaceMakeSheetBodies(faces, _cocoon)) && solid)
     _cocoon = sewnIfWhole(_cocoon);
   if (_cocoon.empty())

@@ -43,8 +43,8 @@ int asLoftable(int surface) {
   if (classOf(surface) != Ps_Class::Offset) return surface;
   int spline = 0;
   bool exact = false;
-  asserted(VORNMILSurfaceConvertToBSpline(surface, ask(VORNMILSurfaceGetSpan, surface), false, false, tolerance,
-                                          spline, exact));
+  asserted(VORNMILSurfaceConvertToBSpline(surface, ask(VORNMILSurfaceGetSpan, surface), false, false,
+                                          tolerance, spline, exact));
   return spline;
 }
 
@@ -60,8 +60,8 @@ VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
     const Ps_GeometryChecksOff unchecked;
     return ok(VORNMILInvertOnSurface(surface, faults.front().point, _faultUV));
   }();
-  if (!(placed && FixSurfaceInterXParamCurves(surface, face)) && !FixSurfaceSelfInterXParamCurve(surface, face) &&
-      !ok(ReplaceSurface(face)))
+  if (!(placed && FixSurfaceInterXParamCurves(surface, face)) &&
+      !FixSurfaceSelfInterXParamCurve(surface, face) && !ok(ReplaceSurface(face)))
     return SelfIntersecting;
 
   if (!_finalBody) {
@@ -76,7 +76,9 @@ VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
 bool Ps_Healer2::FixSurfaceInterXParamCurves(int surface, int face) {
   const auto tryLoft = [&](VORNMILResult (VORNSurfaceLoftutil::*loft)(int), bool maySplitBody) {
     VORNSurfaceLoftutil util(surface, _faultUV, loftCurves);
-    const auto make = [&](bool half) { return ok((util.*loft)(half ? loftCurves / 2 : loftCurves)) ? util.getSurface() : 0; };
+    const auto make = [&](bool half) {
+      return ok((util.*loft)(half ? loftCurves / 2 : loftCurves)) ? util.getSurface() : 0;
+    };
     return useLoft(surface, face, make, maySplitBody);
   };
   return tryLoft(&VORNSurfaceLoftutil::loftUparam, true) || tryLoft(&VORNSurfaceLoftutil::loftVparam, false);
@@ -106,7 +108,8 @@ bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitB
   }
 
   int sheet = 0;
-  if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface) makeSheetOfSurface(ifFaithful(loft(true), face), sheet);
+  if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface)
+    makeSheetOfSurface(ifFaithful(loft(true), face), sheet);
   if (!sheet) return false;
   if (!bodyFaults(sheet).empty()) return VORNMILDeleteEntity(sheet), false;  // the loft is no better
   Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());
@@ -143,8 +146,8 @@ bool Ps_Healer2::DoesSurfaceHaveDegenCheckError(int face) const {
 }
 
 bool Ps_Healer2::IsFaceSelfIntersecting(int face) const {
-  const Ps_Faults faults = faceFaults(
-      face, checkOnly(Ps_Tests::Continuity | Ps_Tests::Boundary, 5, VORNMILGeometryLevelEnm::SelfIntersection));
+  const Ps_Faults faults = faceFaults(face, checkOnly(Ps_Tests::Continuity | Ps_Tests::Boundary, 5,
+                                                      VORNMILGeometryLevelEnm::SelfIntersection));
   asserted(faults.result);
   return faults.has(Ps_FaultState::BoundaryCrosses) || faults.has(Ps_FaultState::SelfIntersecting);
 }
@@ -152,7 +155,8 @@ bool Ps_Healer2::IsFaceSelfIntersecting(int face) const {
 VORNMILResult Ps_Healer2::FixFaceSelfIntersectionForBadFins(int face, const VORNMILVector& position) {
   VORNMILResult result = Ok;
   for (int vertex : askOr(VORNMILFaceGetVertices, face))
-    if (const double away = distance(positionOfVertex(vertex), position); away < shortEdge && away > toleranceOfVertex(vertex))
+    if (const double away = distance(positionOfVertex(vertex), position);
+        away < shortEdge && away > toleranceOfVertex(vertex))
       result = VORNMILVertexSetTolerance(vertex, 2 * away);
   return result;
 }

@@ -54,9 +54,8 @@ void dissolveIfFlat(int face) {
   if (edges.size() != 2 || !getMassProps(face, area, perimeter)) return;
   const auto [start, end] = endsOfEdge(edges[0]);
   if (std::abs(area) > perimeter / 2 * std::max(toleranceOfVertex(start), toleranceOfVertex(end))) return;
-  const bool dissolved = Ps_Rollback::guarded([&] {
-    return ok(VORNMILFaceUnslit(face, edges[0])) && ok(repairAtRisingTolerance(edges[0]));
-  });
+  const bool dissolved = Ps_Rollback::guarded(
+      [&] { return ok(VORNMILFaceUnslit(face, edges[0])) && ok(repairAtRisingTolerance(edges[0])); });
   if (dissolved) announceFaceRemoved(face);
 }
 
@@ -131,7 +130,8 @@ VORNMILResult Ps_Healer2::EdgeRepair(int edge, bool retryAtCoarseTolerance) {
   return tolerizeMeasuredEdge(edge, result, retryAtCoarseTolerance);
 }
 
-VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(int edge, VORNMILResult repairResult, bool retryAtCoarseTolerance) {
+VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(int edge, VORNMILResult repairResult,
+                                               bool retryAtCoarseTolerance) {
   const std::optional<double> deviation = deviationOfEdge(edge);
   if (!deviation) return NotDone;
   if (*deviation <= negligibleDeviation) return Ok;
@@ -141,7 +141,8 @@ VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(int edge, VORNMILResult repairRes
   if (retryAtCoarseTolerance && repairResult == EdgeTooShort)
     repairResult = VORNMILEdgeRepair({edge}, {.tolerance = coarseTolerance, .protectShortEdges = false});
   if (repairResult != EdgeTooShort && result != EdgeTooShort) return result;
-  if (const auto length = lengthOfEdge(edge); !length || *length > longestCollapsedOnRepair) return repairResult;
+  if (const auto length = lengthOfEdge(edge); !length || *length > longestCollapsedOnRepair)
+    return repairResult;
   VORNMILEdgeEulerMergeVertices(edge, endsOfEdge(edge)[0]);
   return result;
 }
@@ -195,7 +196,8 @@ VORNMILResult Ps_Healer2::TolerizeVertex(int vertex, double extra, bool grow) {
   for (int edge : edgesAtVertex(vertex)) {
     const Ps_Faults faults = edgeFaults(edge);
     if (faults.empty()) continue;
-    const bool stillOff = faults.firstState() == Ps_FaultState::VertexOffEdge && faults.front().entity2 == vertex;
+    const bool stillOff =
+        faults.firstState() == Ps_FaultState::VertexOffEdge && faults.front().entity2 == vertex;
     if (stillOff ? !ok(VORNMILVertexSetTolerance(vertex, std::max(toleranceOfEdge(edge), shortEdge)))
                  : set == EdgeTooShort)
       result = EdgeTooShort;
@@ -240,7 +242,8 @@ bool Ps_Healer2::GetEdgeCurveLength(int edge, double& length) const {
   return measured.has_value();
 }
 
-VORNMILResult Ps_Healer2::getDistanceOfPointFromGeom(const VORNMILVector& point, int geometry, double& distance) {
+VORNMILResult Ps_Healer2::getDistanceOfPointFromGeom(const VORNMILVector& point, int geometry,
+                                                     double& distance) {
   return distanceOfPointFromGeom(point, geometry, distance);
 }
 

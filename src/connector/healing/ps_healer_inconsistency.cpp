@@ -15,7 +15,8 @@ bool isCrossing(const VORNMILCheckError& fault) { return fault.state == Ps_Fault
 bool reconcile(int face, int otherFace) {
   constexpr double tolerance = 1e-5;
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
-  if (const auto shared = std::ranges::find_first_of(edges, askOr(VORNMILFaceGetEdges, otherFace)); shared != edges.end()) {
+  if (const auto shared = std::ranges::find_first_of(edges, askOr(VORNMILFaceGetEdges, otherFace));
+      shared != edges.end()) {
     if (toleranceOfEdge(*shared) < tolerance) VORNMILEdgeSetTolerance(*shared, tolerance);
     VORNMILEdgeOptimise(*shared);
   }
@@ -101,7 +102,9 @@ void Ps_Healer::FillProbFaces(VORNMILCheckErrors faults, bool& done, VORNHashLis
   if (done) return;
   while (const int leader = leadingFace(faults)) {
     problemFaces.insert(leader);
-    std::erase_if(faults, [&](const VORNMILCheckError& fault) { return fault.entity == leader || fault.entity2 == leader; });
+    std::erase_if(faults, [&](const VORNMILCheckError& fault) {
+      return fault.entity == leader || fault.entity2 == leader;
+    });
   }
   for (const VORNMILCheckError& fault : faults) problemFaces.insert(fault.entity);
   done = true;

@@ -81,7 +81,8 @@ VORNMILResult Ps_Healer2::RemFaceSelfIntersection(int skipCount) {
     if (fault.state != Ps_FaultState::BoundaryCrosses || finished.contains(face)) continue;
     const Ps_Faults ofFace = faceFaults(face);
     if (ofFace.empty()) continue;
-    if (isDeep() && !allFaultsHaveState(ofFace, Ps_FaultState::SelfIntersecting)) tidyEdgesAtCrossing(face, fault.point);
+    if (isDeep() && !allFaultsHaveState(ofFace, Ps_FaultState::SelfIntersecting))
+      tidyEdgesAtCrossing(face, fault.point);
 
     const std::optional<VORNMILTags> newFaces = removeCrossing(face, fault);
     result = newFaces ? Ok : NotDone;
@@ -96,21 +97,25 @@ VORNMILResult Ps_Healer2::RemFaceSelfIntersection(int skipCount) {
 
 void Ps_Healer2::tidyEdgesAtCrossing(int face, const VORNMILVector& position) {
   for (int edge : askOr(VORNMILFaceGetEdges, face))
-    Ps_Rollback::guarded([&] { return ask(VORNMILEdgeResetTolerance, edge) == VORNMILTolerResetResultEnm::Exact; });
+    Ps_Rollback::guarded(
+        [&] { return ask(VORNMILEdgeResetTolerance, edge) == VORNMILTolerResetResultEnm::Exact; });
   if (faceFaults(face).firstState() != Ps_FaultState::BoundaryCrosses) return;
   for (int edge : askOr(VORNMILFaceGetEdges, face)) FixEdgeVerticesTouch(edge);
   FixFaceSelfIntersectionForBadFins(face, position);
 }
 
-Remover::Ps_HealerRemoveFaceSelfIntersection(int face, const VORNMILVector& position) : _face(face), _position(position) {
+Remover::Ps_HealerRemoveFaceSelfIntersection(int face, const VORNMILVector& position)
+    : _face(face), _position(position) {
   VORNMILFaceSetApprox({_face});
 }
 
 Remover::~Ps_HealerRemoveFaceSelfIntersection() { VORNMILFaceUnsetApprox({_face}); }
 
-VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& position, const VORNMILCheckError& fault) {
+VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& position,
+                                            const VORNMILCheckError& fault) {
   int common = 0;
-  CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity), askOr(VORNMILCoedgeGetEdge, fault.entity2), common);
+  CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity),
+                          askOr(VORNMILCoedgeGetEdge, fault.entity2), common);
   if (!common || !Ps_Rollback::guarded([&] { return etchBothEdges(position, fault); })) {
     _sideA.clear(), _sideB.clear(), _vertices.clear();
     _vertex = 0;
@@ -128,7 +133,8 @@ bool Remover::etchBothEdges(const VORNMILVector& position, const VORNMILCheckErr
   for (int coedge : {fault.entity, fault.entity2}) {
     const Ps_Etch etch = etchOnCoedge(coedge, position);
     if (etch.vertex) _vertex = etch.vertex;
-    const int vertex = etch.result == PointOnVertex ? topologyAt(ask(VORNMILCoedgeGetEdge, coedge), position) : etch.vertex;
+    const int vertex =
+        etch.result == PointOnVertex ? topologyAt(ask(VORNMILCoedgeGetEdge, coedge), position) : etch.vertex;
     if (edgesAtVertex(vertex).size() != 2 || vertex == previous) return false;
     addEdgesOf(vertex, false);
     previous = vertex;
@@ -213,7 +219,8 @@ VORNMILResult Remover::FixVertNotOnCrv(int edge) {
 }
 
 VORNMILResult Remover::TolerizeVertex(int vertex) {
-  return Ps_Rollback::guardedCall([&] { return VORNMILVertexSetTolerance(vertex, 1.1 * toleranceOfVertex(vertex)); });
+  return Ps_Rollback::guardedCall(
+      [&] { return VORNMILVertexSetTolerance(vertex, 1.1 * toleranceOfVertex(vertex)); });
 }
 
 bool Remover::pinchesHoleToOuterLoop() const {
@@ -239,14 +246,16 @@ VORNMILResult Remover::RemoveOmega() {
   const double steps = size > 1 ? std::max(1.0, std::floor(finestNudge / std::floor(size))) : finestNudge;
 
   const bool faceAlongU = faceHolds(_face, {uv.u + (span.u.high - uv.u) / steps, uv.v});
-  if (!faceAlongU && !faceHolds(_face, {uv.u, uv.v + (span.v.high - uv.v) / steps})) FixComplexSelfIntersection();
+  if (!faceAlongU && !faceHolds(_face, {uv.u, uv.v + (span.v.high - uv.v) / steps}))
+    FixComplexSelfIntersection();
   const bool atConstantV = faceAlongU == pinchesHoleToOuterLoop();
 
   VORNMILResult result = NotDone;
   VORNMILTags made;
   const bool split = Ps_Rollback::guarded([&] {
     using enum VORNMILParameterSplitDirnEnm;
-    result = VORNMILFaceSplitAtParam(_face, atConstantV ? uv.v : uv.u, atConstantV ? ConstantV : ConstantU, made);
+    result =
+        VORNMILFaceSplitAtParam(_face, atConstantV ? uv.v : uv.u, atConstantV ? ConstantV : ConstantU, made);
     return ok(result) && !made.empty();
   });
   if (split) appendAll(_newFaces, made);
@@ -265,7 +274,8 @@ VORNMILResult Remover::RemoveFour() {
   int nearest = 0;
   double least = furthestMerge;
   for (int vertex : _vertices)
-    if (const double away = distance(positionOfVertex(vertex), _position); vertex != _vertex && away > 0 && away < least)
+    if (const double away = distance(positionOfVertex(vertex), _position);
+        vertex != _vertex && away > 0 && away < least)
       nearest = vertex, least = away;
 
   VORNMILResult result = Ok;

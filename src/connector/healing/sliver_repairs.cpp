@@ -10,7 +10,8 @@ constexpr double leastPeriphery = 1e-10;
 constexpr double sliverRatio = 5.5e-6;  // of amount to periphery: half the width
 
 bool isSliver(double amount, double periphery) {
-  return periphery > leastPeriphery ? std::abs(amount / periphery) <= sliverRatio : amount == 0 && periphery == 0;
+  return periphery > leastPeriphery ? std::abs(amount / periphery) <= sliverRatio
+                                    : amount == 0 && periphery == 0;
 }
 
 // 0 unless the body has exactly one.
@@ -116,7 +117,8 @@ bool isDegenerateSingleFaceSheet(int body) {
     const auto goesRound = [](const VORNMILKnotsDef& knots) { return knots.periodic && knots.closed; };
     return (isTiny(span.u) && !goesRound(spline.u)) || (isTiny(span.v) && !goesRound(spline.v));
   }
-  return (classOf(surface) == Ps_Class::Swept || classOf(surface) == Ps_Class::Plane) && (isTiny(span.u) || isTiny(span.v));
+  return (classOf(surface) == Ps_Class::Swept || classOf(surface) == Ps_Class::Plane) &&
+         (isTiny(span.u) || isTiny(span.v));
 }
 
 bool subtractSliverFaces(int body, Ps_Bodies& output) {
@@ -127,14 +129,15 @@ bool subtractSliverFaces(int body, Ps_Bodies& output) {
   const Ps_GeometryChecksOff unchecked;
   VORNMILTags slivers, results;
   for (int face : faces)
-    if (double area = 0, perimeter = 0;
-        getMassProps(face, area, perimeter) && perimeter > leastPeriphery && std::abs(area / perimeter) < widest)
+    if (double area = 0, perimeter = 0; getMassProps(face, area, perimeter) && perimeter > leastPeriphery &&
+                                        std::abs(area / perimeter) < widest)
       slivers.push_back(face);
   const bool subtracted = !slivers.empty() && Ps_Rollback::guarded([&] {
     VORNMILTags tools;
     for (int face : slivers)
       if (const int tool = askOr(VORNMILFaceMakeSheetBody, {face})) tools.push_back(tool);
-    return !tools.empty() && ok(VORNMILBodySubtractBodies(body, tools, results)) && isEntity(body) && !results.empty();
+    return !tools.empty() && ok(VORNMILBodySubtractBodies(body, tools, results)) && isEntity(body) &&
+           !results.empty();
   });
   if (subtracted) appendAll(output, handlesOf<Ps_BodyTag>(results));
   return subtracted;
@@ -147,9 +150,11 @@ bool remakeSheetFromFaceSurface(int& body) {
   if (!faults.has(Ps_FaultState::VerticesTouch) && !faults.has(Ps_FaultState::BoundaryCrosses)) return false;
 
   int sheet = 0;
-  const bool remade = geometryFaults(surface).empty() && Ps_Rollback::guarded([&] {
-    return ok(VORNMILSurfaceMakeSheetBody(surface, ask(VORNMILFaceGetSpan, face), sheet)) && bodyFaults(sheet).empty();
-  });
+  const bool remade =
+      geometryFaults(surface).empty() && Ps_Rollback::guarded([&] {
+        return ok(VORNMILSurfaceMakeSheetBody(surface, ask(VORNMILFaceGetSpan, face), sheet)) &&
+               bodyFaults(sheet).empty();
+      });
   if (remade) body = sheet;
   return remade;
 }
@@ -163,7 +168,8 @@ bool removeSpikeEdges(int body) {
       const int edge = edges[i], next = edges[(i + 1) % edges.size()];
       const auto [start, end] = endsOfEdge(edge);
       const int tip = holds(endsOfEdge(next), start) ? start : holds(endsOfEdge(next), end) ? end : 0;
-      if (tip && formSpike(edge, next, tip)) Ps_Rollback::guardedCall([&] { return collapseSpike(edge, next, tip); });
+      if (tip && formSpike(edge, next, tip))
+        Ps_Rollback::guardedCall([&] { return collapseSpike(edge, next, tip); });
     }
   }
   return true;

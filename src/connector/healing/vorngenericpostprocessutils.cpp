@@ -19,7 +19,9 @@ constexpr int noGroup = 0, absent = -1;
 constexpr double gapAtBreaks = 1e-4;
 
 Ps_BodyType typeOf(int body) { return askOr(VORNMILBodyGetType, body); }
-bool isLineWork(int body) { return typeOf(body) == Ps_BodyType::Wire || typeOf(body) == Ps_BodyType::General; }
+bool isLineWork(int body) {
+  return typeOf(body) == Ps_BodyType::Wire || typeOf(body) == Ps_BodyType::General;
+}
 
 void setBodies(Ps_DocumentTag& document, std::initializer_list<Ps_Bodies> lists) {
   document.EmptyBodyVector();
@@ -37,7 +39,8 @@ void passOn(Ps_BodyTag body, int index, Ps_Bodies& list) {
 // ---- validity
 
 bool isBodyValid(int body) {
-  return bodyFaults(body, Ps_OptionDoc::StringentChecks() ? VORNMILBodyCheckOpt{} : checkOnly(Ps_Tests::All)).empty();
+  return bodyFaults(body, Ps_OptionDoc::StringentChecks() ? VORNMILBodyCheckOpt{} : checkOnly(Ps_Tests::All))
+      .empty();
 }
 
 void keepOnlyValidBodies(Ps_DocumentTag& document) {
@@ -53,7 +56,8 @@ void keepOnlyValidBodies(Ps_DocumentTag& document) {
 
 // ---- line work: each of these answers false when the body should pass on as it is
 
-bool repairWireConnections(Ps_BodyTag body, const VORNMILCheckError& fault, bool splitRepeatedly, Ps_Bodies& output) {
+bool repairWireConnections(Ps_BodyTag body, const VORNMILCheckError& fault, bool splitRepeatedly,
+                           Ps_Bodies& output) {
   if (fault.state == Ps_FaultState::BadWire)
     rebuildWiresFromShellEdges(body, output);
   else if (fault.state != Ps_FaultState::SelfIntersecting)
@@ -70,7 +74,9 @@ bool repairLineWork(Ps_BodyTag body, bool splitRepeatedly, Ps_Bodies& output) {
   Ps_Bodies pieces;
   switch (fault.state) {
     case Ps_FaultState::VertexOffEdge: reapproximateSingleEdgeWire(body, pieces); break;
-    case Ps_FaultState::TangentBreak: splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks); break;
+    case Ps_FaultState::TangentBreak:
+      splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks);
+      break;
     case Ps_FaultState::InvalidGeometry:
       if (!isBodyOutsideSizeBox(body)) return false;
       VORNLossEvent::Fire(VORNLossKind::Body, "A body outside the size box was left out.");
@@ -85,7 +91,8 @@ bool repairJorvLineWork(Ps_BodyTag body, Ps_Bodies& output) {
   const VORNMILCheckError fault = elementAt(bodyFaults(body), 0);
   if (fault.state != Ps_FaultState::TangentBreak) return repairWireConnections(body, fault, false, output);
   Ps_Bodies pieces;
-  if (!Ps_Rollback::guarded([&] { return splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks); }))
+  if (!Ps_Rollback::guarded(
+          [&] { return splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks); }))
     pieces = {body};
   for (Ps_BodyTag piece : pieces)
     if (piece != body) Ps_AttribTransfer::transferAttribs(body, piece);
@@ -123,7 +130,8 @@ Ps_BodyTag screenWolmSheet(Ps_BodyTag sheet) {
   if (!Ps_OptionDoc::DoHealing()) return sheet;
   const Ps_Faults faults = bodyFaults(sheet);
   const bool sewing = Ps_OptionDoc::_pSewSheetBodies();
-  if (Ps_OptionDoc::RemoveSliverSheets() && (sewing || !faults.empty()) && isRemovableSliverSheet(sheet, false)) {
+  if (Ps_OptionDoc::RemoveSliverSheets() && (sewing || !faults.empty()) &&
+      isRemovableSliverSheet(sheet, false)) {
     const Ps_BodyTag successor = remade(sheet);
     if (!successor) return deleteSliver(sheet), successor;
     sheet = successor;
@@ -241,7 +249,8 @@ VORNResult Utils::postProcessEntitiesAlder(Ps_DocumentTag* document) {
   const Ps_Bodies bodies = document->GetSolids();
   for (int i = 0; i < countOf(bodies); ++i) {
     const Ps_Faults faults = typeOf(bodies[i]) == Ps_BodyType::Wire ? bodyFaults(bodies[i]) : Ps_Faults{};
-    const auto crossing = std::ranges::find(faults, Ps_FaultState::SelfIntersecting, &VORNMILCheckError::state);
+    const auto crossing =
+        std::ranges::find(faults, Ps_FaultState::SelfIntersecting, &VORNMILCheckError::state);
     if (crossing != faults.end()) {
       appendAll(output, splitWireAtAllSelfIntersections(bodies[i], crossing->point));
       continue;
@@ -299,7 +308,8 @@ VORNResult Utils::SewSheetBodies(Ps_DocumentTag* document) {
   }
 
   Ps_Stitcher stitcher(overall.singlePass);
-  if (Ps_OptionDoc::_pSewSheetBodies() && sewnGroups > 1) result = stitcher.StitchBodies(sewn, true, overall.keepAsSheet);
+  if (Ps_OptionDoc::_pSewSheetBodies() && sewnGroups > 1)
+    result = stitcher.StitchBodies(sewn, true, overall.keepAsSheet);
   if (Ps_OptionDoc::HealBodyPostProcessWolm() && Ps_OptionDoc::DoHealing() && result.IsCompleteSuccess() &&
       (stitcher.IsProblemGroup() || stitcher.IsTopologyErrorAfterSewing()))
     for (int body : sewn) Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); });

@@ -61,10 +61,12 @@ void appendWireOfEach(const VORNMILTags& edges, Ps_Bodies& output) {
 bool appendWireOfAll(const VORNMILTags& edges, Ps_Bodies& output) {
   VORNMILTags curves, made;
   std::vector<VORNMILDomain> domains;
-  for (int edge : edges) curves.push_back(curveOfEdge(edge).curve), domains.push_back(curveOfEdge(edge).interval);
+  for (int edge : edges)
+    curves.push_back(curveOfEdge(edge).curve), domains.push_back(curveOfEdge(edge).interval);
   int wire = 0;
   std::vector<int> indices;
-  if (!ok(VORNMILCreateWireBodyFromCurve_2(curves, domains, {.allowDisjoint = true, .allowBranches = true}, wire, made, indices)))
+  if (!ok(VORNMILCreateWireBodyFromCurve_2(curves, domains, {.allowDisjoint = true, .allowBranches = true},
+                                           wire, made, indices)))
     return false;
   for (std::size_t i = 0; i < made.size(); ++i) transferEdgeIdentity(edges[indices[i]], made[i]);
   output.emplace_back(wire);
@@ -78,7 +80,8 @@ std::optional<VORNMILTags> smoothStretches(const VORNMILBoundedCurve& geometry, 
   std::erase_if(cuts, [&](double t) { return t <= whole.low || t >= whole.high; });
   VORNMILTags wires;
   for (std::size_t i = 0; i <= cuts.size(); ++i) {
-    const VORNMILDomain piece{i == 0 ? whole.low : cuts[i - 1] + gap, i == cuts.size() ? whole.high : cuts[i] - gap};
+    const VORNMILDomain piece{i == 0 ? whole.low : cuts[i - 1] + gap,
+                              i == cuts.size() ? whole.high : cuts[i] - gap};
     const int spline = piece.length() > 0 ? approximated(geometry.curve, piece) : 0;
     if (!spline) continue;
     if (const int wire = wireOf(spline))
@@ -107,7 +110,8 @@ VORNMILTags wiresBeside(int curve, const VORNMILDomain& whole, double t) {
   if (splines.size() == 2 && !(geometryFaults(splines[1]).empty() && geometryFaults(splines[0]).empty()))
     splines = {approximated(curve, {whole.low, t}), approximated(curve, {t, whole.high})};
   for (int spline : splines)
-    if (!spline || lengthOfCurve(spline, askOr(VORNMILGetCurveDomain, spline)) > leastLength) wires.push_back(wireOf(spline));
+    if (!spline || lengthOfCurve(spline, askOr(VORNMILGetCurveDomain, spline)) > leastLength)
+      wires.push_back(wireOf(spline));
   return wires;
 }
 
@@ -117,7 +121,8 @@ VORNMILTags wiresAvoiding(int curve, double t) {
     const int spline = approximated(curve, {whole.low + cutBack, whole.high}), wire = wireOf(spline);
     return {wire ? wire : wireOfOpenedCopy(spline)};
   }
-  if (Gk_Func::equal(t, whole.high, Gk_Def::FuzzReal)) return {wireOf(approximated(curve, {whole.low, whole.high - cutBack}))};
+  if (Gk_Func::equal(t, whole.high, Gk_Def::FuzzReal))
+    return {wireOf(approximated(curve, {whole.low, whole.high - cutBack}))};
   return whole.contains(t) ? wiresBeside(curve, whole, t) : VORNMILTags{wireOf(approximated(curve, whole))};
 }
 
@@ -151,7 +156,8 @@ bool makeWireBodyFromEdge(int edge, int& wire) {
   constexpr double leastDomain = 1e-6;
   const WireChecks checks;
   const VORNMILBoundedCurve geometry = curveOfEdge(edge);
-  return geometry.interval.length() >= leastDomain && ok(VORNMILCreateWireBodyFromCurve(geometry.curve, geometry.interval, wire));
+  return geometry.interval.length() >= leastDomain &&
+         ok(VORNMILCreateWireBodyFromCurve(geometry.curve, geometry.interval, wire));
 }
 
 // A wire made from one curve has one edge, and needs no further splitting.
@@ -183,7 +189,7 @@ void rebuildWiresFromShellEdges(int body, Ps_Bodies& output) {
         output.emplace_back(wire);
       }
   }
-  if (output.size() == before) 
+  if (output.size() == before)
     keep(body, output);
   else if (!askOr(VORNMILBodyGetFaces, body).empty())
     VORNLossEvent::Fire(VORNLossKind::Face, "The faces of a body were left out when its wires were rebuilt.");
@@ -202,7 +208,8 @@ bool splitWireAtG1Discontinuities(int body, int edge, Ps_Bodies& output, double 
   constexpr double widerGap = 0.00025;
   output.clear();
   const VORNMILBoundedCurve geometry = curveOfEdge(edge);
-  if (lengthOfCurve(geometry.curve, geometry.interval).value_or(0) < VORNMILLimits::linearResolution) return keep(body, output);
+  if (lengthOfCurve(geometry.curve, geometry.interval).value_or(0) < VORNMILLimits::linearResolution)
+    return keep(body, output);
   std::optional<VORNMILTags> wires = smoothStretches(geometry, gap);
   if (!wires) wires = smoothStretches(geometry, widerGap);
   if (!wires) return keep(body, output);
@@ -212,7 +219,8 @@ bool splitWireAtG1Discontinuities(int body, int edge, Ps_Bodies& output, double 
   std::erase(others, edge);
   VORNMILTags edges = others;
   for (int wire : *wires)
-    for (int piece : askOr(VORNMILBodyGetEdges, wire)) transferEdgeIdentity(edge, piece), edges.push_back(piece);
+    for (int piece : askOr(VORNMILBodyGetEdges, wire))
+      transferEdgeIdentity(edge, piece), edges.push_back(piece);
 
   if (const int joined = wireOfCopies(edges)) {
     output.emplace_back(joined);
@@ -239,7 +247,8 @@ bool splitWireAtSelfIntersection(int body, const VORNMILVector& position, Ps_Bod
     return !holds(wires, 0);
   });
   if (!made) return keep(body, output);
-  if (wires.empty()) VORNLossEvent::Fire(VORNLossKind::Body, "A wire that was no more than a crossing was left out.");
+  if (wires.empty())
+    VORNLossEvent::Fire(VORNLossKind::Body, "A wire that was no more than a crossing was left out.");
   appendAll(output, handlesOf<Ps_BodyTag>(wires));
   return true;
 }

@@ -80,7 +80,8 @@ void replaceFile(const fs::path& path, std::string_view bytes) {
   std::error_code error;
   const fs::file_status old = fs::status(path, error);
   if (fs::exists(old) && !fs::is_regular_file(old))
- giveUp("write", make_error_code(fs::is_directory(old) ? std::errc::is_a_directory : std::errc::not_supported));
+    giveUp("write",
+           make_error_code(fs::is_directory(old) ? std::errc::is_a_directory : std::errc::not_supported));
   const fs::path target = fs::exists(old) ? fs::canonical(path) : path;  // a link stays a link
 
   TemporaryFile temporary(target);

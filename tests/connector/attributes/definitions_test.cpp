@@ -10,7 +10,144 @@ using FieldType = VORNMILFieldTypeEnm;
 
 std::vector<const Ps_AttribDefinition*> everyDefinition() {
   using namespace definitions;
-  return {&color, &color2, &translucency, &transparency2, &name, &unicodeName, &id, &unicodeId, &alias, &unicodeAlias, &storagePath, &namedString, &namedUnicodeString, &persistentId, &persistentName, &partDefinition, &material, &faceId, &ownTag, &marker, &userPointer, &entityData, &show, &pick, &suppressed, &thickness, &lineType, &mockupSolid, &gsLayer, &gsLineType, &gsPick, &gsShow, &gsThickness, &unboundPlane, &freeCurve, &freeSurface, &unboundedCurve, &unboundedSurface, &convUnit, &groupColor, &layer, &layerName, &layerUnicodeName, &groupType, &manfEntity, &current, &layerFilter, &note, &note2, &materialProperty, &coordinateSystem, &gvpArea, &gvpCentre, &gvpLength, &gvpVolume, &compDef, &compStorageName, &assemblyCutFeature, &assemblyCutTool, &fileLevelDataDummyBody, &sewSheet, &pmiDimension, &dimensionExtremities, &pmiDisplay, &pmiLeaderPoints, &geomTol, &pmiText, &datum, &datumReference, &datumReferenceFrame, &datumTarget, &flagNote, &roughness, &mfgType, &calloutFeatType, &holeBottomLimitExtentType, &holeTopFace, &holeDepth, &holeDiameter, &holeDiaMaxTol, &holeDiaMinTol, &holeDirection, &holePosition, &holeTaperAngle, &holeTipAngle, &holeCBDepth, &holeCBDiameter, &holeCBDiaMaxTol, &holeCBDiaMinTol, &holeCDDepth, &holeCDDiameter1, &holeCDDiameter2, &holeCDDiaMaxTol, &holeCDDiaMinTol, &holeCDTaperAngle, &holeCSDiameter, &holeCSDiaMaxTol, &holeCSDiaMinTol, &holeCSTaperAngle, &holeThreaded, &holeThreadDepth, &holeThreadDiameter, &holeThreadDirection, &holeThreadMaxTol, &holeThreadMinTol, &holeThreadPitch, &holeThreadSize, &holeThreadType, &threadBottomLimitFace, &threadBottomType, &threadDescription, &threadDirection, &threadLimitFace, &threadPolarity, &threadDepth, &threadDiameter, &threadIsMetric, &threadPitch, &threadSupportDiameter, &threadSupportHeight, &pattSimpRep, &patternInstances, &pattInsDeactive, &pattSimpRepInstVisible, &patternAnchorPoint, &patternInstancePositions, &patternFirstDirCount, &patternSecondDirCount, &patternFirstDirPos, &patternSecondDirPos, &patternFirstDirStep, &patternSecondDirStep, &patternOriginalHole, &circularPatternAxisOfRotation, &circularPatternCenterOfRotation, &circularPatternInstRot, &rectangularPatternFirstDir, &rectangularPatternSecondDir};
+  return {&color,
+          &color2,
+          &translucency,
+          &transparency2,
+          &name,
+          &unicodeName,
+          &id,
+          &unicodeId,
+          &alias,
+          &unicodeAlias,
+          &storagePath,
+          &namedString,
+          &namedUnicodeString,
+          &persistentId,
+          &persistentName,
+          &partDefinition,
+          &material,
+          &faceId,
+          &ownTag,
+          &marker,
+          &userPointer,
+          &entityData,
+          &show,
+          &pick,
+          &suppressed,
+          &thickness,
+          &lineType,
+          &mockupSolid,
+          &gsLayer,
+          &gsLineType,
+          &gsPick,
+          &gsShow,
+          &gsThickness,
+          &unboundPlane,
+          &freeCurve,
+          &freeSurface,
+          &unboundedCurve,
+          &unboundedSurface,
+          &convUnit,
+          &groupColor,
+          &layer,
+          &layerName,
+          &layerUnicodeName,
+          &groupType,
+          &manfEntity,
+          &current,
+          &layerFilter,
+          &note,
+          &note2,
+          &materialProperty,
+          &coordinateSystem,
+          &gvpArea,
+          &gvpCentre,
+          &gvpLength,
+          &gvpVolume,
+          &compDef,
+          &compStorageName,
+          &assemblyCutFeature,
+          &assemblyCutTool,
+          &fileLevelDataDummyBody,
+          &sewSheet,
+          &pmiDimension,
+          &dimensionExtremities,
+          &pmiDisplay,
+          &pmiLeaderPoints,
+          &geomTol,
+          &pmiText,
+          &datum,
+          &datumReference,
+          &datumReferenceFrame,
+          &datumTarget,
+          &flagNote,
+          &roughness,
+          &mfgType,
+          &calloutFeatType,
+          &holeBottomLimitExtentType,
+          &holeTopFace,
+          &holeDepth,
+          &holeDiameter,
+          &holeDiaMaxTol,
+          &holeDiaMinTol,
+          &holeDirection,
+          &holePosition,
+          &holeTaperAngle,
+          &holeTipAngle,
+          &holeCBDepth,
+          &holeCBDiameter,
+          &holeCBDiaMaxTol,
+          &holeCBDiaMinTol,
+          &holeCDDepth,
+          &holeCDDiameter1,
+          &holeCDDiameter2,
+          &holeCDDiaMaxTol,
+          &holeCDDiaMinTol,
+          &holeCDTaperAngle,
+          &holeCSDiameter,
+          &holeCSDiaMaxTol,
+          &holeCSDiaMinTol,
+          &holeCSTaperAngle,
+          &holeThreaded,
+          &holeThreadDepth,
+          &holeThreadDiameter,
+          &holeThreadDirection,
+          &holeThreadMaxTol,
+          &holeThreadMinTol,
+          &holeThreadPitch,
+          &holeThreadSize,
+          &holeThreadType,
+          &threadBottomLimitFace,
+          &threadBottomType,
+          &threadDescription,
+          &threadDirection,
+          &threadLimitFace,
+          &threadPolarity,
+          &threadDepth,
+          &threadDiameter,
+          &threadIsMetric,
+          &threadPitch,
+          &threadSupportDiameter,
+          &threadSupportHeight,
+          &pattSimpRep,
+          &patternInstances,
+          &pattInsDeactive,
+          &pattSimpRepInstVisible,
+          &patternAnchorPoint,
+          &patternInstancePositions,
+          &patternFirstDirCount,
+          &patternSecondDirCount,
+          &patternFirstDirPos,
+          &patternSecondDirPos,
+          &patternFirstDirStep,
+          &patternSecondDirStep,
+          &patternOriginalHole,
+          &circularPatternAxisOfRotation,
+          &circularPatternCenterOfRotation,
+          &circularPatternInstRot,
+          &rectangularPatternFirstDir,
+          &rectangularPatternSecondDir};
 }
 
 // Longer than any fixed buffer, and with what a text file has to escape.
@@ -20,7 +157,8 @@ const VORNString awkwardText = VORNString(u"Größe 歯車 😀 \\n \n;  ") + st
 void exercise(const Ps_BaseAttrib& definition, int entity, int field, FieldType type, int seed, bool write) {
   const auto with = [&]<class T>(const T& value) {
     T found{};
-    EXPECT_TRUE(write ? definition.write(entity, field, value) : definition.read(entity, field, found) && found == value)
+    EXPECT_TRUE(write ? definition.write(entity, field, value)
+                      : definition.read(entity, field, found) && found == value)
         << "field " << field;
   };
   void* pointer = &seed;
@@ -29,7 +167,10 @@ void exercise(const Ps_BaseAttrib& definition, int entity, int field, FieldType 
     case FieldType::Real: return with(std::vector{1.0 / (seed + 3), 0.1, 1.0});
     case FieldType::String:
     case FieldType::Unicode: return with(VORNStringFromInteger(seed + field) + awkwardText);
-    case FieldType::Pointer: EXPECT_TRUE(write ? definition.write(entity, field, pointer) : !definition.read(entity, field, pointer)); return;
+    case FieldType::Pointer:
+      EXPECT_TRUE(write ? definition.write(entity, field, pointer)
+                        : !definition.read(entity, field, pointer));
+      return;
     default: return with(std::vector<VORNMILVector>{{0.6, 0, 0.8}, {0, -1, 0}});
   }
 }
@@ -52,7 +193,8 @@ class AttributeTest : public ConnectorTest {
 
 void exerciseAll(int assembly, bool write) {
   const int body = ask(VORNMILAssemblyGetParts, assembly).at(0);
-  const VORNMILTags owners{ask(VORNMILPartGetGroups, body).at(0), ask(VORNMILBodyGetFaces, body).at(0), body, assembly};
+  const VORNMILTags owners{ask(VORNMILPartGetGroups, body).at(0), ask(VORNMILBodyGetFaces, body).at(0), body,
+                           assembly};
   int seed = 0;
   for (const Ps_AttribDefinition* row : everyDefinition()) {
     // The marker is changed on purpose by reading; the two rows without a name, and the second form of the
@@ -63,11 +205,13 @@ void exerciseAll(int assembly, bool write) {
     SCOPED_TRACE(name);
     const Ps_BaseAttrib definition(*row, name);
     const auto owner = std::ranges::find_if(owners.rbegin(), owners.rend(), [&](int entity) {
-      return definition.canBeOn(entity) && (entity != body || row->creation != Ps_AttribDefinition::Creation::Never);
+      return definition.canBeOn(entity) &&
+             (entity != body || row->creation != Ps_AttribDefinition::Creation::Never);
     });
     ASSERT_NE(owner, owners.rend());
     for (int field = 0; field < countOf(row->fields); ++field)
-      if (row != &definitions::name || field == 0) exercise(definition, *owner, field, row->fields.begin()[field].type, seed, write);
+      if (row != &definitions::name || field == 0)
+        exercise(definition, *owner, field, row->fields.begin()[field].type, seed, write);
     ++seed;
   }
 }
@@ -107,12 +251,15 @@ TEST_F(AttributeTest, AWrongTagFieldOrIndexGivesFalse) {
   VORNString text = "kept";
   VORNMILVector start{1, 2, 3}, end;
   for (int entity : {0, -1, 1 << 30, ask(VORNMILBodyGetCoedges, body).front()}) {
-    EXPECT_FALSE(Ps_AttShow::set(entity, 1) || Ps_AttShow::get(entity, number) || Ps_AttName::set(entity, "x"));
-    EXPECT_FALSE(Ps_AttribTransfer::getAttLabel(entity, text) || VORNGenericAttNote2().CopyNotes(body, entity));
+    EXPECT_FALSE(Ps_AttShow::set(entity, 1) || Ps_AttShow::get(entity, number) ||
+                 Ps_AttName::set(entity, "x"));
+    EXPECT_FALSE(Ps_AttribTransfer::getAttLabel(entity, text) ||
+                 VORNGenericAttNote2().CopyNotes(body, entity));
   }
   EXPECT_FALSE(Ps_AttRoughness::setFieldAt(group, 9, "x") || Ps_AttRoughness::setFieldAt(group, -1, "x"));
   VORNParasolidAttribPNAME::Add(body, "only");
-  EXPECT_FALSE(VORNParasolidAttribPNAME::GetAt(body, 1, text) || VORNParasolidAttribPNAME::GetAt(body, -1, text));
+  EXPECT_FALSE(VORNParasolidAttribPNAME::GetAt(body, 1, text) ||
+               VORNParasolidAttribPNAME::GetAt(body, -1, text));
 
   // What a file may hold: empty and short fields, and a known name with other fields.
   Ps_AttPsTag().addTo(body);
@@ -121,7 +268,11 @@ TEST_F(AttributeTest, AWrongTagFieldOrIndexGivesFalse) {
   EXPECT_FALSE(Ps_AttPsTag::get(body, number) || Mfg::GetAttThreadLimitFace(group, number));
   EXPECT_FALSE(Mfg::GetAttDimensionLineExtremities(group, start, end));
   int definition = 0;
-  VORNMILCreateAttribDef({"VORATTRIB_NOTE", VORNMILAttbDefnClassEnm::Several, {Ps_Class::Group}, {FieldType::Real, FieldType::Real, FieldType::Integer}}, definition);
+  VORNMILCreateAttribDef({"VORATTRIB_NOTE",
+                          VORNMILAttbDefnClassEnm::Several,
+                          {Ps_Class::Group},
+                          {FieldType::Real, FieldType::Real, FieldType::Integer}},
+                         definition);
   EXPECT_FALSE(VORNGenericAttNote().Set(group, {"name", VORNPropertyType::Text, "value"}));
 
   EXPECT_EQ(number, 7);

@@ -18,7 +18,9 @@ class Documents : public ConversionTest {
     std::ifstream in(folder / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  void write(const std::string& name, const std::string& bytes) const { std::ofstream(folder / name, std::ios::binary) << bytes; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  }
 
   VORNResult load(const std::string& name, const NamedValues& options = {}) {
     Ps_OptionDoc::initialize();
@@ -45,7 +47,12 @@ TEST_F(Documents, TheOptionsChooseWhatIsInScope) {
                {{{"TranslateHiddenEntities", true}}, 5},
                {{{"TranslateHiddenEntities", true}, {"*.Reader.TranslateHiddenEntities", false}}, 4},
                {{{"TranslateSolidBodies", false}, {"TranslateAssemblies", false}}, 3, "Part"},
-               {{{"TranslateSolidBodies", false}, {"TranslateSheetBodies", false}, {"TranslateFreeCurves", false}, {"TranslateFreePoints", false}}, 0, "Assembly"}};
+               {{{"TranslateSolidBodies", false},
+                 {"TranslateSheetBodies", false},
+                 {"TranslateFreeCurves", false},
+                 {"TranslateFreePoints", false}},
+                0,
+                "Assembly"}};
   for (const auto& c : cases) {
     EXPECT_EQ(load("all.x_t", c.options), VORNResult::Success);
     EXPECT_EQ(reader->DoLoad(), VORNResult::Success);
@@ -81,7 +88,11 @@ TEST_F(Documents, TheExtensionAndThenTheModeDecideTheFormat) {
     int mode;
     std::string written;
     bool text;
-  } cases[] = {{"a.X_T", 2, "a.X_T", true}, {"b.xmp_bin", 0, "b.xmp_bin", false}, {"c", 0, "c.x_t", true}, {"d", 2, "d.x_b", false}, {"e.dat", 7, "e.dat", false}};
+  } cases[] = {{"a.X_T", 2, "a.X_T", true},
+               {"b.xmp_bin", 0, "b.xmp_bin", false},
+               {"c", 0, "c.x_t", true},
+               {"d", 2, "d.x_b", false},
+               {"e.dat", 7, "e.dat", false}};
   for (const auto& c : cases) {
     Ps_DocumentTag writer(false, true);
     writer.GetUserOptions() = optionsOf({{VORNOptionName::SaveMode, c.mode}});
@@ -103,7 +114,8 @@ TEST_F(Documents, AnEmptyOneSavesAPlaceholderUnlessItIsOnlyQualified) {
     EXPECT_EQ(writer.DoSave(), VORNResult::Success);
     EXPECT_EQ(load("empty.x_t"), VORNResult::Success);
     EXPECT_FALSE(reader->HasBRepData());
-    EXPECT_EQ(Ps_BodyTag(reader->GetDummyBodyForFileLevelData()).getBodyType(), point ? Ps_BodyType::Minimum : Ps_BodyType::Empty);
+    EXPECT_EQ(Ps_BodyTag(reader->GetDummyBodyForFileLevelData()).getBodyType(),
+              point ? Ps_BodyType::Minimum : Ps_BodyType::Empty);
   }
   unsetenv("VORNPsUseDummyPointBody");
   Ps_DocumentTag writer(false, true);
@@ -116,7 +128,8 @@ TEST_F(Documents, AnEmptyOneSavesAPlaceholderUnlessItIsOnlyQualified) {
 TEST_F(Documents, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   save({block()}, "in.x_t");
   write("out.x_t", "old");
-  EXPECT_EQ(convert("in.x_t", "out.x_t", {{std::string("*.Writer.") + VORNOptionName::SaveVersion, 100}}), VORNResult::Failure);
+  EXPECT_EQ(convert("in.x_t", "out.x_t", {{std::string("*.Writer.") + VORNOptionName::SaveVersion, 100}}),
+            VORNResult::Failure);
   EXPECT_EQ(events.errors, std::vector<std::string>{"Save to PS version 100 failed."});
   EXPECT_EQ(contents("out.x_t"), "old");
 }
@@ -139,7 +152,9 @@ TEST_F(Documents, WhatIsOfferedFollowsContentAndOptions) {
                {assembly, {}, {Type::Assembly, Type::BRep}},
                {assembly, {{VORNOptionName::QualificationName, "x"}}, {Type::Assembly}},
                {body, {{"AddTopNodeForFreeParts", true}}, {Type::Assembly, Type::BRep, Type::Visualization}},
-               {body, {{"AddTopNodeForFreeParts", true}, {VORNOptionName::TranslatePartAsAssembly, true}}, {Type::BRep, Type::Visualization}}};
+               {body,
+                {{"AddTopNodeForFreeParts", true}, {VORNOptionName::TranslatePartAsAssembly, true}},
+                {Type::BRep, Type::Visualization}}};
   for (const auto& c : cases) {
     VORNConverter converter(optionsOf(c.options));
     SourceWith<VORNGenericBRepExporter> document({c.part});
@@ -235,7 +250,8 @@ TEST_F(Documents, TheHostsPartsAreCopiedInAndHandedOutOnce) {
 }
 
 TEST_F(Documents, AChangeOfUnitScalesEachBodyOnceAndTheirPlaces) {
-  const int free = block(), shared = block(), first = Ps_AssemblyTag::create(), second = Ps_AssemblyTag::create();
+  const int free = block(), shared = block(), first = Ps_AssemblyTag::create(),
+            second = Ps_AssemblyTag::create();
   for (int assembly : {first, first, second}) place(shared, assembly, shifted({1, 0, 0}));
   SourceWith<VORNGenericBRepExporter> document({free, first, second});
   document.applyUnit({"centimeter", 10});

@@ -14,7 +14,9 @@ using BRepExport = ConversionTest;
 
 VORNPoint3D pointOf(Base& exporter, Id vertex) {
   VORNPoint3D point;
-  EXPECT_TRUE(exporter.geometry()->GetCartesianPointData(exporter.ask(&Base::GetVertexPoint, vertex), point).IsSuccess());
+  EXPECT_TRUE(exporter.geometry()
+                  ->GetCartesianPointData(exporter.ask(&Base::GetVertexPoint, vertex), point)
+                  .IsSuccess());
   return point;
 }
 
@@ -34,7 +36,8 @@ TEST_F(BRepExport, EverySolidIsWalkedWholeWithLoopsThatClose) {
             EXPECT_EQ(coedges.empty(), exporter.ask(&Base::GetVertexFromDegenerateLoop, loop).IsValid());
             for (std::size_t i = 0; i < coedges.size(); ++i)
               EXPECT_EQ(VORNDefaultBRepImporter::GetCoedgeEndVertex(&exporter, coedges[i]),
-                        VORNDefaultBRepImporter::GetCoedgeStartVertex(&exporter, coedges[(i + 1) % coedges.size()]));
+                        VORNDefaultBRepImporter::GetCoedgeStartVertex(&exporter,
+                                                                      coedges[(i + 1) % coedges.size()]));
           }
         }
     EXPECT_EQ(faces, countOf(source.GetSolidAt(0).getFaces()));
@@ -47,7 +50,8 @@ TEST_F(BRepExport, AGeneralBodyShowsItsWiresAndPointsAndReportsFacesOutOfReach) 
   exporter.DoPreProcess();
   const VORNIdentifier body = exporter.bodies().at(0);
   EXPECT_EQ(exporter.edgesOfWire(exporter.wiresOfBody(body).at(0)).size(), 1u);
-  EXPECT_EQ(pointOf(exporter, exporter.verticesOfAcorn(exporter.acornsOfBody(body).at(0)).at(0)), VORNPoint3D(0, 3, 0));
+  EXPECT_EQ(pointOf(exporter, exporter.verticesOfAcorn(exporter.acornsOfBody(body).at(0)).at(0)),
+            VORNPoint3D(0, 3, 0));
   for (int again = 0; again < 2; ++again) EXPECT_EQ(exporter.lumpsOfBody(body).size(), 1u);
   EXPECT_EQ(events.losses.size(), 5u);
 }
@@ -101,13 +105,19 @@ TEST_F(BRepExport, GeometryIsKeptUntilItIsReleased) {
   EXPECT_EQ(exporter.ask(&Base::GetFaceSurface, {face, ""}), surface);
   exporter.ReleaseGeometryOfTopology({face, ""}, VORNReleaseKind::Face);
   VORNSurfaceType type{};
-  EXPECT_TRUE(exporter.geometry()->GetSurfaceType(exporter.ask(&Base::GetFaceSurface, {face, ""}), type).IsSuccess());
+  EXPECT_TRUE(
+      exporter.geometry()->GetSurfaceType(exporter.ask(&Base::GetFaceSurface, {face, ""}), type).IsSuccess());
 }
 
 TEST_F(BRepExport, TheUsersOptionsReachTheConnector) {
   Source source;
-  source.GetUserOptions() = optionsOf({{"ConvertAnalyticalSurfacesAndCurvesToSpline", false}, {"ConvertAnalyticalSurfacesToSpline", true},
-                                       {"Flavor", 3}, {"BSplineApproximationMode", false}, {"SplitAnalytics", false}, {"FlattenAssembly", true}, {"ExportScaleFactor", 7.0}});
+  source.GetUserOptions() = optionsOf({{"ConvertAnalyticalSurfacesAndCurvesToSpline", false},
+                                       {"ConvertAnalyticalSurfacesToSpline", true},
+                                       {"Flavor", 3},
+                                       {"BSplineApproximationMode", false},
+                                       {"SplitAnalytics", false},
+                                       {"FlattenAssembly", true},
+                                       {"ExportScaleFactor", 7.0}});
   source.exporter->ProcessUserOptions();
   EXPECT_TRUE(Ps_OptionDoc::TrimSurfBsurf() && Ps_OptionDoc::ConvertToSpline());
   EXPECT_TRUE(Ps_OptionDoc::isOn(VORNOptionName::XNorva_Export_Mode_Assem_true_Flatten));
@@ -126,7 +136,8 @@ TEST_F(BRepExport, ACavityIsUnhookedAsASolidAndAFailureChangesNothing) {
 TEST_F(BRepExport, TolerancesWidenToCoverAGap) {
   const Ps_BodyTag body(blockWithGap(2e-5).body);
   int widened = 0;
-  for (Ps_VertexTag vertex : handlesOf<Ps_VertexTag>(ask(VORNMILBodyGetVertices, body))) widened += vertex.setTolerance();
+  for (Ps_VertexTag vertex : handlesOf<Ps_VertexTag>(ask(VORNMILBodyGetVertices, body)))
+    widened += vertex.setTolerance();
   EXPECT_EQ(widened, 4);
   for (Ps_EdgeTag edge : body.getEdges()) {
     EXPECT_TRUE(edge.setTolerance());

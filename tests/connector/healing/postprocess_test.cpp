@@ -35,7 +35,8 @@ double lengthOf(const VORNMILTags& wires) {
 }
 
 int kinkedWire() {
-  const VORNMILBSplCrvDef corner{.vertices = {0, 0, 0, 0.01, 0, 0, 0.01, 0.01, 0}, .knots = {1, {0, 0.5, 1}, {2, 1, 2}}};
+  const VORNMILBSplCrvDef corner{.vertices = {0, 0, 0, 0.01, 0, 0, 0.01, 0.01, 0},
+                                 .knots = {1, {0, 0.5, 1}, {2, 1, 2}}};
   int wire = 0;
   asserted(VORNMILCreateWireBodyFromCurve(ask(VORNMILCreateBSplineCurve, corner), {0, 1}, wire));
   return wire;
@@ -48,8 +49,10 @@ int strip(double width) {
 }
 
 TEST_F(PostProcess, WiresAreRepairedWithoutLosingAnyOrAnyLength) {
-  for (auto routine : {Utils::postProcessEntitiesBraskBrep, Utils::postProcessEntitiesWolm, Utils::postProcessEntitiesJorv}) {
-    const VORNMILTags wires{bodyWith(Ps_FaultState::BadWire), bodyWith(Ps_FaultState::SelfIntersecting), kinkedWire(), kinkedWire()};
+  for (auto routine : {Utils::postProcessEntitiesBraskBrep, Utils::postProcessEntitiesWolm,
+                       Utils::postProcessEntitiesJorv}) {
+    const VORNMILTags wires{bodyWith(Ps_FaultState::BadWire), bodyWith(Ps_FaultState::SelfIntersecting),
+                            kinkedWire(), kinkedWire()};
     const double length = lengthOf(wires);
     const VORNMILTags repaired = after(routine, wires);
     EXPECT_NEAR(lengthOf(repaired), length, 1e-3 * length);
@@ -85,7 +88,8 @@ TEST_F(PostProcess, BodiesThatAreLeftOutAreReported) {
 
 TEST_F(PostProcess, TheTrimRouteExplodesSolidsAndKeepsWhatHasNoFace) {
   VORNInternalOptionManager::GetOption(VORNOptionName::XNorva_Import_Mode_Solid_Tplgy)->SetValue(false);
-  VORNInternalOptionManager::GetOption(VORNOptionName::XNorva_Import_Mode_Solid_Tplgy_false_Trim)->SetValue(true);
+  VORNInternalOptionManager::GetOption(VORNOptionName::XNorva_Import_Mode_Solid_Tplgy_false_Trim)
+      ->SetValue(true);
   const int wire = kinkedWire(), block = samples::block();
   const VORNMILTags bodies = after(Utils::postProcessEntitiesBirch, {wire, block});
   ASSERT_EQ(bodies.size(), 7u);
@@ -97,7 +101,8 @@ TEST_F(PostProcess, EachSewGroupIsSewnAndItsMarkRemoved) {
   VORNMILTags bodies{samples::openBox()};
   const int loose = bodies.front();
   for (const auto& [group, solid] : {std::pair{3, samples::block()}, {2, samples::cylinder()}})
-    for (int sheet : samples::looseFaces(solid)) VORNParasolidAttribSewSheet::Set(sheet, group), bodies.push_back(sheet);
+    for (int sheet : samples::looseFaces(solid))
+      VORNParasolidAttribSewSheet::Set(sheet, group), bodies.push_back(sheet);
 
   bodies = after(Utils::SewSheetBodies, bodies);
   ASSERT_EQ(bodies.size(), 3u);
@@ -112,7 +117,8 @@ TEST_F(PostProcess, SliverFacesAreSubtractedOnlyWhereThereAreAny) {
   EXPECT_FALSE(subtractSliverFaces(samples::openBox(), output));
   const int sheet = strip(1e-3);
   VORNMILTags made;
-  asserted(VORNMILFaceSplitAtParam(ask(VORNMILBodyGetFaces, sheet)[0], 4e-6, VORNMILParameterSplitDirnEnm::ConstantV, made));
+  asserted(VORNMILFaceSplitAtParam(ask(VORNMILBodyGetFaces, sheet)[0], 4e-6,
+                                   VORNMILParameterSplitDirnEnm::ConstantV, made));
   ASSERT_TRUE(subtractSliverFaces(sheet, output));
   ASSERT_EQ(output.size(), 1u);
   EXPECT_NEAR(samples::areaOf(output[0]), 0.01 * (1e-3 - 4e-6), 1e-11);

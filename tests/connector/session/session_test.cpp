@@ -92,7 +92,8 @@ TEST_F(Rollback, AnUnrecoverableErrorPassesAndLeavesItsMark) {
 class Partitions : public ConnectorTest {
  protected:
   VORNConverter converter;
-  std::unique_ptr<Ps_DocumentTag> reader = std::make_unique<Ps_DocumentTag>(true, false), writer = std::make_unique<Ps_DocumentTag>(false, true);
+  std::unique_ptr<Ps_DocumentTag> reader = std::make_unique<Ps_DocumentTag>(true, false),
+                                  writer = std::make_unique<Ps_DocumentTag>(false, true);
   const int read = block(), written = cone();
 
   Partitions() {
@@ -119,7 +120,8 @@ TEST_F(Partitions, AFailedMoveKeepsTheOriginalsAndLeavesNoCopies) {
   VORNMILDeleteEntity(read);
   EXPECT_EQ(writer->DoPostProcess(), VORNResult::Failure);
   EXPECT_TRUE(isEntity(written) && writer->GetSolidAt(0) == written);
-  EXPECT_TRUE(ask(VORNMILPartitionAskBodies, VORNGenericPartitionMgr::GetInstance().GetOldPartition()).empty());
+  EXPECT_TRUE(
+      ask(VORNMILPartitionAskBodies, VORNGenericPartitionMgr::GetInstance().GetOldPartition()).empty());
 }
 
 TEST_F(Partitions, OnlyACaptiveDocumentTakesItsBodiesAlong) {
@@ -149,7 +151,8 @@ TEST_F(Partitions, TheSizeBoxIsJudgedInMetres) {
   EXPECT_EQ(IsBoxValid(small, {far}, 1), VORNResult::TooLarge);
   EXPECT_EQ(IsBoxValid(small, {}, 1e5), VORNResult::TooLarge);
   EXPECT_EQ(IsBoxValid(small, {}, 1e-8), VORNResult::TooSmall);
-  EXPECT_EQ(IsBoxValid({Ps_BodyTag(pointBody()), small[0]}, {Ps_AssemblyTag::create()}, 0), VORNResult::Success);
+  EXPECT_EQ(IsBoxValid({Ps_BodyTag(pointBody()), small[0]}, {Ps_AssemblyTag::create()}, 0),
+            VORNResult::Success);
 
   writer->AddEntity(far);
   VORNMProcSystemBase::SetSlaveProcess(true);

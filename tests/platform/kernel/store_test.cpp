@@ -27,7 +27,8 @@ Snapshot snapshot() {
     for (const Tags& list : lists)
       for (Tag other : list) {
         const auto holdsTag = [tag = tag](const Tags& back) { return std::ranges::count(back, tag) > 0; };
-        EXPECT_TRUE(all.contains(other) && std::ranges::any_of(all.at(other), holdsTag)) << tag << " to " << other;
+        EXPECT_TRUE(all.contains(other) && std::ranges::any_of(all.at(other), holdsTag))
+            << tag << " to " << other;
       }
   return all;
 }
@@ -41,8 +42,11 @@ Out ask(Call call, In... in) {
 }
 
 Tag define(const char* name, VORNMILAttbDefnClassEnm kind = VORNMILAttbDefnClassEnm::Plain) {
-  return ask(VORNMILCreateAttribDef, VORNMILAttribDefnDef{name, kind, {Class::Body, Class::Face, Class::Instance, Class::Surface},
-                                                          {FieldType::Integer, FieldType::Unicode}});
+  return ask(VORNMILCreateAttribDef,
+             VORNMILAttribDefnDef{name,
+                                  kind,
+                                  {Class::Body, Class::Face, Class::Instance, Class::Surface},
+                                  {FieldType::Integer, FieldType::Unicode}});
 }
 
 Tag place(Tag part, Tag assembly, Vec3 shift = {}) {
@@ -147,7 +151,9 @@ TEST_F(StoreTest, ACopyIsWholeAndApartAndDeletingLeavesNothing) {
 }
 
 TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
-  const auto offsetOf = [](Tag base) { return addLooseGeometry(std::make_shared<OffsetSurface>(surfaceAt(base), 1), {base}); };
+  const auto offsetOf = [](Tag base) {
+    return addLooseGeometry(std::make_shared<OffsetSurface>(surfaceAt(base), 1), {base});
+  };
   const Tag face = facesOf(samples::block()).front(), plane = get<Face>(face).surface;
   EXPECT_TRUE(ok(VORNMILDeleteEntity(plane)));
   EXPECT_TRUE(findEntity(plane)) << "attached geometry stays";
@@ -182,16 +188,20 @@ TEST_F(StoreTest, IdentifiersStayDistinctWhenTopologyMovesBetweenBodies) {
 }
 
 TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
-  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly), top = ask(VORNMILCreateEmptyAssembly);
+  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly),
+            top = ask(VORNMILCreateEmptyAssembly);
   place(body, inner, {1, 0, 0});
   const Morph quarterTurn{{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 5}, {0, 0, 0, 1}}}};
-  const Tag turned = ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, ask(VORNMILCreateTransform, quarterTurn), top});
+  const Tag turned =
+      ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, ask(VORNMILCreateTransform, quarterTurn), top});
   ask(VORNMILCreateEmptyAttrib, turned, define("hidden"));
   place(body, top, {0, 0, 2});
 
   const Tags flat = get<Assembly>(ask(VORNMILFlattenAssembly, top)).instances;
   ASSERT_EQ(flat.size(), 2u);
-  const auto origin = [](Tag instance) { return get<Transform>(get<Instance>(instance).transform).morph.mapPoint({}); };
+  const auto origin = [](Tag instance) {
+    return get<Transform>(get<Instance>(instance).transform).morph.mapPoint({});
+  };
   EXPECT_EQ(origin(flat[0]), (Vec3{0, 1, 5}));
   EXPECT_EQ(origin(flat[1]), (Vec3{0, 0, 2}));
   EXPECT_EQ(entity(flat[0]).attributes.size(), 1u);
@@ -202,12 +212,14 @@ TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
 }
 
 TEST_F(StoreTest, RefusedCallsChangeNothing) {
-  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly), top = ask(VORNMILCreateEmptyAssembly);
+  const Tag body = samples::block(), inner = ask(VORNMILCreateEmptyAssembly),
+            top = ask(VORNMILCreateEmptyAssembly);
   const Tag leaf = place(body, inner), edge = edgesOf(body).front(), definition = define("a");
   place(inner, top);
   Morph scaling;
   scaling.matrix[3][3] = 0.5;
-  const Tag scale = ask(VORNMILCreateTransform, scaling), attribute = ask(VORNMILCreateEmptyAttrib, body, definition);
+  const Tag scale = ask(VORNMILCreateTransform, scaling),
+            attribute = ask(VORNMILCreateEmptyAttrib, body, definition);
   const Tag colour = ask(VORNMILCreateEmptyAttrib, body, findDefinition(colourName));
   const Snapshot before = snapshot();
 
@@ -239,7 +251,9 @@ TEST_F(StoreTest, AttributesOfANamesakeDefinitionAreFoundAndAnnounced) {
   const Tag attribute = addAttribute(body, adoptDefinition(fromFile)).tag;
   EXPECT_EQ(ask(VORNMILEntityGetFirstAttrib, body, known), attribute);
 
-  VORNMILAttribDefRegisterCallbacks(known, {.receive = [](int, const Tags& received) { VORNMILAttribSetDoubles(received.at(0), 0, {2.5}); }});
+  VORNMILAttribDefRegisterCallbacks(known, {.receive = [](int, const Tags& received) {
+                                      VORNMILAttribSetDoubles(received.at(0), 0, {2.5});
+                                    }});
   call([&] { announceReceived({attribute}); });
   EXPECT_EQ(ask<double>(VORNMILAttribGetIthDouble, attribute, 0, 0), 2.5);
 }
@@ -272,7 +286,8 @@ TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
   VORNMILTerminateSession(true);
   EXPECT_FALSE(findEntity(assembly));
   std::ifstream journal(folder / "journal");
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(journal), {}).find("call failed: 64"), std::string::npos);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(journal), {}).find("call failed: 64"),
+            std::string::npos);
 }
 
 }  // namespace

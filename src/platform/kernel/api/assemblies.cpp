@@ -24,7 +24,8 @@ void requireNoCycle(Tag assembly, Tag placed) {
   for (std::size_t i = 0; i < above.size(); ++i) {
     require(above[i] != placed);
     for (Tag instance : get<Assembly>(above[i]).placedBy)
-      if (const Tag holder = get<Instance>(instance).assembly; seen.insert(holder).second) above.push_back(holder);
+      if (const Tag holder = get<Instance>(instance).assembly; seen.insert(holder).second)
+        above.push_back(holder);
   }
 }
 
@@ -53,7 +54,8 @@ class Flattener {
       for (Tag below : assembly->instances) expand(below, morph, placed);
     } else {
       placed.push_back(makeInstance(flat_, instance.part, morph ? makeTransform(*morph) : 0));
-      for (auto above = path_.rbegin(); above != path_.rend(); ++above) inheritMissingAttributes(*above, placed.back());
+      for (auto above = path_.rbegin(); above != path_.rend(); ++above)
+        inheritMissingAttributes(*above, placed.back());
     }
     path_.pop_back();
   }

@@ -24,7 +24,9 @@ bool allowsSeveral(const Definition& definition) {
          definition.name == "ATTRIB_XNORVA_MARKER";
 }
 
-const Definition& definitionOf(Tag attribute) { return get<Definition>(get<Attribute>(attribute).definition); }
+const Definition& definitionOf(Tag attribute) {
+  return get<Definition>(get<Attribute>(attribute).definition);
+}
 
 template <class Values>
 const Values& valuesOf(Tag attribute, int field) {
@@ -103,7 +105,8 @@ Result VORNMILGetAttribDefByName(std::string_view name, int& definition) {
 Result VORNMILAttribDefGetData(int definition, VORNMILAttribDef2ndDef& record) {
   return call([&] {
     const auto& d = get<Definition>(definition);
-    record = {{d.name, static_cast<VORNMILAttbDefnClassEnm>(d.attributeClass), d.owners, d.fields}, d.fieldNames};
+    record = {{d.name, static_cast<VORNMILAttbDefnClassEnm>(d.attributeClass), d.owners, d.fields},
+              d.fieldNames};
   });
 }
 
@@ -167,32 +170,62 @@ Result VORNMILAttribGetAttribDef(int attribute, int& definition) {
   return call([&] { definition = get<Attribute>(attribute).definition; });
 }
 
-Result VORNMILAttribGetIntegers(int attribute, int field, std::vector<int>& values) { return readAll(attribute, field, values); }
+Result VORNMILAttribGetIntegers(int attribute, int field, std::vector<int>& values) {
+  return readAll(attribute, field, values);
+}
 
-Result VORNMILAttribGetDoubles(int attribute, int field, std::vector<double>& values) { return readAll(attribute, field, values); }
+Result VORNMILAttribGetDoubles(int attribute, int field, std::vector<double>& values) {
+  return readAll(attribute, field, values);
+}
 
-Result VORNMILAttribGetVectors(int attribute, int field, std::vector<Vec3>& values) { return readAll(attribute, field, values); }
+Result VORNMILAttribGetVectors(int attribute, int field, std::vector<Vec3>& values) {
+  return readAll(attribute, field, values);
+}
 
-Result VORNMILAttribGetPointers(int attribute, int field, std::vector<void*>& values) { return readAll(attribute, field, values); }
+Result VORNMILAttribGetPointers(int attribute, int field, std::vector<void*>& values) {
+  return readAll(attribute, field, values);
+}
 
-Result VORNMILAttribGetString(int attribute, int field, std::string& text) { return readAll(attribute, field, text); }
+Result VORNMILAttribGetString(int attribute, int field, std::string& text) {
+  return readAll(attribute, field, text);
+}
 
-Result VORNMILAttribGetUniCodeString(int attribute, int field, std::u16string& text) { return readAll(attribute, field, text); }
+Result VORNMILAttribGetUniCodeString(int attribute, int field, std::u16string& text) {
+  return readAll(attribute, field, text);
+}
 
-Result VORNMILAttribGetIthInteger(int attribute, int field, int index, int& value) { return readOne(attribute, field, index, value); }
+Result VORNMILAttribGetIthInteger(int attribute, int field, int index, int& value) {
+  return readOne(attribute, field, index, value);
+}
 
-Result VORNMILAttribGetIthDouble(int attribute, int field, int index, double& value) { return readOne(attribute, field, index, value); }
+Result VORNMILAttribGetIthDouble(int attribute, int field, int index, double& value) {
+  return readOne(attribute, field, index, value);
+}
 
-Result VORNMILAttribGetIthVector(int attribute, int field, int index, Vec3& value) { return readOne(attribute, field, index, value); }
+Result VORNMILAttribGetIthVector(int attribute, int field, int index, Vec3& value) {
+  return readOne(attribute, field, index, value);
+}
 
-Result VORNMILAttribSetIntegers(int attribute, int field, const std::vector<int>& values) { return writeAll(attribute, field, values); }
+Result VORNMILAttribSetIntegers(int attribute, int field, const std::vector<int>& values) {
+  return writeAll(attribute, field, values);
+}
 
-Result VORNMILAttribSetDoubles(int attribute, int field, const std::vector<double>& values) { return writeAll(attribute, field, values); }
+Result VORNMILAttribSetDoubles(int attribute, int field, const std::vector<double>& values) {
+  return writeAll(attribute, field, values);
+}
 
-Result VORNMILAttribSetVector(int attribute, int field, const std::vector<Vec3>& values) { return writeAll(attribute, field, values); }
+Result VORNMILAttribSetVector(int attribute, int field, const std::vector<Vec3>& values) {
+  return writeAll(attribute, field, values);
+}
 
-Result VORNMILAttribSetPointers(int attribute, int field, const std::vector<void*>& values) { return writeAll(attribute, field, values); }
+Result VORNMILAttribSetPointers(int attribute, int field, const std::vector<void*>& values) {
+  return writeAll(attribute, field, values);
+}
 
-Result VORNMILAttribSetString(int attribute, int field, const std::string& text) { return writeAll(attribute, field, text); }
+Result VORNMILAttribSetString(int attribute, int field, const std::string& text) {
+  return writeAll(attribute, field, text);
+}
 
-Result VORNMILAttribSetUniCodeString(int attribute, int field, const std::u16string& text) { return writeAll(attribute, field, text); }
+Result VORNMILAttribSetUniCodeString(int attribute, int field, const std::u16string& text) {
+  return writeAll(attribute, field, text);
+}

@@ -27,7 +27,8 @@ bool isDeletable(Tag tag) {
     case Kind::Point: return !is<Vertex>(get<Point>(tag).owner);
     case Kind::Geometry: {
       const auto& geometry = get<GeometryRecord>(tag);
-      if (std::ranges::any_of(geometry.owners, [](Tag owner) { return partOf(owner) != owner; })) return false;
+      if (std::ranges::any_of(geometry.owners, [](Tag owner) { return partOf(owner) != owner; }))
+        return false;
       require(std::ranges::none_of(geometry.dependents, partOf), Result::InUse);
       return true;
     }
@@ -37,7 +38,8 @@ bool isDeletable(Tag tag) {
 
 // Keeps geometry alive for the caller when its one owner lets go of it.
 void hold(Tag geometry) {
-  if (geometry && get<GeometryRecord>(geometry).owners.size() == 1) edit<GeometryRecord>(geometry).wanted = true;
+  if (geometry && get<GeometryRecord>(geometry).owners.size() == 1)
+    edit<GeometryRecord>(geometry).wanted = true;
 }
 
 void detachGeometry(Tag topology) {
@@ -138,7 +140,8 @@ Result VORNMILGetCurveCoedge(int curve, int& coedge) {
 
 Result VORNMILCreatePoint(const Vec3& position, int& point) {
   return call([&] {
-    for (int i = 0; i < 3; ++i) require(std::abs(position[i]) <= VORNMILLimits::sizeBox, Result::OutsideSizeBox);
+    for (int i = 0; i < 3; ++i)
+      require(std::abs(position[i]) <= VORNMILLimits::sizeBox, Result::OutsideSizeBox);
     auto& made = create<Point>();
     made.position = position;
     point = made.tag;

@@ -32,7 +32,9 @@ bool surfacesTouchAlong(Tag edge) {
   const Tags faces = facesOf(edge);
   if (faces.size() < 2) return false;
   const Path path = edgePath(edge);
-  const auto normalAt = [](Tag face, const Vec3& p) { return surfaceOf(face)->normal(surfaceOf(face)->invert(p)); };
+  const auto normalAt = [](Tag face, const Vec3& p) {
+    return surfaceOf(face)->normal(surfaceOf(face)->invert(p));
+  };
   return std::ranges::any_of(std::array{0.0, 0.25, 0.5, 0.75, 1.0}, [&](double fraction) {
     const Vec3 point = path.at(fraction);
     return length(cross(normalAt(faces[0], point), normalAt(faces[1], point))) < nearlyTangent;
@@ -62,7 +64,8 @@ VORNMILResult VORNMILEdgeSetTolerance(int edge, double tolerance) {
 VORNMILResult VORNMILVertexSetTolerance(int vertex, double tolerance) {
   return call([&] {
     requireTolerance(tolerance);
-    withoutSwallowing({vertex}, [&] { edit<Vertex>(vertex).tolerance = tolerance > resolution ? tolerance : 0; });
+    withoutSwallowing({vertex},
+                      [&] { edit<Vertex>(vertex).tolerance = tolerance > resolution ? tolerance : 0; });
   });
 }
 

@@ -106,9 +106,15 @@ bool VORNMILSessionIsContinuityCheckEnabled() { return checkSwitches().continuit
 bool VORNMILSessionIsSelf_X_CheckEnabled() { return checkSwitches().selfIntersection; }
 bool VORNMILSessionIsGeneralTplgyEnabled() { return checkSwitches().generalTopology; }
 
-Result VORNMILSessionSetContinuityCheckFlag(bool enabled) { return setSwitch(checkSwitches().continuity, enabled); }
-Result VORNMILSessionSetSelf_X_CheckFlag(bool enabled) { return setSwitch(checkSwitches().selfIntersection, enabled); }
-Result VORNMILSessionSetGeneralTplgyFlag(bool enabled) { return setSwitch(checkSwitches().generalTopology, enabled); }
+Result VORNMILSessionSetContinuityCheckFlag(bool enabled) {
+  return setSwitch(checkSwitches().continuity, enabled);
+}
+Result VORNMILSessionSetSelf_X_CheckFlag(bool enabled) {
+  return setSwitch(checkSwitches().selfIntersection, enabled);
+}
+Result VORNMILSessionSetGeneralTplgyFlag(bool enabled) {
+  return setSwitch(checkSwitches().generalTopology, enabled);
+}
 
 Result VORNMILMemoryAllocate(std::size_t bytes, void*& memory) {
   void* made = std::calloc(std::max<std::size_t>(bytes, 1), 1);

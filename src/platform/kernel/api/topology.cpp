@@ -23,7 +23,9 @@ Result query(Tag tag, Out& out, Ask ask) {
 Tag firstOf(const Tags& tags) { return tags.empty() ? 0 : tags.front(); }
 
 template <class T>
-double statedTolerance(const T& record) { return record.tolerance > 0 ? record.tolerance : VORNMILLimits::exactTolerance; }
+double statedTolerance(const T& record) {
+  return record.tolerance > 0 ? record.tolerance : VORNMILLimits::exactTolerance;
+}
 
 Tag partnerOf(const Fin& fin, int step) {
   const Tags& fins = get<Edge>(fin.edge).fins;
@@ -39,7 +41,9 @@ VORNMILShellTypeEnm shellType(const Shell& shell) {
 VORNMILEdgeTypeDef edgeType(const Edge& edge) {
   using enum VORNMILEdgeEndsEnm;
   constexpr auto mostUses = static_cast<std::size_t>(VORNMILEdgeUseEnm::NonManifold);
-  return {!edge.start ? Ring : edge.start == edge.end ? Closed : Open,
+  return {!edge.start              ? Ring
+          : edge.start == edge.end ? Closed
+                                   : Open,
           static_cast<VORNMILEdgeUseEnm>(std::min(edge.fins.size(), mostUses))};
 }
 
@@ -72,7 +76,9 @@ Result VORNMILBodyGetEdges(int body, Tags& edges) { return query<Body>(body, edg
 
 Result VORNMILBodyGetVertices(int body, Tags& vertices) { return query<Body>(body, vertices, verticesOf); }
 
-Result VORNMILBodyGetFirstEdge(int body, int& edge) { return query<Body>(body, edge, [](Tag tag) { return firstOf(edgesOf(tag)); }); }
+Result VORNMILBodyGetFirstEdge(int body, int& edge) {
+  return query<Body>(body, edge, [](Tag tag) { return firstOf(edgesOf(tag)); });
+}
 
 Result VORNMILRegionGetBody(int region, int& body) { return query<Region>(region, body, &Region::body); }
 
@@ -84,11 +90,15 @@ Result VORNMILShellGetBody(int shell, int& body) { return query<Shell>(shell, bo
 
 Result VORNMILShellGetRegion(int shell, int& region) { return query<Shell>(shell, region, &Shell::region); }
 
-Result VORNMILShellGetType(int shell, VORNMILShellTypeEnm& type) { return query<Shell>(shell, type, shellType); }
+Result VORNMILShellGetType(int shell, VORNMILShellTypeEnm& type) {
+  return query<Shell>(shell, type, shellType);
+}
 
 Result VORNMILShellGetVertex(int shell, int& vertex) { return query<Shell>(shell, vertex, &Shell::vertex); }
 
-Result VORNMILShellGetWireEdges(int shell, Tags& edges) { return query<Shell>(shell, edges, [](const Shell& s) { return inCreationOrder(s.wireEdges); }); }
+Result VORNMILShellGetWireEdges(int shell, Tags& edges) {
+  return query<Shell>(shell, edges, [](const Shell& s) { return inCreationOrder(s.wireEdges); });
+}
 
 Result VORNMILGetFacesFromShell(int shell, Tags& faces, std::vector<bool>& sides) {
   return call([&] {
@@ -102,7 +112,9 @@ Result VORNMILGetFacesFromShell(int shell, Tags& faces, std::vector<bool>& sides
 
 Result VORNMILFaceGetBody(int face, int& body) { return query<Face>(face, body, bodyOf); }
 
-Result VORNMILFaceGetShells(int face, std::array<int, 2>& shells) { return query<Face>(face, shells, [](const Face& f) { return std::array{f.backShell, f.frontShell}; }); }
+Result VORNMILFaceGetShells(int face, std::array<int, 2>& shells) {
+  return query<Face>(face, shells, [](const Face& f) { return std::array{f.backShell, f.frontShell}; });
+}
 
 Result VORNMILFaceGetLoops(int face, Tags& loops) { return query<Face>(face, loops, &Face::loops); }
 
@@ -124,7 +136,9 @@ Result VORNMILLoopGetCoedges(int loop, Tags& coedges) { return query<Loop>(loop,
 
 Result VORNMILLoopGetVertices(int loop, Tags& vertices) { return query<Loop>(loop, vertices, verticesOf); }
 
-Result VORNMILLoopIsIsolated(int loop, bool& isolated) { return query<Loop>(loop, isolated, [](const Loop& l) { return l.fins.empty(); }); }
+Result VORNMILLoopIsIsolated(int loop, bool& isolated) {
+  return query<Loop>(loop, isolated, [](const Loop& l) { return l.fins.empty(); });
+}
 
 Result VORNMILCoedgeGetBody(int coedge, int& body) { return query<Fin>(coedge, body, bodyOf); }
 
@@ -136,17 +150,25 @@ Result VORNMILCoedgeGetEdge(int coedge, int& edge) { return query<Fin>(coedge, e
 
 Result VORNMILCoedgeGetNext(int coedge, int& next) { return query<Fin>(coedge, next, nextFin); }
 
-Result VORNMILCoedgeGetPrevious(int coedge, int& previous) { return query<Fin>(coedge, previous, previousFin); }
+Result VORNMILCoedgeGetPrevious(int coedge, int& previous) {
+  return query<Fin>(coedge, previous, previousFin);
+}
 
-Result VORNMILCoedgeGetOutPartner(int coedge, int& partner) { return query<Fin>(coedge, partner, [](const Fin& f) { return partnerOf(f, 1); }); }
+Result VORNMILCoedgeGetOutPartner(int coedge, int& partner) {
+  return query<Fin>(coedge, partner, [](const Fin& f) { return partnerOf(f, 1); });
+}
 
-Result VORNMILCoedgeGetInPartner(int coedge, int& partner) { return query<Fin>(coedge, partner, [](const Fin& f) { return partnerOf(f, -1); }); }
+Result VORNMILCoedgeGetInPartner(int coedge, int& partner) {
+  return query<Fin>(coedge, partner, [](const Fin& f) { return partnerOf(f, -1); });
+}
 
 Result VORNMILCoedgeIsForward(int coedge, bool& forward) { return query<Fin>(coedge, forward, &Fin::sense); }
 
 Result VORNMILCoedgeGetCurve(int coedge, int& curve) { return query<Fin>(coedge, curve, &Fin::curve); }
 
-Result VORNMILCoedgeGetType(int coedge, VORNMILCoedgeTypeEnm& type) { return query<Fin>(coedge, type, coedgeType); }
+Result VORNMILCoedgeGetType(int coedge, VORNMILCoedgeTypeEnm& type) {
+  return query<Fin>(coedge, type, coedgeType);
+}
 
 Result VORNMILEdgeGetBody(int edge, int& body) { return query<Edge>(edge, body, bodyOf); }
 
@@ -154,15 +176,21 @@ Result VORNMILEdgeGetFaces(int edge, Tags& faces) { return query<Edge>(edge, fac
 
 Result VORNMILEdgeGetCoedges(int edge, Tags& coedges) { return query<Edge>(edge, coedges, &Edge::fins); }
 
-Result VORNMILEdgeGetFirstCoedge(int edge, int& coedge) { return query<Edge>(edge, coedge, [](const Edge& e) { return firstOf(e.fins); }); }
+Result VORNMILEdgeGetFirstCoedge(int edge, int& coedge) {
+  return query<Edge>(edge, coedge, [](const Edge& e) { return firstOf(e.fins); });
+}
 
-Result VORNMILEdgeGetVertices(int edge, std::array<int, 2>& vertices) { return query<Edge>(edge, vertices, [](const Edge& e) { return std::array{e.start, e.end}; }); }
+Result VORNMILEdgeGetVertices(int edge, std::array<int, 2>& vertices) {
+  return query<Edge>(edge, vertices, [](const Edge& e) { return std::array{e.start, e.end}; });
+}
 
 Result VORNMILEdgeGetNextInBody(int edge, int& next) { return query<Edge>(edge, next, nextInBody); }
 
 Result VORNMILGetEdgeType(int edge, VORNMILEdgeTypeDef& type) { return query<Edge>(edge, type, edgeType); }
 
-Result VORNMILEdgeGetTolerance(int edge, double& tolerance) { return query<Edge>(edge, tolerance, statedTolerance<Edge>); }
+Result VORNMILEdgeGetTolerance(int edge, double& tolerance) {
+  return query<Edge>(edge, tolerance, statedTolerance<Edge>);
+}
 
 Result VORNMILEdgeGetCurve(int edge, int& curve) { return query<Edge>(edge, curve, &Edge::curve); }
 
@@ -180,7 +208,9 @@ Result VORNMILVertexGetFaces(int vertex, Tags& faces) { return query<Vertex>(ver
 
 Result VORNMILVertexGetPoint(int vertex, int& point) { return query<Vertex>(vertex, point, &Vertex::point); }
 
-Result VORNMILVertexGetTolerance(int vertex, double& tolerance) { return query<Vertex>(vertex, tolerance, statedTolerance<Vertex>); }
+Result VORNMILVertexGetTolerance(int vertex, double& tolerance) {
+  return query<Vertex>(vertex, tolerance, statedTolerance<Vertex>);
+}
 
 Result VORNMILVertexGetOrientedEdges(int vertex, Tags& edges, std::vector<bool>& leaving) {
   return call([&] {

@@ -29,26 +29,28 @@ void takeOverAttributes(Tag kept, Tag gone) {
 }
 
 void settleVertex(Tag vertex) {
-const double tolerance = leastVertexTolerance(vertex);
-edit<Vertex>(vertex).tolerance = tolerance;
+  const double tolerance = leastVertexTolerance(vertex);
+  edit<Vertex>(vertex).tolerance = tolerance;
 }
 
 // An edge that is shorter than the gaps at its ends becomes one vertex, unless that would cost a face.
 bool collapseSwallowed(Tag edge) {
-const Tag kept = get<Edge>(edge).start, gone = get<Edge>(edge).end;
-if (std::ranges::any_of(loopsOf(edge), [](Tag loop) { return get<Loop>(loop).fins.size() <= 2; })) return false;
-const double reach = distance(positionOf(kept), positionOf(gone)) / 2 + std::max(toleranceOf(kept), toleranceOf(gone));
-setPosition(kept, (positionOf(kept) + positionOf(gone)) / 2);
-edit<Vertex>(kept).tolerance = reach;
-collapseEdge(edge, gone);
-settleVertex(kept);
-return true;
+  const Tag kept = get<Edge>(edge).start, gone = get<Edge>(edge).end;
+  if (std::ranges::any_of(loopsOf(edge), [](Tag loop) { return get<Loop>(loop).fins.size() <= 2; }))
+    return false;
+  const double reach =
+      distance(positionOf(kept), positionOf(gone)) / 2 + std::max(toleranceOf(kept), toleranceOf(gone));
+  setPosition(kept, (positionOf(kept) + positionOf(gone)) / 2);
+  edit<Vertex>(kept).tolerance = reach;
+  collapseEdge(edge, gone);
+  settleVertex(kept);
+  return true;
 }
 
 void giveOwnCurve(const Rim& rim, double gap) {
-if (!get<Edge>(rim.edge).curve) return;
-projectFin(rim.fin, rim.path, std::max(gap / 4, resolution));
-makeTolerant(rim.edge, gap);
+  if (!get<Edge>(rim.edge).curve) return;
+  projectFin(rim.fin, rim.path, std::max(gap / 4, resolution));
+  makeTolerant(rim.edge, gap);
 }
 
 class EdgeJoiner {
@@ -155,7 +157,7 @@ class EdgeJoiner {
     for (Tag edge : Tags(get<Vertex>(gone).edges)) {
       if (get<Edge>(edge).start != kept && get<Edge>(edge).end != kept) continue;
       // Once its vertices have moved, a short arc could be taken for the rest of its circle.
- const double length = rims_.contains(edge) ? rims_.at(edge).length() : edgeLength(edge);
+      const double length = rims_.contains(edge) ? rims_.at(edge).length() : edgeLength(edge);
       if (length > std::max(4 * apart, 2 * tolerance)) continue;
       if (!isFree(edge) || edge == match.first || edge == match.second || length > 2 * tolerance ||
           get<Loop>(get<Fin>(get<Edge>(edge).fins[0]).loop).fins.size() <= 2)
@@ -209,12 +211,13 @@ class EdgeJoiner {
         makeTolerant(edge, gap);
       }
       edit<Edge>(edge).tolerance = resolution;  // a gap that about fits a tolerance is not measured closely
- const double tolerance = leastEdgeTolerance(edge);
+      const double tolerance = leastEdgeTolerance(edge);
       edit<Edge>(edge).tolerance = tolerance;
     }
     std::ranges::for_each(vertices, settleVertex);
-for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()})) attempt([&] { return collapseSwallowed(edge); });
-}
+    for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()}))
+      attempt([&] { return collapseSwallowed(edge); });
+  }
 
   static constexpr double coincident = 1e-6;  // edges this near that stay apart are reported
 
@@ -289,7 +292,7 @@ class Gatherer {
       if (std::ranges::all_of(group, [&](int input) { return countFreeEdges(input) == 0; }))
         appendTags(closed, contentOfGroup(group).faces);
     attempt([&] { return turnCavities(closed), true; });
-arrangeShells(scratch, {closed}, Filling::Solid);
+    arrangeShells(scratch, {closed}, Filling::Solid);
     for (const Tags& lump : lumpsOf(scratch)) {
       Mass mass;
       const bool measured = attempt([&] { return mass = massOf(lump), true; });

@@ -142,7 +142,8 @@ Node PartWriter::edgeCurve(const Edge& edge) {
   const TrimmedCurve* trimmed = record.shape->as<TrimmedCurve>();
   if (!trimmed && needsTrimming(edge)) {
     const Path path = edgePath(edge.tag);
-    return writeTrimmed(nullptr, curveNode(edge.curve, path.forward), path, endsOf(*path.curve, path.interval));
+    return writeTrimmed(nullptr, curveNode(edge.curve, path.forward), path,
+                        endsOf(*path.curve, path.interval));
   }
   return curveNode(trimmed && !endsAtVertices(*trimmed, edge, edge.sense) ? record.bases[0] : edge.curve,
                    edge.sense);

@@ -146,7 +146,8 @@ std::optional<Path> intersectAlong(const SurfacePtr& first, const SurfacePtr& se
   Chart chart;
   for (const Station& station : trace->stations) chart.points.push_back(station.point);
   if (const CurvePtr conic = conicThrough(chart.points, onSurface))
-    if (conic->parameter().closed() || (!trace->closed && isRuling(*conic, *first, chart) && isRuling(*conic, *second, chart)))
+    if (conic->parameter().closed() ||
+        (!trace->closed && isRuling(*conic, *first, chart) && isRuling(*conic, *second, chart)))
       return pathOnConic(conic, chart.points, trace->closed);
 
   for (std::size_t i = 1; i < chart.points.size(); ++i)

@@ -14,8 +14,7 @@ namespace {
 Path pinnedToPoles(const Path& path, const Surface& surface, double accuracy) {
   const auto layout = SurfaceLayout::of(surface);
   if (layout->poles.empty()) return path;
-  const double reach =
-      std::min(std::max(likelyGap, 10 * accuracy), distance(path.at(0), path.at(0.5)) / 4);
+  const double reach = std::min(std::max(likelyGap, 10 * accuracy), distance(path.at(0), path.at(0.5)) / 4);
   const auto wayToPole = [&](double t) {
     const Vec3 end = path.curve->at(t);
     const SurfaceLayout::Pole* pole = layout->poleAt(end, {}, reach);

@@ -144,7 +144,8 @@ Tag imprintVertex(Tag face, const Vec3& position) {
   }
   for (Tag edge : edgesOf(face)) {
     const Path path = edgePath(edge);
-    if (distance(path.curve->at(path.curve->invertWithin(position, path.interval)), position) <= toleranceOf(edge))
+    if (distance(path.curve->at(path.curve->invertWithin(position, path.interval)), position) <=
+        toleranceOf(edge))
       return splitEdge(edge, position).vertex;
   }
   const auto isMissing = [&](const Fault& fault) {

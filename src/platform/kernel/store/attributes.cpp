@@ -130,8 +130,7 @@ void inheritAfterSplit(Tag original, Tag made) {
   for (const auto& [definition, callbacks] : callbacksByDefinition) {
     if (!callbacks.functions.split || !callbacks.on.split) continue;
     const Tags attributes = answeringTo(entity(original).attributes, definition);
-    if (!attributes.empty())
-      callbacks.functions.split(original, attributes, made);
+    if (!attributes.empty()) callbacks.functions.split(original, attributes, made);
   }
 }
 

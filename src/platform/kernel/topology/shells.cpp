@@ -211,19 +211,20 @@ void nest(std::vector<Piece>& pieces, Filling filling) {
 }
 
 std::vector<int> holdersFirst(const std::vector<Piece>& pieces) {
-std::vector<int> order(pieces.size()), depth(order.size());
-std::iota(order.begin(), order.end(), 0);
-for (int i : order) for (int up = pieces[i].holder; up >= 0; up = pieces[up].holder) ++depth[i];
-std::ranges::stable_sort(order, {}, [&](int i) { return depth[i]; });
-return order;
+  std::vector<int> order(pieces.size()), depth(order.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (int i : order)
+    for (int up = pieces[i].holder; up >= 0; up = pieces[up].holder) ++depth[i];
+  std::ranges::stable_sort(order, {}, [&](int i) { return depth[i]; });
+  return order;
 }
 
 // One point has told where a piece lies; more of them tell that it does not reach out of there.
 bool liesWhollyIn(const Tags& faces, const Tags& holder) {
-constexpr std::size_t probes = 12;
-for (std::size_t i = 0; i < faces.size(); i += 1 + faces.size() / probes)
-  if (!encloses(holder, pointOnFace(faces[i]))) return false;
-return true;
+  constexpr std::size_t probes = 12;
+  for (std::size_t i = 0; i < faces.size(); i += 1 + faces.size() / probes)
+    if (!encloses(holder, pointOnFace(faces[i]))) return false;
+  return true;
 }
 
 // Material always lies behind the faces. So a closed set is a cavity when it is turned the other way from
@@ -412,19 +413,20 @@ std::vector<Tags> connectedSets(const Tags& faces) {
 }
 
 void turnCavities(const Tags& faces) {
-Layout layout;
-addFacePieces(layout, faces);
-std::vector<Piece>& pieces = layout.pieces;
-if (pieces.size() < 2 || !layout.manifold) return;
-std::ranges::for_each(pieces, measureSkins);
-findHolders(pieces);
-for (int i : holdersFirst(pieces)) {
-Piece& piece = pieces[i];
-if (!piece.closed() || piece.holder < 0 || piece.insideOut != pieces[piece.holder].insideOut ||
- !liesWhollyIn(piece.skins[0].bounding, pieces[piece.holder].skins[0].bounding)) continue;
-std::ranges::for_each(piece.skins[0].bounding, reverseFace);
-piece.insideOut = !piece.insideOut;
-}
+  Layout layout;
+  addFacePieces(layout, faces);
+  std::vector<Piece>& pieces = layout.pieces;
+  if (pieces.size() < 2 || !layout.manifold) return;
+  std::ranges::for_each(pieces, measureSkins);
+  findHolders(pieces);
+  for (int i : holdersFirst(pieces)) {
+    Piece& piece = pieces[i];
+    if (!piece.closed() || piece.holder < 0 || piece.insideOut != pieces[piece.holder].insideOut ||
+        !liesWhollyIn(piece.skins[0].bounding, pieces[piece.holder].skins[0].bounding))
+      continue;
+    std::ranges::for_each(piece.skins[0].bounding, reverseFace);
+    piece.insideOut = !piece.insideOut;
+  }
 }
 
 void reverseBody(Tag body) {

@@ -42,7 +42,8 @@ VORNMILResult VORNMILAttribDefGetData(int definition, VORNMILAttribDef2ndDef& re
 VORNMILResult VORNMILPartGetAllAttribDefs(int entity, VORNMILTags& definitions);
 
 // Replaces the definition's callbacks and switches them on. The two names do the same.
-VORNMILResult VORNMILAttribDefRegisterCallbacks(int definition, const VORNMILAttribDefCallbackFunctions& functions);
+VORNMILResult VORNMILAttribDefRegisterCallbacks(int definition,
+                                                const VORNMILAttribDefCallbackFunctions& functions);
 VORNMILResult VORNMILAttribDefRegisterCB(int definition, const VORNMILAttribDefCallbackFunctions& functions);
 VORNMILResult VORNMILAttribDefSetCallbacksFlags(int definition, const VORNMILAttribDefCallbackFlags& flags);
 
