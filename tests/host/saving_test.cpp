@@ -85,8 +85,9 @@ TEST_P(Saving, AFileWithAnAwkwardPathCanBeConvertedOntoItselfEvenThroughALink) {
   const std::string quoted = "'" + out + "'", link = "link." + GetParam();
   convert("in.x_t " + quoted);
   fs::create_symlink(out, folder / link);
-  convert(quoted + " " + quoted);
-  convert(quoted + " " + link);
+  const std::string source = GetParam() == "step" ? "in.x_t" : quoted;  // one side must be Parasolid
+  convert(source + " " + quoted);
+  convert(source + " " + link);
   EXPECT_TRUE(fs::is_symlink(folder / link));
   expectTheBlock(quoted);
 }
