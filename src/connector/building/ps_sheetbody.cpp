@@ -11,6 +11,7 @@
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"
+#include "vorn/events.h"
 
 using namespace sheet_curves;
 using Exporter = VORNBRepExporter;
@@ -205,7 +206,10 @@ void Ps_SheetBody::splitIntoLoops() {
     Ps_SheetBody builder(surface_, sense_, own, context_);
     if (builder.createSheetBody()) bodies_.push_back(builder.body_);
   }
-  if (!bodies_.empty()) std::exchange(body_, {}).release();
+  if (bodies_.empty()) return;
+  std::exchange(body_, {}).release();
+  if (countOf(bodies_) < numLoops())
+    VORNLossEvent::Fire(VORNLossKind::Face, "A part of a face could not be built, and is left out.");
 }
 
 // A face whose loops cross is tried as its outer loop's sheet less the sheets of the others.

@@ -171,7 +171,7 @@ bool Ps_SheetBody::regenerateSPCurvesfrom3d(int curve, const VORNMILDomain& doma
          result == VORNMILResult::NoSPCurve && atMost(tolerance, greatestTolerance); tolerance *= 10)
       result = project(piece, domainOf(piece), surface_, tolerance, spCurves);
     appendAll(all, spCurves);
-    return ok(result) || result == VORNMILResult::NoSPCurve;
+    return ok(result) || lengthOf(piece, domainOf(piece)) <= shortestPiece;
   });
   discard(pieces);
   made ? fillTrimData(all, false) : discard(all);

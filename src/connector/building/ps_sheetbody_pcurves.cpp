@@ -67,7 +67,9 @@ bool Ps_SheetBody::seedWithPCurve(const VORNIdentifier& pcurve, const Gk_Domain&
 }
 
 bool Ps_SheetBody::embedPiece(int piece, int whole) {
-  VORNMILTags spCurves = embedded(piece, surface_);
+  VORNMILTags spCurves;
+  // A piece that runs along a pole has no length in space, and leaves no gap.
+  if (VORNMILCurveEmbedOnSurface(piece, surface_, spCurves) == VORNMILResult::NoSPCurve) return true;
   if (spCurves.empty()) {
     const int again = bCurveOf(whole, domainOf(piece));
     spCurves = embedded(again, surface_);

@@ -1,0 +1,261 @@
+// What Ps_SheetBody falls back on when a face's curves are poor, or the kernel refuses them.
+#include <dlfcn.h>
+
+#include <numbers>
+
+#include "building/ps_sheetbody.h"
+#include "connector/connector_test.h"
+#include "session/ps_optiondoc.h"
+
+namespace {
+
+using namespace samples;
+using Id = const VORNIdentifier&;
+using Preference = VORNCurvePreference;
+constexpr double pi = std::numbers::pi, mm = 1e-3;
+
+// Failures to put in the kernel's way; the calls at the end of this file heed them.
+struct Refusals {
+  int sheets = 0;  // so many are refused as not smooth
+  std::function<bool(int curve)> embedding, projection;
+} refusals;
+
+template <class Call>
+Call* kernelsOwn(Call* standIn) {
+  Dl_info info;
+  dladdr(reinterpret_cast<void*>(standIn), &info);
+  return reinterpret_cast<Call*>(dlsym(RTLD_NEXT, info.dli_sname));
+}
+
+bool hasCorner(int curve) { return !askOr(VORNMILFindG1DiscontinuityOnBSplineCurve, curve).empty(); }
+
+// Bezier segments end to end.
+struct Stroke {
+  std::vector<VORNPoint2D> poles;
+  int degree = 1;
+  int segments() const { return (countOf(poles) - 1) / degree; }
+};
+using Loop = std::vector<Stroke>;
+
+Loop polygon(const std::vector<VORNPoint2D>& corners) {
+  Loop loop;
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    loop.push_back({{corners[i], corners[(i + 1) % corners.size()]}});
+  return loop;
+}
+
+Loop rectangle(double left, double bottom, double right, double top) {
+  return polygon({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+}
+
+Loop hole(double left, double bottom, double right, double top) {
+  return polygon({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+}
+
+// One face, drawn in millimetres on the plane z = 0, or in radians on a sphere of 1 mm. It is mirrored when
+// it looks the other way. A stroke stands for its coedge, edge and both curves.
+struct Drawing : VORNBRepExporter, VORNGeometryExporter {
+  Drawing() : VORNBRepExporter(nullptr) {}
+
+  template <int N>
+  VORNBSplineDef<N> spline(Id id) const {
+    const Stroke& stroke = *id.GetObject<Stroke>();
+    Gk_Partition knots(stroke.degree);
+    for (int i = 0; i <= stroke.segments(); ++i)
+      knots.insert(i, stroke.degree + (i % stroke.segments() == 0));
+    typename VORNBSplineDef<N>::Polygon poles;
+    for (const VORNPoint2D& pole : stroke.poles) {
+      VORNPoint<N> point;
+      point[0] = forward ? pole[0] : -pole[0], point[1] = pole[1];
+      poles.emplace_back(point * (onSphere ? 1 : mm));
+    }
+    return {knots, poles, false};
+  }
+
+  VORNResult GetGeometryExporter(VORNGeometryExporter*& out) override { return give(out, this); }
+  VORNResult GetFaceSurface(Id face, VORNIdentifier& out) override { return give(out, face); }
+  VORNResult GetFaceSurfaceOrientation(Id, bool& out) override { return give(out, forward); }
+  VORNResult GetEdgeGeometryPreferenceFromFace(Id, Preference& out) override { return give(out, preference); }
+  VORNResult GetNumberOfLoopsFromFace(Id, int& out) override { return give(out, countOf(loops)); }
+  VORNResult GetLoopFromFaceAt(Id, int i, VORNIdentifier& out) override { return give(out, {&loops[i], ""}); }
+  VORNResult GetNumberOfCoedgesFromLoop(Id loop, int& out) override {
+    return give(out, countOf(*loop.GetObject<Loop>()));
+  }
+  VORNResult GetCoedgeFromLoopAt(Id loop, int i, VORNIdentifier& out) override {
+    return give(out, {&loop.GetObject<Loop>()->at(i), ""});
+  }
+  VORNResult GetCoedgeDomain(Id id, Gk_Domain& out) override { return give(out, spline<2>(id).domain()); }
+  VORNResult GetEdgeFromCoedge(Id id, VORNIdentifier& out) override { return give(out, id); }
+  VORNResult GetEdgeCurve(Id id, VORNIdentifier& out) override { return offer(Preference::Curves3D, id, out); }
+  VORNResult GetCoedgePCurve(Id id, VORNIdentifier& out) override { return offer(Preference::PCurves, id, out); }
+  VORNResult offer(Preference kind, Id id, VORNIdentifier& out) const {
+    return give(out, bothKinds || kind == preference ? id : VORNIdentifier());
+  }
+
+  VORNResult GetCurveType(Id, VORN3DCurveType& out) override { return give(out, VORN3DCurveType::Nurbs); }
+  VORNResult GetNurbsCurveData(Id id, VORNBSplineDef3D& out) override { return give(out, spline<3>(id)); }
+  VORNResult GetPCurveType(Id, VORN2DCurveType& out) override { return give(out, VORN2DCurveType::Nurbs); }
+  VORNResult GetNurbsPCurveData(Id id, VORNBSplineDef2D& out) override { return give(out, spline<2>(id)); }
+  VORNResult GetSurfaceType(Id, VORNSurfaceType& out) override {
+    return give(out, onSphere ? VORNSurfaceType::Sphere : VORNSurfaceType::Plane);
+  }
+  VORNResult GetPlanarSurfaceData(Id, VORNPlacement& out) override {
+    return give(out, {{}, {1, 0, 0}, {0, 0, 1}});
+  }
+  VORNResult GetSphericalSurfaceData(Id id, double& radius, VORNPlacement& out) override {
+    return radius = mm, GetPlanarSurfaceData(id, out);
+  }
+
+  std::vector<Loop> loops;
+  Preference preference = Preference::Curves3D;
+  bool forward = true, bothKinds = false, onSphere = false;
+};
+
+class SheetRecovery : public ConnectorTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  SheetRecovery() {
+    drawing.forward = GetParam();
+    Ps_OptionDoc::MakeG1.set(false);
+  }
+  ~SheetRecovery() override { refusals = {}; }
+
+  Ps_Bodies build(std::vector<Loop> loops) {
+    drawing.loops = std::move(loops);
+    Ps_SheetBody builder(&context);
+    return builder.seed({&drawing, ""}, &drawing) ? builder.getBodyVect() : Ps_Bodies{};
+  }
+
+  // Sound, looking the face's way, and of these areas in square millimetres, the smallest first.
+  void expectSheets(const Ps_Bodies& sheets, const std::vector<double>& expected, double slack = 1e-3) const {
+    std::vector<double> areas;
+    for (Ps_BodyTag sheet : sheets) {
+      for (const VORNMILCheckError& fault : faultsOf(sheet)) ADD_FAILURE() << "fault " << int(fault.state);
+      for (int face : ask(VORNMILBodyGetFaces, sheet)) {
+        int surface = 0;
+        bool sense = false;
+        VORNMILFaceGetOrientedSurface(face, surface, sense);
+        EXPECT_EQ(sense, drawing.forward);
+        areas.push_back(ask(VORNMILGetMassProps, {face}).area / (mm * mm));
+      }
+    }
+    std::ranges::sort(areas);
+    ASSERT_EQ(areas.size(), expected.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], expected[i], slack);
+  }
+
+  Drawing drawing;
+  Gk_ImportContext context{nullptr, nullptr};
+  const Loop square = rectangle(0, 0, 10, 10);
+  const Loop squareWithCorners{{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, {{{0, 10}, {0, 0}}}};
+};
+INSTANTIATE_TEST_SUITE_P(EitherSense, SheetRecovery, ::testing::Bool());
+
+TEST_P(SheetRecovery, AHoleThatCrossesTheOutlineIsSubtracted) {
+  expectSheets(build({square, hole(8, 4, 12, 6)}), {96});
+  expectSheets(build({hole(8, 4, 12, 6), hole(1, 1, 2, 2), square}), {95});
+  expectSheets(build({square, hole(-1, 3, 11, 4)}), {30, 60});
+}
+
+TEST_P(SheetRecovery, WhenSubtractionLeavesNothingTheFirstSheetStays) {
+  const Ps_Bodies sheets = build({square, hole(-1, -1, 6, 11), hole(5, -1.5, 11, 11.5)});
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(ask(VORNMILBodyGetLoops, sheets[0]).size(), 3u);
+}
+
+TEST_P(SheetRecovery, OutlinesSideBySideBecomeSheetsOfTheirOwnWhenAsked) {
+  Ps_OptionDoc::SplitSheetForExclusiveLoops.set(true);
+  drawing.bothKinds = true;
+  expectSheets(build({square, rectangle(20, 0, 25, 5)}), {25, 100});
+  EXPECT_TRUE(events.losses.empty());
+}
+
+TEST_P(SheetRecovery, CurvesThatOvershootACornerAreTrimmedWhenAsked) {
+  Loop crossed = square;
+  crossed[0].poles[1] = {10.1, 0}, crossed[1].poles[0] = {10, -0.1};
+  crossed.insert(crossed.begin() + 1, {{{10.1, 0}, {10, -0.1}}});
+  EXPECT_FALSE(faultsOf(build({crossed}).at(0)).empty());
+  Ps_OptionDoc::FixFaceSelfIntnAtCorners.set(true);
+  expectSheets(build({crossed}), {100});
+}
+
+TEST_P(SheetRecovery, PolylinesAreCutAtTheirCornersAndSmoothedBetween) {
+  constexpr int steps = 200;
+  Stroke arc;
+  for (int i = 0; i <= steps; ++i)
+    arc.poles.emplace_back(10 * std::cos(pi * i / steps), 10 * std::sin(pi * i / steps));
+  Stroke closed = arc;
+  closed.poles.push_back(arc.poles[0]);
+  drawing.preference = Preference::PCurves;
+  for (const Loop& halfDisc : {Loop{arc, {{{-10, 0}, {10, 0}}}}, Loop{closed}}) {
+    const Ps_Bodies sheets = build({halfDisc});
+    expectSheets(sheets, {50 * pi}, 0.02);
+    EXPECT_EQ(ask(VORNMILBodyGetEdges, sheets.at(0)).size(), 2u);
+  }
+  expectSheets(build({squareWithCorners}), {100});
+}
+
+TEST_P(SheetRecovery, APCurveAlongAPoleDoesNotCostItsFace) {
+  drawing.preference = Preference::PCurves, drawing.onSphere = true;
+  expectSheets(build({rectangle(0, 0, 1, pi / 2)}), {1});
+}
+
+TEST_P(SheetRecovery, ARefusedPCurveIsTakenInPiecesOrAsALine) {
+  drawing.preference = Preference::PCurves;
+  refusals.embedding = hasCorner;
+  expectSheets(build({{{{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}}, 2}, {{{10, 10}, {0, 0}}}}}), {50});
+
+  refusals.embedding = [](int curve) { return ask(VORNMILGetBSplineCurve, curve).knots.degree > 1; };
+  Loop bowed = square;
+  bowed[0] = {{{0, 0}, {5, 1e-3}, {10, 0}}, 2};
+  expectSheets(build({bowed}), {100});
+  bowed[0].poles[1] = {5, 1};
+  EXPECT_TRUE(build({bowed}).empty());
+}
+
+TEST_P(SheetRecovery, AnEdgeThatCannotBeProjectedWholeIsTakenInPiecesOrNotAtAll) {
+  refusals.projection = hasCorner;
+  expectSheets(build({squareWithCorners}), {100});
+
+  refusals.projection = [](int curve) { 
+ const bool isMiddlePiece = std::abs(ask(VORNMILGetCurveDomain, curve).at(0.5)) == 1.5;
+ return isMiddlePiece || hasCorner(curve); };
+  EXPECT_TRUE(build({squareWithCorners}).empty());
+}
+
+TEST_P(SheetRecovery, ASheetRefusedAsNotSmoothIsTriedAgainButNotForEver) {
+  Ps_OptionDoc::_pMinTolForPCurve.set(1e-3);  // the ladder has one step, so only the retry can help
+  refusals.sheets = 1;
+  expectSheets(build({square}), {100});
+  refusals.sheets = 100;
+  EXPECT_TRUE(build({square}).empty());
+  EXPECT_EQ(refusals.sheets, 98);
+}
+
+TEST_P(SheetRecovery, ALadderThatStepsOverItsMaximumKeepsItsLastSheet) {
+  Ps_OptionDoc::_pMinTolForPCurve.set(5e-6);
+  Loop open = square;
+  open[0].poles[0] = {3, 0};
+  const Ps_Bodies sheets = build({open});
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(ask(VORNMILBodyGetFaces, sheets[0]).size(), 1u);
+}
+
+}  // namespace
+
+VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface, const VORNMILSurfaceTrimDataDef& trim, double tolerance, int& body, VORNMILCheckResultEnm& outcome) {
+  static auto* const own = kernelsOwn(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves);
+  if (refusals.sheets == 0) return own(surface, trim, tolerance, body, outcome);
+  --refusals.sheets;
+  return VORNMILResult::NotSmooth;
+}
+
+VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves) {
+  static auto* const own = kernelsOwn<VORNMILResult(int, int, VORNMILTags&)>(VORNMILCurveEmbedOnSurface);
+  return refusals.embedding && refusals.embedding(curve) ? VORNMILResult::CannotDo : own(curve, surface, spCurves);
+}
+
+VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILDomain& interval, int surface, double tolerance, const VORNMILCurveMakeSPCurveOpt& options, VORNMILTags& pcurves) {
+  static auto* const own = kernelsOwn(VORNMILCreatePCurveFromCurveAndSurface_2);
+  if (refusals.projection && refusals.projection(curve)) return VORNMILResult::NoSPCurve;
+  return own(curve, interval, surface, tolerance, options, pcurves);
+}
