@@ -119,11 +119,12 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   }
   flipRetryDone_ = false;
   const bool sliver = sliver_;  // a later try may lack curves, and then tells nothing
+  const bool lacksLoop = numLoops() < edgedLoops(loops);
   if (seedBySubtraction(loops) && !bodies_.empty()) return true;
 
   const Ps_Faults faults = body_ ? bodyFaults(body_, topologyCheck) : Ps_Faults{};
   bool keptFirst = false;
-  if (!body_ || !ok(faults.result) || !faults.empty() ||
+  if (!body_ || lacksLoop || !ok(faults.result) || !faults.empty() ||
       (Ps_OptionDoc::DoHealing() && checkSheetCurves(body_))) {
     preference_ =
         first == VORNCurvePreference::Curves3D ? VORNCurvePreference::PCurves : VORNCurvePreference::Curves3D;

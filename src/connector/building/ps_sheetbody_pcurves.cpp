@@ -42,6 +42,10 @@ double snapTolerance(int surface, const VORNPoint2D& uv, double size) {
 }  // namespace
 
 bool Ps_SheetBody::seedWithPCurve(const VORNIdentifier& pcurve, const Gk_Domain& given) {
+  // A surface that stands in for the source's has parameters of its own.
+  if (const auto approximation = context_.getApproxInfo();
+      approximation && approximation->getPCurveState() == Gk_SurfApproxInfo::PCurveState::Lost)
+    return false;
   VORNGenericPCurveImporter importer;
   importer.SetDomain(sense_ ? given : -given);
   importer.SetMorph(context_.getImportContext()->getMorph());

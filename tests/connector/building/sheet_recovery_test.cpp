@@ -33,6 +33,7 @@ bool hasCorner(int curve) { return !askOr(VORNMILFindG1DiscontinuityOnBSplineCur
 struct Stroke {
   std::vector<VORNPoint2D> poles;
   int degree = 1;
+  bool lacksCurve = false;  // in space
   int segments() const { return (countOf(poles) - 1) / degree; }
 };
 using Loop = std::vector<Stroke>;
@@ -86,10 +87,15 @@ struct Drawing : VORNBRepExporter, VORNGeometryExporter {
   }
   VORNResult GetCoedgeDomain(Id id, Gk_Domain& out) override { return give(out, spline<2>(id).domain()); }
   VORNResult GetEdgeFromCoedge(Id id, VORNIdentifier& out) override { return give(out, id); }
-  VORNResult GetEdgeCurve(Id id, VORNIdentifier& out) override { return offer(Preference::Curves3D, id, out); }
-  VORNResult GetCoedgePCurve(Id id, VORNIdentifier& out) override { return offer(Preference::PCurves, id, out); }
+  VORNResult GetEdgeCurve(Id id, VORNIdentifier& out) override {
+    return offer(Preference::Curves3D, id, out);
+  }
+  VORNResult GetCoedgePCurve(Id id, VORNIdentifier& out) override {
+    return offer(Preference::PCurves, id, out);
+  }
   VORNResult offer(Preference kind, Id id, VORNIdentifier& out) const {
-    return give(out, bothKinds || kind == preference ? id : VORNIdentifier());
+    const bool missing = kind == Preference::Curves3D && id.GetObject<Stroke>()->lacksCurve;
+    return give(out, !missing && (bothKinds || kind == preference) ? id : VORNIdentifier());
   }
 
   VORNResult GetCurveType(Id, VORN3DCurveType& out) override { return give(out, VORN3DCurveType::Nurbs); }
@@ -162,6 +168,13 @@ TEST_P(SheetRecovery, WhenSubtractionLeavesNothingTheFirstSheetStays) {
   EXPECT_EQ(ask(VORNMILBodyGetLoops, sheets[0]).size(), 3u);
 }
 
+TEST_P(SheetRecovery, ASoundSheetThatLacksAHoleIsMadeAgainFromPCurves) {
+  drawing.bothKinds = true;
+  Loop window = hole(1, 1, 3, 3);
+  for (Stroke& stroke : window) stroke.lacksCurve = true;
+  expectSheets(build({square, window}), {96});
+}
+
 TEST_P(SheetRecovery, OutlinesSideBySideBecomeSheetsOfTheirOwnWhenAsked) {
   Ps_OptionDoc::SplitSheetForExclusiveLoops.set(true);
   drawing.bothKinds = true;
@@ -216,9 +229,10 @@ TEST_P(SheetRecovery, AnEdgeThatCannotBeProjectedWholeIsTakenInPiecesOrNotAtAll)
   refusals.projection = hasCorner;
   expectSheets(build({squareWithCorners}), {100});
 
-  refusals.projection = [](int curve) { 
- const bool isMiddlePiece = std::abs(ask(VORNMILGetCurveDomain, curve).at(0.5)) == 1.5;
- return isMiddlePiece || hasCorner(curve); };
+  refusals.projection = [](int curve) {
+    const bool isMiddlePiece = std::abs(ask(VORNMILGetCurveDomain, curve).at(0.5)) == 1.5;
+    return isMiddlePiece || hasCorner(curve);
+  };
   EXPECT_TRUE(build({squareWithCorners}).empty());
 }
 
@@ -242,7 +256,10 @@ TEST_P(SheetRecovery, ALadderThatStepsOverItsMaximumKeepsItsLastSheet) {
 
 }  // namespace
 
-VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface, const VORNMILSurfaceTrimDataDef& trim, double tolerance, int& body, VORNMILCheckResultEnm& outcome) {
+VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
+                                                            const VORNMILSurfaceTrimDataDef& trim,
+                                                            double tolerance, int& body,
+                                                            VORNMILCheckResultEnm& outcome) {
   static auto* const own = kernelsOwn(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves);
   if (refusals.sheets == 0) return own(surface, trim, tolerance, body, outcome);
   --refusals.sheets;
@@ -251,10 +268,14 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface, const V
 
 VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves) {
   static auto* const own = kernelsOwn<VORNMILResult(int, int, VORNMILTags&)>(VORNMILCurveEmbedOnSurface);
-  return refusals.embedding && refusals.embedding(curve) ? VORNMILResult::CannotDo : own(curve, surface, spCurves);
+  return refusals.embedding && refusals.embedding(curve) ? VORNMILResult::CannotDo
+                                                         : own(curve, surface, spCurves);
 }
 
-VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILDomain& interval, int surface, double tolerance, const VORNMILCurveMakeSPCurveOpt& options, VORNMILTags& pcurves) {
+VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILDomain& interval, int surface,
+                                                       double tolerance,
+                                                       const VORNMILCurveMakeSPCurveOpt& options,
+                                                       VORNMILTags& pcurves) {
   static auto* const own = kernelsOwn(VORNMILCreatePCurveFromCurveAndSurface_2);
   if (refusals.projection && refusals.projection(curve)) return VORNMILResult::NoSPCurve;
   return own(curve, interval, surface, tolerance, options, pcurves);
