@@ -31,8 +31,8 @@ struct Source : VORNGenericBRepExporter {
                                                : VORNGenericBRepExporter::GetFaceSurface(face, out);
   }
   VORNResult GetEdgeCurve(Id edge, VORNIdentifier& out) override {
-    return edge.GetTag() == edgeWithoutCurve ? VORNResult::Failure
-                                             : VORNGenericBRepExporter::GetEdgeCurve(edge, out);
+    const bool withheld = edge.GetTag() == edgeWithoutCurve || preference == VORNCurvePreference::PCurves;
+    return withheld ? VORNResult::Failure : VORNGenericBRepExporter::GetEdgeCurve(edge, out);
   }
 
   VORNCurvePreference preference = VORNCurvePreference::Curves3D;
@@ -74,6 +74,7 @@ class TrimmedSheets : public ConnectorTest {
 };
 
 TEST_F(TrimmedSheets, EverySolidIsRebuiltFromEitherKindOfCurve) {
+  Ps_OptionDoc::PCurvesForAnalyticSurf.set(true);
   for (const Solid& solid : solids()) {
     const VORNIdentifier body = offer(solid.make());
     for (auto preference : {VORNCurvePreference::Curves3D, VORNCurvePreference::PCurves}) {
@@ -98,6 +99,7 @@ TEST_F(TrimmedSheets, LoopsThatRunTheWrongWayAreTurnedWithOrWithoutHealing) {
 }
 
 TEST_F(TrimmedSheets, AFaultySheetIsMadeAgainFromTheOtherKindOfCurve) {
+  Ps_OptionDoc::PCurvesForAnalyticSurf.set(true);
   const VORNIdentifier body = offer(block());
   source.edgeWithoutCurve = ask(VORNMILBodyGetEdges, body.GetTag())[0];
   expectSolids(trim(body), 6e-6);

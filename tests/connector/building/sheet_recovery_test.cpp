@@ -17,6 +17,7 @@ constexpr double pi = std::numbers::pi, mm = 1e-3;
 // Failures to put in the kernel's way; the calls at the end of this file heed them.
 struct Refusals {
   int sheets = 0;  // so many are refused as not smooth
+  bool fitting = false;
   std::function<bool(int curve)> embedding, projection;
 } refusals;
 
@@ -204,7 +205,14 @@ TEST_P(SheetRecovery, PolylinesAreCutAtTheirCornersAndSmoothedBetween) {
     expectSheets(sheets, {50 * pi}, 0.02);
     EXPECT_EQ(ask(VORNMILBodyGetEdges, sheets.at(0)).size(), 2u);
   }
+  refusals.fitting = true;
   expectSheets(build({squareWithCorners}), {100});
+}
+
+TEST_P(SheetRecovery, WithoutAPreferencePCurvesStartAfreshWhereAnEdgeFails) {
+  drawing.preference = Preference::None, drawing.bothKinds = true;
+  refusals.projection = [calls = 0](int) mutable { return ++calls > 5; };
+  expectSheets(build({square, hole(1, 1, 3, 3)}), {96});
 }
 
 TEST_P(SheetRecovery, APCurveAlongAPoleDoesNotCostItsFace) {
@@ -279,4 +287,13 @@ VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILD
   static auto* const own = kernelsOwn(VORNMILCreatePCurveFromCurveAndSurface_2);
   if (refusals.projection && refusals.projection(curve)) return VORNMILResult::NoSPCurve;
   return own(curve, interval, surface, tolerance, options, pcurves);
+}
+
+VORNMILResult VORNMILCreateBCurvebyFitting(const VORNMILTags& curves,
+                                           const std::vector<VORNMILDomain>& domains,
+                                           const std::vector<double>& parameters, double tolerance,
+                                           int& bCurve) {
+  static auto* const own = kernelsOwn(VORNMILCreateBCurvebyFitting);
+  return refusals.fitting ? VORNMILResult::ToleranceNotMet
+                          : own(curves, domains, parameters, tolerance, bCurve);
 }
