@@ -4,6 +4,7 @@
 
 #include "geometry/fitting.h"
 #include "geometry/flaws.h"
+#include "geometry/interpolant.h"
 #include "geometry/intersect.h"
 #include "geometry/occt.h"
 #include "geometry/reshape.h"
@@ -126,6 +127,20 @@ TEST(Approximation, AFitKeepsCornersStaysSmoothElsewhereAndFailsAtAJump) {
   EXPECT_LT(speedingUp->poles.size(), 150u);
   EXPECT_THROW(fit([](double t) { return Vec3{t, t < 0.3 ? 0 : 1e-3}; }), Failure);
   EXPECT_THROW(fit([](double t) { return Vec3{t, std::sqrt(t)}; }), Failure);
+}
+
+// As the intersection of surfaces that do not meet is, or the foot of a curve that is far from its surface.
+TEST(Approximation, WhatIsSmoothNowhereIsGivenUpSoon) {
+  int samples = 0;
+  const auto noise = [&](double t) { return ++samples, Vec3{t, 1e-3 * std::sin(1e12 * t)}; };
+  EXPECT_THROW(fitFunction(noise, {0, 1}, [](double, const Vec3&) { return false; }), Failure);
+  EXPECT_LT(samples, 10'000);
+
+  samples = 0;
+  const Interpolant interpolant({0, 1}, 1, [&](std::size_t, auto ts, auto values) { std::ranges::transform(ts, values.begin(), noise); });
+  Vec3 point;
+  for (int i = 0; i < 1000; ++i) interpolant.evaluate(i / 1000.0, {&point, 1});
+  EXPECT_LT(samples, 5000);
 }
 
 TEST(Approximation, EverySurfaceConvertsCutsAndCrossesToOpenCascadeWithItsParameters) {

@@ -179,7 +179,11 @@ Faults findCrossings(const FaceDomain& domain) {
 
   Faults faults;
   std::set<std::pair<Tag, Tag>> reported;
-  for (const auto& [i, k] : BoxTree(std::move(boxes)).overlappingPairs()) {
+  // Arc by arc: in a damaged face nearly all overlap, and a list of the pairs would fill the memory.
+  const BoxTree tree(boxes);
+  for (int i = 0; i < std::ssize(boxes); ++i)
+  for (int k : tree.overlapping(boxes[i])) {
+    if (k <= i) continue;
     const Arc &a = *arcs[i].second, &b = *arcs[k].second;
     if (a.fin == b.fin ? !mayMeetItself(*a.fin) : get<Fin>(a.fin->fin).edge == get<Fin>(b.fin->fin).edge)
       continue;
@@ -188,7 +192,7 @@ Faults findCrossings(const FaceDomain& domain) {
     if (const auto place = meeting.find({a.fin, *a.from, *a.to}, {b.fin, *b.from, *b.to})) {
       reported.emplace(a.fin->fin, b.fin->fin);
       faults.push_back({a.fin->fin, b.fin->fin, *place, FaultState::BoundaryCrosses});
-      if (faults.size() == mostFaults) break;
+      if (faults.size() == mostFaults) return faults;
     }
   }
   return faults;

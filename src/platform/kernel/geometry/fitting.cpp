@@ -9,6 +9,7 @@ namespace mil {
 namespace {
 
 constexpr std::size_t mostCurveNodes = 40'000, mostSurfaceNodes = 150'000;
+constexpr std::size_t spareNodes = 4000, nodesPerSeed = 100;  // what needs more is smooth nowhere
 constexpr double finestSpan = 1e-11;  // of the whole range
 constexpr int stencil = 5;            // nodes that estimate a slope at the end of a stretch
 constexpr double cornerAngle = 0.05, speedJump = 1e-3;
@@ -282,7 +283,8 @@ BCurvePtr fitFunction(const std::function<Vec3(double)>& function, const std::ve
   const Vec3 start = valueAt(seeds.front()), end = valueAt(seeds.back());
   const bool closed = dimension == 3 && start == end;
   std::vector<bool> doubtful(nodes.spans(), true);
-  while (nodes.at.size() <= mostCurveNodes) {
+  const std::size_t mostNodes = std::min(mostCurveNodes, spareNodes + nodesPerSeed * seeds.size());
+  while (nodes.at.size() <= mostNodes) {
     std::vector<Pole> values;
     for (double t : nodes.at) values.push_back({valueAt(t)});
     const Cubic cubic(nodes.at, std::move(values), 1, nodes.joints(), closed);

@@ -7,6 +7,8 @@ constexpr int degree = 10;
 constexpr int deepest = 24;  // only corners go so far
 constexpr double accuracy = 1e-11;
 constexpr double noise = 1e-10;  // an error below this that halving does not lessen is the sampler's own
+constexpr double gross = 1e-6;  // and one above this is a jump, as where a curve's surfaces do not meet
+constexpr int splitsAtJumps = 2 * deepest;
 
 // cos(pi k / degree), for a whole turn.
 const std::array<double, 2 * degree> cosines = [] {
@@ -21,6 +23,7 @@ Interpolant::Interpolant(std::vector<double> breaks, std::size_t width, Sampler 
     : breaks_(std::move(breaks)), width_(width), sampler_(std::move(sampler)) {
   require(breaks_.size() >= 2, Result::EvaluationFailed);
   segments_.resize(breaks_.size() - 1);
+  spareJumpSplits_.assign(segments_.size(), splitsAtJumps);
   spareSplits_ = 4000 + 200 * segments_.size();
 }
 
@@ -44,7 +47,9 @@ std::unique_ptr<Interpolant::Part> Interpolant::fit(std::size_t segment, Interva
       if (n == 0) coefficient += values[k];
       if (n >= degree - 2) part->error = std::max(part->error, length(coefficient));
     }
-  const bool settled = part->error < accuracy || (part->error < noise && part->error > errorBefore / 2);
+  const bool stalled = part->error > errorBefore / 2;
+  const bool hopeless = part->error > gross && (spareJumpSplits_[segment] -= stalled) < 0;
+  const bool settled = part->error < accuracy || (part->error < noise && stalled) || hopeless;
   if (!settled && depth < deepest && spareSplits_ > 0)
     part->coefficients = std::vector<Vec3>(), --spareSplits_;
   return part;
