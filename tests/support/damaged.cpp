@@ -135,9 +135,8 @@ Damaged omegaSheet() {
   return {flatSheet(outline), 0, 14.0 / 16 * square};
 }
 
-Damaged sheetWithSliver() {
-  constexpr double hair = 1e-5;
-  const auto faces = [] {
+Damaged sheetWithSliver(double hair) {
+  const auto faces = [&] {
     const Tags corners = cornersAt({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
     const Tags sides = polygon(corners);
     const auto wave = std::make_shared<BCurve>(

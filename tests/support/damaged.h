@@ -29,7 +29,7 @@ Damaged needleSheet(double shareBack);
 // A sheet whose outline comes back to touch itself, like the feet of an omega.
 Damaged omegaSheet();
 // A sheet of two faces, one of them a hair wide, with its long sides crossed.
-Damaged sheetWithSliver();
+Damaged sheetWithSliver(double hair = 1e-5);
 // A block with one face whose surface is the wrong way up for its loop.
 Damaged blockWithBadLoop();
 // A sheet on a B-surface with a narrow fold across it. Unless its parameters are even, no loft can follow it.

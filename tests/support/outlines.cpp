@@ -1,5 +1,6 @@
 #include "support/outlines.h"
 
+#include "geometry/approximate.h"
 #include "support/pieces.h"
 
 namespace samples {
@@ -29,6 +30,62 @@ void dropLoop(int loop) {
     destroy(loop);
     destroyUnused(edges, vertices);
   });
+}
+
+int sheetWithStrayCurve(double width) {
+  constexpr double cm = 0.01;
+  const auto faces = [&] {
+    const Tags corners = cornersAt({{0, 0, 0}, {cm, 0, 0}, {cm, cm, 0}, {0, cm, 0}}),
+               sides = polygon(corners);
+    const Tag tip = makeVertex({cm + width, 0, 0}), slope = makeEdge(tip, corners[2]);
+    const auto patch = std::make_shared<BSurface>(
+        std::array{bezier(1), bezier(1)},
+        std::vector<Vec3>{{cm, 0, 0}, {cm, cm / 2, 0}, {cm + width, 0, 0}, {cm + width, cm / 2, 0}});
+    const Tag triangle = bound(faceOn(patch), {straightEdge(corners[1], tip), slope, -sides[1]});
+    const auto stray = std::make_shared<SPCurve>(patch, straightCurve({0, 1}, {1, 0, 0}, {0, 2, 0}, 2));
+    setFinCurve(get<Edge>(slope).fins[0], addGeometry(stray), true);
+    edit<Edge>(slope).tolerance = 1e-6;
+    return Tags{flatFace(sides), triangle};
+  };
+  return built(faces, Filling::Void);
+}
+
+int lemonBandInsideOut() {
+  const auto faces = [] {
+    const double height = 0.02, radius = std::sqrt(0.05 * 0.05 - height * height) - 0.03;
+    return Tags{bound(
+        bound(faceOn(std::make_shared<Torus>(Frame{}, -0.03, 0.05), false), {ring({0, 0, -height}, radius)}),
+        {-ring({0, 0, height}, radius)})};
+  };
+  return built(faces, Filling::Void);
+}
+
+int endlessCylinder() {
+  return built([] {
+    const Tag rim = ring({}, 0.01);
+    return Tags{bound(faceOn(std::make_shared<Cylinder>(Frame{}, 0.01)), {rim}),
+                bound(faceOn(std::make_shared<Plane>(Frame{}), false), {-rim})};
+  });
+}
+
+int loopedSheet() {
+  constexpr double cm = 0.01, d = 1e-5;
+  const Knots across{2, {0, 0.497, 0.499, 0.501, 0.503, 1}, {3, 1, 1, 1, 1, 3}};
+  std::vector<Vec3> poles;
+  for (Vec3 pole : std::vector<Vec3>{{0, 0, 0},
+                                     {cm / 4, 0, 0},
+                                     {cm / 2 + 3 * d, 0, 0},
+                                     {cm / 2, 0, 3 * d},
+                                     {cm / 2 - 3 * d, 0, 0},
+                                     {3 * cm / 4, 0, 0},
+                                     {cm, 0, 0}})
+    poles.insert(poles.end(), {pole, pole + Vec3{0, cm, 0}});
+  const auto faces = [&] {
+    const Tags corners = cornersAt({{0, 0, 0}, {cm, 0, 0}, {cm, cm, 0}, {0, cm, 0}});
+    return Tags{
+        bound(faceOn(std::make_shared<BSurface>(std::array{across, bezier(1)}, poles)), polygon(corners))};
+  };
+  return built(faces, Filling::Void);
 }
 
 int blockWithSqueezedFace() {

@@ -11,6 +11,15 @@ int sheetWithin(const std::vector<VORNMILVector>& outline, const std::vector<VOR
 int withCurvedEdge(int sheet, int index, std::vector<VORNMILVector> poles);
 // Takes a loop out of a sheet, whatever that leaves of its face.
 void dropLoop(int loop);
+// A square sheet of 1 cm with a triangle of that width beside it, whose longest side has a parameter curve
+// that strays far off its surface.
+int sheetWithStrayCurve(double width);
+// The lemon between two rings at half the height of its tips, with its surface the wrong way up.
+int lemonBandInsideOut();
+// A solid on a disc of radius 1 cm, whose wall has no upper end.
+int endlessCylinder();
+// A square sheet of 1 cm whose surface makes a tiny loop, all the way across.
+int loopedSheet();
 // A block with a seventh face between two edges that all but coincide, and cross.
 int blockWithSqueezedFace();
 

@@ -17,20 +17,13 @@ Ps_Faults thoroughCheck(int body, int maxFaults = 1000) {
   return bodyFaults(body, checkOnly(Ps_Tests::None, maxFaults, VORNMILGeometryLevelEnm::SelfIntersection));
 }
 
-// Keeps the slivers of what is sewn, for its scope.
-struct SliversKept {
-  SliversKept() { Ps_OptionDoc::RemoveSliverSheets.set(false); }
-  ~SliversKept() { Ps_OptionDoc::RemoveSliverSheets.set(before); }
-  const bool before = Ps_OptionDoc::RemoveSliverSheets();
-};
-
 }  // namespace
 
 Ps_Healer::Ps_Healer(int body) : _body(body), _bodyType(ask(VORNMILBodyGetType, body)) {}
 
 bool Ps_Healer::healBody() {
   if (!Ps_OptionDoc::DoHealing()) return true;
-  if (Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body);
+  if (Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "body");
   if (Ps_OptionDoc::_checkAndFixReverseBody()) VORNMILReverseBodyOrientation(_body);
   const Ps_ContinuityCheckGuard continuity(true);
   return Passes(*this).run();
@@ -219,7 +212,7 @@ void Ps_Healer::Passes::cutOutBadFaces() {
 
 int Ps_Healer::Passes::sewnIfWanted(int sheet) const {
   if (!Ps_OptionDoc::StitchSheetBodies() || healer_._bodyType != Ps_BodyType::Solid) return sheet;
-  const SliversKept kept;
+  const VORNScopedOption keepSlivers(Ps_OptionDoc::RemoveSliverSheets, false);
   Ps_Bodies bodies{Ps_BodyTag(sheet)};
   const bool sewn = Ps_Rollback::guarded(
       [&] { return Ps_Stitcher(true).StitchBodies(bodies, false, false).IsSuccess() && bodies.size() == 1; });

@@ -16,7 +16,7 @@ Ps_Healer2::Ps_Healer2(const char* fileName) {
 bool Ps_Healer2::isDeep() { return Ps_OptionDoc::_deepHealing() == 1; }
 
 bool Ps_Healer2::healBody() {
-  if (isDeep() && Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body);
+  if (isDeep() && Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "_body");
   DoTolerantModelling();
   if (_cleanModel && Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Postprocess_CleanModel))
     Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(_body); });

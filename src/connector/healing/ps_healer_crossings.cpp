@@ -3,6 +3,7 @@
 #include "healing/ps_healer.h"
 #include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
+#include "vorn/events.h"
 
 namespace {
 
@@ -214,13 +215,17 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
       !ok(VORNMILFaceGetOrientedSurface(face, surface, sense)))
     return false;
   VORNMILTags sheets, results;
+  bool complete = true;  // no piece that has an area is missing
   for (const VORNMILTags& chain : chains) {
     if ((pieces != Pieces::Both && chain.size() < fewestEdges) ||
         (pieces == Pieces::FirstWithArea && !sheets.empty()))
       continue;
-    if (const int sheet = makeSheetFromChain(face, chain, !sense)) sheets.push_back(sheet);
+    if (const int sheet = makeSheetFromChain(face, chain, !sense))
+      sheets.push_back(sheet);
+    else
+      complete = false;
   }
-  if (sheets.size() < (pieces == Pieces::Both ? 2 : 1)) {
+  if (sheets.empty() || !complete) {
     VORNMILDeleteEntity(sheets);
     return false;
   }
@@ -228,8 +233,12 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
   if (loopCount > 1) return cutHoleAgain(_body, holeOf(chains[0][0]), results);
 
   adopt(results);
-  for (int other : ask(VORNMILBodyGetFaces, _body))
-    if (const int sheet = other == face ? 0 : askOr(VORNMILFaceMakeSheetBody, {other}))
+  for (int other : ask(VORNMILBodyGetFaces, _body)) {
+    if (other == face) continue;
+    if (const int sheet = askOr(VORNMILFaceMakeSheetBody, {other}))
       _cocoon.push_back(sheet);
+    else
+      VORNLossEvent::Fire(VORNLossKind::Face, "A face could not be made into a sheet.");
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "healing/trimmed_sheets.h"
 #include "model/ps_shelltag.h"
 #include "session/ps_optiondoc.h"
+#include "vorn/events.h"
 
 using enum Ps_FaultState;
 
@@ -27,8 +28,9 @@ void dropSliverCarrying(int curve) {
   double area = 0, perimeter = 0;
   if (askOr(VORNMILBodyGetType, askOr(VORNMILFaceGetBody, face)) == Ps_BodyType::Sheet &&
       getMassProps(face, area, perimeter) && perimeter > leastPerimeter &&
-      std::abs(area / perimeter) < widest)
-    Ps_Rollback::guardedCall([&] { return VORNMILFaceDeleteFromSheetBody(face); });
+      std::abs(area / perimeter) < widest &&
+      ok(Ps_Rollback::guardedCall([&] { return VORNMILFaceDeleteFromSheetBody(face); })))
+    VORNLossEvent::Fire(VORNLossKind::Face, "A sliver face with an invalid boundary is left out.");
 }
 
 // A face on a lemon that has its surface the wrong way up takes in the tips.

@@ -28,6 +28,20 @@ int splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
   return spline;
 }
 
+// A curve passes its crossing twice, and only a cut at the pass nearer to `middle` takes the loop off.
+double innerPass(int curve, double pass, double middle) {
+  constexpr double clearance = 1e-3, together = 1e-7;
+  const VORNMILVector crossing = pointAt(curve, pass);
+  const auto [low, high] = std::minmax({std::lerp(pass, middle, clearance), middle});
+  int stretch = 0;
+  VORNMILCreateTrimCurve(curve, {low, high}, stretch);
+  double other = pass;
+  const bool again = ok(VORNMILInvertCurve(stretch, crossing, other)) &&
+                     distance(pointAt(curve, other), crossing) < together;
+  VORNMILDeleteEntity(stretch);
+  return again ? other : pass;
+}
+
 // The branch that passes nearest to the edge's vertices, if it is sound; else 0.
 int nearestIntersection(int edge) {
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
@@ -166,7 +180,10 @@ bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
   if (const VORNMILParamDef form = ask(VORNMILGetCurveParametrization, basis); form.closed())
     parameter -= form.range.length() * std::floor((parameter - whole.low) / form.range.length());
   VORNMILDomain kept = whole;
-  if (whole.contains(parameter)) (parameter < whole.middle() ? kept.low : kept.high) = parameter;
+  if (whole.contains(parameter)) {
+    double& cut = parameter < whole.middle() ? kept.low : kept.high;
+    cut = innerPass(basis, parameter, whole.middle());
+  }
 
   const std::optional<double> before = lengthOfCurve(basis, whole), after = lengthOfCurve(basis, kept);
   if (!before || !after || !(*before > 0) || *after / *before < leastKept) return false;

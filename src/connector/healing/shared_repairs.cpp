@@ -122,13 +122,13 @@ void announceFaceRemoved(int face) {
   VORNEndProcessEntityEvent::Fire({face, VORNBRepExporter::VORNBRepTypeFace, nullptr, "Ps_FaceTag"}, {});
 }
 
-int simplifyBodyGeometry(int body) {
+int simplifyBodyGeometry(int body, const std::string& noun) {
   int replaced = 0;
   Ps_Rollback::guardedCall([&] { return VORNMILBodySimplifyGeometry(body, true, replaced); });
   if (replaced > 0)
-    VORNMessageEvent::Fire(
-        "Geometry of body simplified to analytic or non-rational form. No. of geometries replaced = " +
-        std::to_string(replaced));
+    VORNMessageEvent::Fire("Geometry of " + noun +
+                           " simplified to analytic or non-rational form. No. of geometries replaced = " +
+                           std::to_string(replaced));
   return replaced;
 }
 

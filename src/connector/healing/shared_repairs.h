@@ -43,8 +43,9 @@ void announceFaceRemoved(int face);
 
 // ---- bodies
 
-// Answers the number of curves and surfaces replaced, and reports it when there are any.
-int simplifyBodyGeometry(int body);
+// Answers the number of curves and surfaces replaced, and reports it when there are any, calling the body
+// `noun`.
+int simplifyBodyGeometry(int body, const std::string& noun);
 // The kernel's repair of a whole body, undone when it makes the check with these options worse. True when the
 // calls worked, whether or not the repair stands.
 bool mendUnlessWorse(int body, const VORNMILBodyCheckOpt& options);

@@ -115,8 +115,7 @@ VORNMILTags wiresBeside(int curve, const VORNMILDomain& whole, double t) {
   return wires;
 }
 
-VORNMILTags wiresAvoiding(int curve, double t) {
-  const VORNMILDomain whole = askOr(VORNMILGetCurveDomain, curve);
+VORNMILTags wiresAvoiding(int curve, const VORNMILDomain& whole, double t) {
   if (Gk_Func::equal(t, whole.low, Gk_Def::FuzzReal)) {
     const int spline = approximated(curve, {whole.low + cutBack, whole.high}), wire = wireOf(spline);
     return {wire ? wire : wireOfOpenedCopy(spline)};
@@ -240,10 +239,10 @@ bool splitWireAtSelfIntersection(int body, const VORNMILVector& position, Ps_Bod
   const WireChecks checks;
   VORNMILTags wires;
   const bool made = Ps_Rollback::guarded([&] {
-    const int curve = curveOfEdge(elementAt(edges, 0)).curve;
+    const VORNMILBoundedCurve geometry = curveOfEdge(elementAt(edges, 0));
     double t = 0;
-    asserted(VORNMILInvertCurve(curve, position, t));
-    wires = wiresAvoiding(curve, t);
+    asserted(VORNMILInvertCurve(geometry.curve, position, t));
+    wires = wiresAvoiding(geometry.curve, geometry.interval, t);  // the curve may go on beyond the edge
     return !holds(wires, 0);
   });
   if (!made) return keep(body, output);

@@ -46,7 +46,7 @@ TEST_F(Healer2, EachStageMendsTheDamageItIsFor) {
       {"omega", samples::omegaSheet, 0},
       {"inside out", samples::insideOutBlock, 0},
       {"bad loop", samples::blockWithBadLoop, 0},
-      {"sliver", samples::sheetWithSliver, 1},
+      {"sliver", [] { return samples::sheetWithSliver(); }, 1},
       {"fold to loft over", [] { return samples::foldedSheet(true); }, 1},
       {"fold to iron out", [] { return samples::foldedSheet(false); }, 1},
   };

@@ -4,6 +4,7 @@
 
 #include "connector/connector_test.h"
 #include "healing/queries.h"
+#include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
 #include "session/ps_optiondoc.h"
 #include "support/damaged.h"
@@ -194,6 +195,74 @@ TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoft) {
               0.05 * folded.area);
 }
 
+TEST_F(OldHealer, LoftsAFoldThatThePassesAreStuckOn) {
+  Ps_OptionDoc::HealByLoftingSurf.set(true);
+  const int body = loopedSheet();
+  ASSERT_EQ(faultsOf(body).at(0).state, SelfIntersecting);
+  EXPECT_NEAR(soundArea(healed(body)), cm2, 0.01 * cm2);
+}
+
+TEST_F(OldHealer, DropsOnlyASliverForAnInvalidParameterCurveAndSaysSo) {
+  const int wide = sheetWithStrayCurve(cm), narrow = sheetWithStrayCurve(1e-4);
+  ASSERT_EQ(faultsOf(narrow).at(0).state, InvalidGeometry);
+  EXPECT_NEAR(areaOf(healed(wide).at(0)), 1.5 * cm2, 1e-8);
+  EXPECT_TRUE(events.losses.empty());
+  EXPECT_NEAR(soundArea(healed(narrow)), cm2, 1e-9);
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
+TEST_F(OldHealer, TurnsOverALemonThatTakesInItsTips) {
+  const int body = lemonBandInsideOut();
+  ASSERT_TRUE(bodyFaults(body).has(MissingVertex));
+  EXPECT_GT(soundArea(healed(body)), 0);
+  EXPECT_TRUE(ask(VORNMILBodyGetVertices, body).empty());
+}
+
+TEST_F(OldHealer, CutsASmallLoopOffTheEndOfATrimmedCurve) {
+  const int body = sheetWithin({{0, 0, 0}, {cm, 0, 0}, {0, cm, 0}}),
+            edge = ask(VORNMILBodyGetFirstEdge, body);
+  constexpr double d = 1e-4;
+  const VORNMILBSplCrvDef looped{.vertices = {0, 0, 0, 3 * d, d, 0, 3 * d,  -d, 0, d,  -d, 0,
+                                              d, 0, 0, 4 * d, 0, 0, cm / 2, 0,  0, cm, 0,  0},
+                                 .knots = {2, {0, 1, 2, 3, 4, 50, 100}, {3, 1, 1, 1, 1, 1, 3}}};
+  const Ps_SelfIntersectionCheckGuard unchecked(false);
+  int trimmed = 0;
+  asserted(VORNMILCreateTrimCurve(ask(VORNMILCreateBSplineCurve, looped), {0, 100}, trimmed));
+  asserted(VORNMILEdgeAttachCurves({edge}, {trimmed}));
+  ASSERT_EQ(faultsOf(body).at(0).state, SelfIntersecting);
+  Ps_Healer(body).fixCrvSelfIntersection(faultsOf(body)[0].entity, faultsOf(body)[0].point);
+  EXPECT_NEAR(soundArea({body}), cm2 / 2, 1e-2 * cm2);
+}
+
+TEST_F(OldHealer, ClosesAWireWhoseEndsCross) {
+  const VORNMILBSplCrvDef open{
+      .vertices = {0, 0, 0, cm, 0, 0, cm, cm, 0, -cm, cm, 0, -cm, 0, 0, cm / 10, 0, 0},
+      .knots = {3, {0, 1, 2, 3}, {4, 1, 1, 4}}};
+  const Ps_SelfIntersectionCheckGuard unchecked(false);
+  int body = 0;
+  asserted(VORNMILCreateWireBodyFromCurve(ask(VORNMILCreateBSplineCurve, open), {0, 3}, body));
+  Ps_Healer healer(body);
+  healer.fixCrvSelfIntersection(ask(VORNMILEdgeGetCurve, ask(VORNMILBodyGetFirstEdge, body)), {});
+  ASSERT_TRUE(healer.getFinalBody());
+  EXPECT_TRUE(faultsOf(healer.getFinalBody()).empty());
+  EXPECT_LT(ask(VORNMILBodyGetVertices, healer.getFinalBody()).size(), 2u);
+}
+
+TEST_F(OldHealer, UnslitsATinyFaceWhoseTwoEdgesCross) {
+  const int body = sheetWithSliver(1e-6).body;
+  for (const char* rival : {VORNOptionName::XNorva_Import_Postprocess_CleanModel,
+                            VORNOptionName::XNorva_Import_Repair_FixSelfIntersectingFaces})
+    VORNInternalOptionManager::GetOption(rival)->SetValue(false);
+  EXPECT_NEAR(soundArea(healed(body)), sheetWithSliver().area, 1e-7);
+  EXPECT_EQ(ask(VORNMILBodyGetFaces, body).size(), 1u);
+}
+
+TEST_F(OldHealer, SewsWhatIsLeftOfASolidWhenAsked) {
+  Ps_OptionDoc::StitchSheetBodies.set(true);
+  EXPECT_NEAR(soundArea(healed(endlessCylinder())), std::numbers::pi * cm2, 1e-9);
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
 // Over the unit square of its parameters, with the side v = 1 shrunk to a point.
 int triangularPatch() {
   const VORNMILKnotsDef straight{1, {0, 1}, {2, 2}};
@@ -255,6 +324,19 @@ TEST_F(OldHealer, MendsWiresOnlyWhenAsked) {
     EXPECT_FALSE(wires.empty());
     EXPECT_EQ(std::ranges::count(wires, body), 0);
   }
+}
+
+TEST_F(OldHealer, SplitsALoopedWireWithoutLengtheningIt) {
+  const int curve = ask(VORNMILEdgeGetCurve, ask(VORNMILBodyGetFirstEdge, bodyWith(SelfIntersecting)));
+  int wire = 0;
+  asserted(VORNMILCreateWireBodyFromCurve(curve, {0.03, 0.97}, wire));
+  const double before = lengthOfEdge(ask(VORNMILBodyGetFirstEdge, wire)).value();
+  Ps_OptionDoc::FixCurveGeomErrors.set(true);
+  const Ps_Bodies pieces = Ps_Healer::fixCurveGeomErrors(Ps_BodyTag(wire));
+  double after = 0;
+  for (int piece : pieces) after += lengthOfEdge(ask(VORNMILBodyGetFirstEdge, piece)).value();
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_NEAR(after, before, 1e-2 * before);
 }
 
 TEST_F(OldHealer, DeletesASqueezedFaceAndSewsTheSolidAgain) {

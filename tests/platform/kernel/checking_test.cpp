@@ -107,6 +107,25 @@ TEST_F(Checking, HeedsTheLimitTheLevelAndTheContinuitySwitch) {
   EXPECT_TRUE(faultsOf(bodyWith(FaultState::TangentBreak)).empty());
 }
 
+TEST_F(Checking, FindsFacesThatLieOnEachOtherButNotThoseThatTouch) {
+  const auto lieOnEachOther = [](int first, int second) {
+    Faults faults;
+    EXPECT_EQ(VORNMILCheckFacePair(first, second, faults), Result::Ok);
+    return has(faults, FaultState::FacesCross);
+  };
+  const auto square = [](double x, double y, double z = 0) {
+    return facesOf(block({x, y, z - 0.01}, {x + 0.01, y + 0.01, z})).back();
+  };
+  const Tag lid = square(0, 0);
+  EXPECT_TRUE(lieOnEachOther(lid, square(0, 0)));
+  EXPECT_TRUE(lieOnEachOther(lid, square(0.009, 0.009)));
+  EXPECT_TRUE(lieOnEachOther(facesOf(cylinder(0.01, 0.03))[0], facesOf(cylinder(0.01, 0.01))[0]));
+  EXPECT_FALSE(lieOnEachOther(lid, square(0.01, 0)));
+  EXPECT_FALSE(lieOnEachOther(lid, square(0, 0, 1e-7)));
+  EXPECT_FALSE(lieOnEachOther(lid, facesOf(block())[0]));  // one rests on the other
+  EXPECT_FALSE(lieOnEachOther(square(-0.005, -0.005, 0.01), facesOf(sphere(0.01))[0]));
+}
+
 TEST_F(Checking, ChecksOnePairOfFaces) {
   const int body = bodyWith(FaultState::FacesCross);
   const Fault cut = faultsOf(body).at(0);

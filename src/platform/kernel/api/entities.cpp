@@ -124,6 +124,10 @@ Result VORNMILGetCurveEdges(int curve, Tags& edges) {
     require(isOfClass(curve, Class::Curve));
     Tags owners = ownersOf<Edge>(curve);
     std::erase_if(owners, [&](Tag edge) { return get<Edge>(edge).curve != curve; });  // merely nominal
+    for (Tag user : get<GeometryRecord>(curve).dependents)  // edges on a part of it count too
+      if (classOf(user) == Class::TrimmedCurve)
+        for (Tag edge : ownersOf<Edge>(user))
+          if (get<Edge>(edge).curve == user) owners.push_back(edge);
     edges = std::move(owners);
   });
 }

@@ -1,6 +1,7 @@
 #include "measure/piercing.h"
 
 #include <map>
+#include <numeric>
 
 #include "geometry/surfaces.h"
 
@@ -183,6 +184,72 @@ bool shareVertex(const Target& first, const Target& second) {
   });
 }
 
+std::optional<Vec3> findPiercing(const Target& first, const Target& second) {
+  bool neighbours = false;
+  if (auto cut = cutByEdges(first, second, neighbours)) return cut;
+  if (auto cut = cutByEdges(second, first, neighbours)) return cut;
+  if (neighbours || first.domain->surface == second.domain->surface || shareVertex(first, second)) return {};
+  return first.box.diagonal() <= second.box.diagonal() ? cutByInterior(first, second)
+                                                       : cutByInterior(second, first);
+}
+
+// ---- faces that lie on each other
+
+bool mayCoincide(const Surface& a, const Surface& b) {
+  const auto isAnalytic = [](Class type) {
+    return type == Class::Plane || type == Class::Cylinder || type == Class::Cone || type == Class::Sphere ||
+           type == Class::Torus;
+  };
+  return a.type() == b.type() || !isAnalytic(a.type()) || !isAnalytic(b.type());
+}
+
+// The parameters of a position that is on the face and well clear of its boundary.
+std::optional<UV> placeWithin(const Target& target, const Vec3& position, double margin) {
+  const FaceDomain& domain = *target.domain;
+  if (!target.box.grown(resolution).contains(position)) return {};
+  const UV foot = domain.surface->invert(position);
+  const bool within = distance(domain.surface->at(foot), position) <= resolution && domain.contains(foot) &&
+                      !domain.boundaryAt(position, margin);
+  return within ? std::optional(foot) : std::nullopt;
+}
+
+// Surfaces that merely touch part again on the way to the middle of some side of the face's span.
+bool staysOn(const FaceDomain& domain, UV uv, const Surface& other) {
+  constexpr double share = 0.1;
+  uv = domain.intoSpan(uv);
+  return std::ranges::all_of(std::array<UV, 4>{{{0, 0.5}, {1, 0.5}, {0.5, 0}, {0.5, 1}}}, [&](UV side) {
+    const Vec3 p = domain.surface->at(uv + share * (domain.span.at(side.u, side.v) - uv));
+    return distance(other.at(other.invert(p)), p) <= resolution;
+  });
+}
+
+// Tries a point inside either face, and the middle of what their boxes share. Lumps may rest against each
+// other: that counts nothing twice.
+std::optional<Vec3> findOverlap(const Target& small, const Target& large) {
+  const FaceDomain &a = *small.domain, &b = *large.domain;
+  if (!mayCoincide(*a.surface, *b.surface)) return {};
+  const auto insideOf = [](const FaceDomain& domain) {
+    struct Inside : Vec3 {};
+    return Vec3(*remembered<Inside>(domain.memo, Stamp(),
+                                    [&] { return Inside{domain.surface->at(domain.interiorPoint())}; }));
+  };
+  const auto middle = [&](double Vec3::*axis) {
+    return std::midpoint(std::max(small.box.low.*axis, large.box.low.*axis),
+                         std::min(small.box.high.*axis, large.box.high.*axis));
+  };
+  const Vec3 shared{middle(&Vec3::x), middle(&Vec3::y), middle(&Vec3::z)};
+  const double margin = 2 * (a.tolerance + b.tolerance) + leastDepth;
+  for (const Vec3& position : {insideOf(a), insideOf(b), a.surface->at(a.surface->invert(shared))}) {
+    if (!small.box.grown(resolution).contains(position)) continue;
+    const std::optional<UV> onB = placeWithin(large, position, margin);
+    const std::optional<UV> onA = onB ? placeWithin(small, position, margin) : std::nullopt;
+    if (!onA || !staysOn(a, *onA, *b.surface)) continue;
+    const bool sameWay = (dot(a.surface->normal(*onA), b.surface->normal(*onB)) > 0) == (a.sense == b.sense);
+    if (sameWay || get<Face>(small.face).backShell == get<Face>(large.face).backShell) return position;
+  }
+  return {};
+}
+
 }  // namespace
 
 Target::Target(Tag face) : face(face), domain(FaceDomain::of(face)), box(boxOf(*domain)) {}
@@ -193,12 +260,9 @@ std::vector<Piercing> Target::piercings(const Needle& needle, double depth, int 
 
 std::optional<Vec3> findCut(const Target& first, const Target& second) {
   if (!first.box.overlaps(second.box)) return {};
-  bool neighbours = false;
-  if (auto cut = cutByEdges(first, second, neighbours)) return cut;
-  if (auto cut = cutByEdges(second, first, neighbours)) return cut;
-  if (neighbours || first.domain->surface == second.domain->surface || shareVertex(first, second)) return {};
-  return first.box.diagonal() <= second.box.diagonal() ? cutByInterior(first, second)
-                                                       : cutByInterior(second, first);
+  if (auto cut = findPiercing(first, second)) return cut;
+  return first.box.diagonal() <= second.box.diagonal() ? findOverlap(first, second)
+                                                       : findOverlap(second, first);
 }
 
 std::vector<FaceCut> findCuts(const Tags& faces) {

@@ -29,7 +29,8 @@ struct Target {
   Box box;
 };
 
-// A point at which the faces cut each other by more than their tolerances, away from their boundaries.
+// A point at which the faces cut each other by more than their tolerances, or lie on each other, away from
+// their boundaries.
 std::optional<Vec3> findCut(const Target& first, const Target& second);
 
 // The first such point of each two faces that have one, by their indices, the lower first.
