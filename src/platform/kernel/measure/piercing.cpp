@@ -223,8 +223,8 @@ bool staysOn(const FaceDomain& domain, UV uv, const Surface& other) {
   });
 }
 
-// Tries a point inside either face, and the middle of what their boxes share. Lumps may rest against each
-// other: that counts nothing twice.
+// Tries a point inside either face, and the middle of what their boxes share. Faces may rest against each
+// other, as they do in real solids: that counts no material twice.
 std::optional<Vec3> findOverlap(const Target& small, const Target& large) {
   const FaceDomain &a = *small.domain, &b = *large.domain;
   if (!mayCoincide(*a.surface, *b.surface)) return {};
@@ -245,7 +245,7 @@ std::optional<Vec3> findOverlap(const Target& small, const Target& large) {
     const std::optional<UV> onA = onB ? placeWithin(small, position, margin) : std::nullopt;
     if (!onA || !staysOn(a, *onA, *b.surface)) continue;
     const bool sameWay = (dot(a.surface->normal(*onA), b.surface->normal(*onB)) > 0) == (a.sense == b.sense);
-    if (sameWay || get<Face>(small.face).backShell == get<Face>(large.face).backShell) return position;
+    if (sameWay) return position;
   }
   return {};
 }
