@@ -123,6 +123,7 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   if (seedBySubtraction(loops) && !bodies_.empty()) return true;
 
   const Ps_Faults faults = body_ ? bodyFaults(body_, topologyCheck) : Ps_Faults{};
+  const Ps_BodyTag firstSheet = body_;
   bool keptFirst = false;
   if (!body_ || lacksLoop || !ok(faults.result) || !faults.empty() ||
       (Ps_OptionDoc::DoHealing() && checkSheetCurves(body_))) {
@@ -135,6 +136,8 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
     sliver_ = sliver;
     return false;
   }
+  if (body_ == firstSheet ? lacksLoop : numLoops() < edgedLoops(loops))
+    VORNLossEvent::Fire(VORNLossKind::Face, "A loop of a face could not be built, and is left out.");
   if (!Ps_OptionDoc::DoHealing()) return bodies_.push_back(body_), true;
 
   if (Ps_OptionDoc::SplitSheetForExclusiveLoops() && keptFirst && numLoops() > 1 && !faults.empty() &&

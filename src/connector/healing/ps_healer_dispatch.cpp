@@ -294,9 +294,15 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::separateShells(Ps_FaultState state) {
     appendAll(healer_._cocoon, sheets);
     return sheets.empty() ? Next::Pass : Next::Finish;
   }
-  if (const Ps_Bodies nested = Ps_CreateBody::resolveContainment(pieces); !nested.empty())
-    healer_._finalBody = Ps_BodyTag::mergeBodies(nested);
-  return Next::Pass;
+  Ps_Bodies nested = Ps_CreateBody::resolveContainment(pieces);
+  if (nested.empty()) return Next::Pass;
+  healer_._finalBody = Ps_BodyTag::mergeBodies(nested);
+  // A piece that could not be united stays a body of its own.
+  std::erase_if(nested, [&](int piece) { return piece == healer_._finalBody || !isEntity(piece); });
+  if (nested.empty()) return Next::Pass;
+  nested.emplace(nested.begin(), healer_._finalBody);
+  healer_.adopt(tagsOf(nested));
+  return Next::Finish;
 }
 
 void sewGraded(int body) {

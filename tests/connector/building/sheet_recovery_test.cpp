@@ -174,6 +174,11 @@ TEST_P(SheetRecovery, ASoundSheetThatLacksAHoleIsMadeAgainFromPCurves) {
   Loop window = hole(1, 1, 3, 3);
   for (Stroke& stroke : window) stroke.lacksCurve = true;
   expectSheets(build({square, window}), {96});
+  EXPECT_TRUE(events.losses.empty());
+
+  drawing.bothKinds = false;  // now nothing tells where the hole is
+  build({square, window});
+  EXPECT_EQ(events.losses.size(), 1u);
 }
 
 TEST_P(SheetRecovery, OutlinesSideBySideBecomeSheetsOfTheirOwnWhenAsked) {
