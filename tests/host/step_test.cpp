@@ -113,6 +113,15 @@ TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
   EXPECT_NE(run.err.find("missing: 1 body, 1 face"), std::string::npos) << run.err;
 }
 
+TEST_F(StepFiles, ABodyBeyondTheSizeBoxIsNoSuccess) {
+  save({block()}, "in.x_t");
+  convert("in.x_t a.step");
+  write("a.step", edited(contents("a.step"), R"(\.MILLI\.)", ".KILO."));
+  const Run run = vorn("convert a.step out.x_t --quiet");
+  EXPECT_EQ(run.exit, 3);
+  EXPECT_NE(run.err.find("missing: 1 body"), std::string::npos) << run.err;
+}
+
 TEST_F(StepFiles, AFileThatCrashesOpenCascadeIsAPlainFailure) {
   save({coloured(block(), {1, 0.5, 0})}, "in.x_t");
   convert("in.x_t a.step");

@@ -54,7 +54,7 @@ class VORNGenericBRepCreator final : public Ps_CreateBody {
   Ps_BodyTag furnishBody();
   bool buildLumps(const VORNIdentifiers& lumps, Ps_Bodies& bodies);
   bool attachSurface(const VORNIdentifier& source, int face) const;
-  void attachPoint(const VORNIdentifier& source, int vertex) const;
+  bool attachPoint(const VORNIdentifier& source, int vertex) const;
   void attachCurve(const VORNIdentifier& source, int edge) const;
   void transferAttributes(const VORNIdentifier& source, int entity, bool withAlias = true) const;
   void transferLayer(const VORNIdentifier& source, int entity) const;

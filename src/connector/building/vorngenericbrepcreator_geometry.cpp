@@ -55,7 +55,11 @@ bool VORNGenericBRepCreator::attachGeometry() {
   }
   if (failed == done) return false;
 
-  for (const auto& [source, index] : vertices_) attachPoint(source, resultTags_[index]);
+  bool placed = true;
+  for (const auto& [source, index] : vertices_) placed &= attachPoint(source, resultTags_[index]);
+  if (!placed)
+    VORNLossEvent::Fire(VORNLossKind::Body,
+                        "A body has vertices outside the size box, which have lost their places.");
   const VORNStage stage("Edge", countOf(edges_), 0.3, true);
   done = 0;
   for (const auto& [source, index] : edges_) {
@@ -81,15 +85,19 @@ bool VORNGenericBRepCreator::attachSurface(const VORNIdentifier& source, int fac
   return false;
 }
 
-void VORNGenericBRepCreator::attachPoint(const VORNIdentifier& source, int vertex) const {
+// False for a position that the kernel cannot hold: no repair can bring that back.
+bool VORNGenericBRepCreator::attachPoint(const VORNIdentifier& source, int vertex) const {
   VORNGeometryExporter* geometry = exporter_->geometry();
   VORNPoint3D position;
   const bool read =
       geometry && geometry->GetCartesianPointData(exporter_->ask(&Exporter::GetVertexPoint, source), position)
                       .IsSuccess();
   exporter_->ReleaseGeometryOfTopology(source, VORNReleaseKind::Vertex);
-  if (int point = 0; read && ok(VORNMILCreatePoint(kernelPoint(position, context_->getMorph()), point)))
-    asserted(VORNMILVertexAttachPoint({vertex}, {point}));
+  if (!read) return true;
+  int point = 0;
+  if (!ok(VORNMILCreatePoint(kernelPoint(position, context_->getMorph()), point))) return false;
+  asserted(VORNMILVertexAttachPoint({vertex}, {point}));
+  return true;
 }
 
 void VORNGenericBRepCreator::attachCurve(const VORNIdentifier& source, int edge) const {
