@@ -131,6 +131,16 @@ TEST_F(Measuring, KnowsFacesThatWrapOrHoldPolesFromEitherSide) {
     }
 }
 
+TEST_F(Measuring, KeepsTheAreaOfAFaceWhoseEdgeJustMissesThePoles) {
+  for (double miss : {1e-7, 1e-6, 2e-5, 1e-4}) {
+    const int cap = sheet([&] {
+      const Frame frame{{0, miss, 0}, {0, 1, 0}, {0.6, 0, 0.8}};
+      return bound(ball(), {edgeOn(make_shared<Circle>(frame, std::sqrt(r * r - miss * miss)))});
+    });
+    EXPECT_NEAR(areaOf(cap) / (twoPi * r * (r - miss)), 1, 1e-4) << miss;
+  }
+}
+
 TEST_F(Measuring, GivesVolumeAndAreaOfEverySolid) {
   for (const Solid& solid : solids()) {
     SCOPED_TRACE(solid.name);

@@ -6,7 +6,7 @@ namespace mil {
 namespace {
 
 constexpr double flatness = 0.055;  // sag over chord: sixteen chords to a circle
-constexpr int deepest = 14;
+constexpr int deepest = 14, deepestAtPole = 24;
 constexpr std::size_t mostPoints = 200000;
 
 UV absolute(UV d) { return {std::abs(d.u), std::abs(d.v)}; }
@@ -162,10 +162,24 @@ class Tracer {
     to.bow = middle.uv - chordMiddle;
     to.bulge = 2 * absolute(to.bow);
     to.sag = 2 * distanceToChord(middle.position, from.position, to.position);
-    if (depth == deepest || points_.size() > mostPoints || isFlat(from, middle, to))
-      return points_.push_back(to);
+    const bool settled =
+        swingsRoundPole(from, to) ? depth >= deepestAtPole : depth >= deepest || isFlat(from, middle, to);
+    if (settled || points_.size() > mostPoints) return points_.push_back(to);
     extendTo(middle, depth + 1);
     extendTo(to, depth + 1);
+  }
+
+  // A path that narrowly misses a pole does all its turning there, which an integral over a long arc would
+  // overlook. So arcs get shorter as they come closer.
+  bool swingsRoundPole(const TracePoint& from, const TracePoint& to) const {
+    if (trace_.onSurface) return false;
+    return std::ranges::any_of(layout_.poles, [&](const SurfaceLayout::Pole& pole) {
+      const int free = 1 - pole.direction;
+      const double period = layout_.period[free];
+      const double miss = distanceToChord(pole.position, from.position, to.position);
+      return period > 0 && std::abs(to.uv[free] - from.uv[free]) > 1e-6 * period &&
+             distance(from.position, to.position) > 2 * miss + resolution;
+    });
   }
 
   // Both in space and in the parameters.
