@@ -81,10 +81,15 @@ std::optional<bool> facesOutOfLemon(const gp_Torus& torus, const TopoDS_Face& fa
 Handle(Geom_ToroidalSurface) torusOf(const gp_Circ& circle, const gp_Ax1& axis) {
   const gp_Dir& normal = circle.Axis().Direction();
   const gp_Pnt centre = ElCLib::Value(ElCLib::Parameter(gp_Lin(axis), circle.Location()), gp_Lin(axis));
-  const gp_Vec outwards(centre, circle.Location());
-  if (std::abs(normal.Dot(axis.Direction())) * circle.Radius() > coincidence ||
-      std::abs(outwards.Dot(normal)) > coincidence)
-    return nullptr;
+  gp_Vec outwards(centre, circle.Location());
+  const double miss =
+      std::max(std::abs(normal.Dot(axis.Direction())) * circle.Radius(), std::abs(outwards.Dot(normal)));
+  if (miss > coincidence) {
+    // Spun as it is, a circle that slips past the axis would join the apple and the lemon in one surface.
+    constexpr double nearMiss = 5e-3;
+    if (miss > nearMiss || outwards.Magnitude() >= circle.Radius()) return nullptr;
+    if (outwards.Magnitude() < 2 * nearMiss) outwards = {};
+  }
   const gp_Dir x = outwards.Magnitude() > coincidence ? gp_Dir(outwards) : axis.Direction() ^ normal;
   return new Geom_ToroidalSurface(gp_Ax3(centre, axis.Direction(), x), outwards.Magnitude(), circle.Radius());
 }

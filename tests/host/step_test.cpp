@@ -104,6 +104,26 @@ TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
   EXPECT_TRUE(faultsOf(read("healed.x_t").at(0)).empty());
 }
 
+TEST_F(StepFiles, ACircleSpunJustPastItsAxisIsStillAnApple) {
+  const int apple = torus(0.003, 0.005);
+  save({apple}, "in.x_t");
+  convert("in.x_t a.step");
+  std::string step =
+      edited(contents("a.step"), R"(ENDSEC;\s*END-ISO)",
+             "#9001 = CIRCLE('',#9002,5.);\n#9002 = AXIS2_PLACEMENT_3D('',#9003,#9004,#9005);\n"
+             "#9003 = CARTESIAN_POINT('',(3.,0.001,0.));\n#9004 = DIRECTION('',(0.,-1.,0.));\n"
+             "#9005 = DIRECTION('',(1.,0.,0.));\n#9006 = AXIS1_PLACEMENT('',#9007,#9008);\n"
+             "#9007 = CARTESIAN_POINT('',(0.,0.,0.));\n#9008 = DIRECTION('',(0.,0.,1.));\n$&");
+  step = std::regex_replace(step, std::regex("DEGENERATE_TOROIDAL_SURFACE[^;]*"),
+                            "SURFACE_OF_REVOLUTION('',#9001,#9006)");
+  ASSERT_NE(step.find("SURFACE_OF_REVOLUTION"), std::string::npos);
+  write("a.step", step);
+  convert("a.step out.x_t");
+  const int body = read("out.x_t").at(0);
+  EXPECT_EQ(surfaceClasses(body), std::set{Class::Torus});
+  EXPECT_NEAR(volumeOf(body) / volumeOf(apple), 1, 1e-4);
+}
+
 TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
