@@ -66,7 +66,8 @@ class Walk {
   }
 
   void vertex(Id id) {
-    if (id.IsValid()) answer(geometry_, &Geometry::GetCartesianPointData, brep_.ask(&BRep::GetVertexPoint, id));
+    if (id.IsValid())
+      answer(geometry_, &Geometry::GetCartesianPointData, brep_.ask(&BRep::GetVertexPoint, id));
   }
 
   void curve(Id id) {

@@ -17,7 +17,8 @@ Tag assemblyWithAttributes() {
   VORNMILCreateEmptyAssembly(top);
   VORNMILCreateEmptyAssembly(sub);
   const Tag body = cone();
-  addAttribute(facesOf(body)[0], findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {std::vector{1.0, 0.5, 0.0}};
+  addAttribute(facesOf(body)[0], findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {
+      std::vector{1.0, 0.5, 0.0}};
   VORNMILGroupCreateFromEntities(body, Class::Face, facesOf(body), group);
   place(body, sub, shifted({0.1, 0, 0}));
   place(body, top);
@@ -43,11 +44,13 @@ int main(int argc, char** argv) {
   if (argc != 2) return std::cerr << "usage: fuzz_seeds FOLDER\n", 2;
   VORNMILInitializeSession(true);
   const Tags parts = sampleParts();
-  for (const auto& [name, format] : {std::pair{"text", VORNMILFileFormatEnm::Text}, {"binary", VORNMILFileFormatEnm::Binary}}) {
+  for (const auto& [name, format] :
+       {std::pair{"text", VORNMILFileFormatEnm::Text}, {"binary", VORNMILFileFormatEnm::Binary}}) {
     const auto folder = std::filesystem::path(argv[1]) / name;
     std::filesystem::create_directories(folder);
     // Some of the faulty bodies are more than a file can say, and are refused.
-    for (Tag part : parts) VORNMILSave({part}, folder / ("sample-" + std::to_string(part)), {.format = format});
+    for (Tag part : parts)
+      VORNMILSave({part}, folder / ("sample-" + std::to_string(part)), {.format = format});
   }
   VORNMILTerminateSession(true);
 }

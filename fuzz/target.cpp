@@ -11,7 +11,8 @@ constexpr bool text = VORN_FUZZ_TEXT;
 // The readers take paths.
 struct ScratchFile {
   ~ScratchFile() { std::filesystem::remove(path); }
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
       ("vorn-fuzz-" + std::to_string(std::random_device()()) + (text ? ".x_t" : ".x_b"));
 };
 
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, std::size_t size) {
 }
 
 // Half of the changes are of bytes, for the decoder; half of numbers, for all that comes after it.
-extern "C" std::size_t LLVMFuzzerCustomMutator(char* data, std::size_t size, std::size_t room, unsigned seed) {
+extern "C" std::size_t LLVMFuzzerCustomMutator(char* data, std::size_t size, std::size_t room,
+                                               unsigned seed) {
   const auto mutant = seed % 2 ? fuzz::withOtherNumbers({data, size}, text, seed) : std::nullopt;
   return mutant && mutant->size() <= room ? mutant->copy(data, room) : LLVMFuzzerMutate(data, size, room);
 }

@@ -51,15 +51,15 @@ VORNMILResult collapseSpike(int edge, int next, int tip) {
   const int longer = excess > -sameLength ? edge : next, shorter = longer == edge ? next : edge;
   const int foot = otherEndOfEdge(shorter, tip);
 
-  int stub = longer;
+  int stump = longer;
   if (std::abs(excess) >= sameLength) {
     VORNMILNearestPoint beside;
     asserted(VORNMILGeomGetMinDistanceFromVector(curveOfEdge(longer).curve, positionOfVertex(foot), beside));
     const Ps_Etch etch = etchPosition(longer, beside.position);
     asserted(etch.result);
-    if (holds(endsOfEdge(etch.newEdge), tip)) stub = etch.newEdge;
+    if (holds(endsOfEdge(etch.newEdge), tip)) stump = etch.newEdge;
   }
-  asserted(VORNMILEdgeEulerMergeVertices(stub, tip));
+  asserted(VORNMILEdgeEulerMergeVertices(stump, tip));
   return VORNMILEdgeEulerMergeVertices(shorter, foot);
 }
 

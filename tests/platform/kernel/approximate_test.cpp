@@ -137,7 +137,9 @@ TEST(Approximation, WhatIsSmoothNowhereIsGivenUpSoon) {
   EXPECT_LT(samples, 10'000);
 
   samples = 0;
-  const Interpolant interpolant({0, 1}, 1, [&](std::size_t, auto ts, auto values) { std::ranges::transform(ts, values.begin(), noise); });
+  const Interpolant interpolant({0, 1}, 1, [&](std::size_t, auto ts, auto values) {
+    std::ranges::transform(ts, values.begin(), noise);
+  });
   Vec3 point;
   for (int i = 0; i < 1000; ++i) interpolant.evaluate(i / 1000.0, {&point, 1});
   EXPECT_LT(samples, 5000);

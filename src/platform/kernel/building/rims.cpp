@@ -12,7 +12,7 @@ constexpr double noise = 1e-7;         // gaps below this tell nothing about whi
 constexpr double fittingNoise = 1e-5;  // curves fitted to one edge from two sides may differ by this
 constexpr double widestGapPerLength = 0.25;
 constexpr double foldedCosine = 0.99;
-constexpr double stubReach = 100;  // tolerances
+constexpr double stumpReach = 100;  // tolerances
 
 BoxTree treeOf(const std::vector<const Rim*>& rims, double tolerance) {
   std::vector<Box> boxes;
@@ -102,7 +102,7 @@ bool runsAlong(const Rim& rim, const Rim::Foot& foot, const Rim& other, int end,
 }
 
 std::vector<Rim::Foot> cutsOf(const Rim& rim, const std::vector<const Rim*>& near, double tolerance,
-                              double stub) {
+                              double stump) {
   const auto covered = [&](double along) {
     const Vec3 point = rim.atLength(along).position;
     return std::ranges::any_of(near, [&](const Rim* other) {
@@ -112,8 +112,8 @@ std::vector<Rim::Foot> cutsOf(const Rim& rim, const std::vector<const Rim*>& nea
   const auto clearOfEnds = [&](const Rim::Foot& foot) {
     const double before = foot.along, after = rim.length() - foot.along;
     return !rim.vertex(0) ||
-           (std::min(before, after) > 2 * tolerance && (before > stub || covered(before / 2)) &&
-            (after > stub || covered(foot.along + after / 2)));
+           (std::min(before, after) > 2 * tolerance && (before > stump || covered(before / 2)) &&
+            (after > stump || covered(foot.along + after / 2)));
   };
   std::vector<Rim::Foot> cuts;
   for (const Rim* other : near)
@@ -211,13 +211,13 @@ std::vector<RimMatch> findMatches(const std::vector<const Rim*>& rims, double to
 
 std::vector<RimCut> findCuts(const std::vector<const Rim*>& rims, double tolerance, double widest) {
   const BoxTree tree = treeOf(rims, tolerance);
-  const double stub = tolerance < widest ? std::min(widest, stubReach * tolerance) : 0;
+  const double stump = tolerance < widest ? std::min(widest, stumpReach * tolerance) : 0;
   std::vector<RimCut> result;
   for (const Rim* rim : rims) {
     std::vector<const Rim*> near;
     for (int i : tree.overlapping(rim->box.grown(tolerance / 2)))
       if (rims[i]->face != rim->face) near.push_back(rims[i]);
-    std::vector<Rim::Foot> feet = cutsOf(*rim, near, tolerance, stub);
+    std::vector<Rim::Foot> feet = cutsOf(*rim, near, tolerance, stump);
     std::ranges::sort(feet, {}, &Rim::Foot::along);
     if (!get<Fin>(rim->fin).sense) std::ranges::reverse(feet);
 

@@ -47,7 +47,7 @@ struct RimCut {
 };
 
 // Where rims must be split because others lie along part of them. `widest` is the largest tolerance to
-// come: a stub that a later step can take for a gap is not cut off.
+// come: a stump that a later step can take for a gap is not cut off.
 std::vector<RimCut> findCuts(const std::vector<const Rim*>& rims, double tolerance, double widest);
 
 }  // namespace mil

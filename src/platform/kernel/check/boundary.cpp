@@ -182,19 +182,19 @@ Faults findCrossings(const FaceDomain& domain) {
   // Arc by arc: in a damaged face nearly all overlap, and a list of the pairs would fill the memory.
   const BoxTree tree(boxes);
   for (int i = 0; i < std::ssize(boxes); ++i)
-  for (int k : tree.overlapping(boxes[i])) {
-    if (k <= i) continue;
-    const Arc &a = *arcs[i].second, &b = *arcs[k].second;
-    if (a.fin == b.fin ? !mayMeetItself(*a.fin) : get<Fin>(a.fin->fin).edge == get<Fin>(b.fin->fin).edge)
-      continue;
-    if (reported.contains({a.fin->fin, b.fin->fin})) continue;
-    Meeting meeting(arcs[i].first == arcs[k].first ? arcs[i].first : nullptr, *a.fin, *b.fin);
-    if (const auto place = meeting.find({a.fin, *a.from, *a.to}, {b.fin, *b.from, *b.to})) {
-      reported.emplace(a.fin->fin, b.fin->fin);
-      faults.push_back({a.fin->fin, b.fin->fin, *place, FaultState::BoundaryCrosses});
-      if (faults.size() == mostFaults) return faults;
+    for (int k : tree.overlapping(boxes[i])) {
+      if (k <= i) continue;
+      const Arc &a = *arcs[i].second, &b = *arcs[k].second;
+      if (a.fin == b.fin ? !mayMeetItself(*a.fin) : get<Fin>(a.fin->fin).edge == get<Fin>(b.fin->fin).edge)
+        continue;
+      if (reported.contains({a.fin->fin, b.fin->fin})) continue;
+      Meeting meeting(arcs[i].first == arcs[k].first ? arcs[i].first : nullptr, *a.fin, *b.fin);
+      if (const auto place = meeting.find({a.fin, *a.from, *a.to}, {b.fin, *b.from, *b.to})) {
+        reported.emplace(a.fin->fin, b.fin->fin);
+        faults.push_back({a.fin->fin, b.fin->fin, *place, FaultState::BoundaryCrosses});
+        if (faults.size() == mostFaults) return faults;
+      }
     }
-  }
   return faults;
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::size_t mostCurveNodes = 40'000, mostSurfaceNodes = 150'000;
 constexpr std::size_t spareNodes = 4000, nodesPerSeed = 100;  // what needs more is smooth nowhere
-constexpr double finestSpan = 1e-11;  // of the whole range
-constexpr int stencil = 5;            // nodes that estimate a slope at the end of a stretch
+constexpr double finestSpan = 1e-11;                          // of the whole range
+constexpr int stencil = 5;  // nodes that estimate a slope at the end of a stretch
 constexpr double cornerAngle = 0.05, speedJump = 1e-3;
 constexpr int reachOfChange = 4;  // spans over which a new node alters a cubic spline noticeably
 

@@ -7,7 +7,7 @@ constexpr int degree = 10;
 constexpr int deepest = 24;  // only corners go so far
 constexpr double accuracy = 1e-11;
 constexpr double noise = 1e-10;  // an error below this that halving does not lessen is the sampler's own
-constexpr double gross = 1e-6;  // and one above this is a jump, as where a curve's surfaces do not meet
+constexpr double gross = 1e-6;   // and one above this is a jump, as where a curve's surfaces do not meet
 constexpr int splitsAtJumps = 2 * deepest;
 
 // cos(pi k / degree), for a whole turn.

@@ -35,7 +35,7 @@ class Interpolant {
   std::size_t width_;
   Sampler sampler_;
   mutable std::vector<std::unique_ptr<Part>> segments_;
-  mutable std::size_t spareSplits_;  // bounds the work on a function that is smooth nowhere
+  mutable std::size_t spareSplits_;           // bounds the work on a function that is smooth nowhere
   mutable std::vector<int> spareJumpSplits_;  // by segment
 };
 
