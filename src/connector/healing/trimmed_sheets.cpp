@@ -76,10 +76,10 @@ VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
 
 }  // namespace
 
-bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim) {
+bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim, int face) {
   for (int edge : edges) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILCoedgeGetGeom(askOr(VORNMILEdgeGetFirstCoedge, edge), true, geometry))) return false;
+    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry))) return false;
     appendCurve(trim, geometry, surface);
   }
   return true;
@@ -131,7 +131,7 @@ int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards) {
   Ps_Rollback::guarded([&] {
     const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
     VORNMILSurfaceTrimDataDef trim;
-    if (!buildCoedgeTrimData(chain, surface, trim)) return false;
+    if (!buildCoedgeTrimData(chain, surface, trim, face)) return false;
     if (backwards) std::ranges::reverse(trim.curves), std::ranges::reverse(trim.domains);
     const bool made = makeTrimmedSheet(trim, surface, sheet);
     VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
@@ -194,6 +194,12 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
       hits.vertices.push_back(holder), hits.edgesOfVertices.push_back(edge);
   }
   return hits;
+}
+
+int coedgeInFace(int face, int edge) {
+  for (int coedge : askOr(VORNMILEdgeGetCoedges, edge))
+    if (face && askOr(VORNMILCoedgeGetFace, coedge) == face) return coedge;
+  return askOr(VORNMILEdgeGetFirstCoedge, edge);
 }
 
 int commonVertex(int edge, int other) {

@@ -491,4 +491,23 @@ TEST_F(OldHealer, RemakesAFaceWithoutAnEdgeThatLeavesItsSurface) {
   EXPECT_NEAR(soundArea({sheet}), cm2, 1e-8);
 }
 
+// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
+TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
+  const int body = sheetWithin(vertexOnFarEdge);
+  const int surface = ask(VORNMILFaceGetSurface, faceOf(body));
+  VORNMILUVPoint low, high;
+  asserted(VORNMILInvertOnSurface(surface, {3 * cm, 0, 0}, low));
+  asserted(VORNMILInvertOnSurface(surface, {3 * cm, cm, 0}, high));
+  const bool alongV = low.u == high.u;
+  VORNMILTags made;
+  asserted(VORNMILFaceSplitAtParam(faceOf(body), alongV ? low.u : low.v,
+                                   VORNMILParameterSplitDirnEnm(alongV ? 0 : 1), made));
+  const int touching = ask(VORNMILBodyGetFaces, body).size() == 2 ? faceOf(body) : 0;
+  ASSERT_NEAR(areaOf(ask(VORNMILFaceMakeSheetBody, {touching})), 2.5 * cm2, 1e-8);
+  Ps_Healer healer(body);
+  ASSERT_TRUE(healer.fixFaceIntxn(touching, {2 * cm, 0, 0}));
+  EXPECT_EQ(healer.getCocoon().size(), 3u);
+  EXPECT_NEAR(soundArea(healer.getCocoon()), 4 * cm2, 1e-8);
+}
+
 }  // namespace
