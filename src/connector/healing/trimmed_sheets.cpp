@@ -101,6 +101,8 @@ bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain
 bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet) {
   constexpr int finest = -8;
   bool mended = false, swallowed = false, retried = false;
+  // A sheet that the continuity check refuses is tried once without it; the check is as it was afterwards.
+  const Ps_ContinuityCheckGuard restored(VORNMILSessionIsContinuityCheckEnabled());
   for (int power = -6, last = -3;;) {
     const Attempt attempt = attemptSheet(trim, surface, std::pow(10.0, power));
     const bool retry = attempt.result == VORNMILResult::Discontinuous && !std::exchange(retried, true);
