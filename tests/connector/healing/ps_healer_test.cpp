@@ -186,13 +186,32 @@ TEST_F(OldHealer, CutsAWireAtItsCornersItselfWhenTheKernelMayNot) {
   EXPECT_FALSE(Ps_Healer(block()).fixWireCurveDiscontinuity());
 }
 
-TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoft) {
-  const Damaged folded = foldedSheet();
-  const VORNMILCheckError fault = faultsOf(folded.body).at(0);
-  Ps_Healer healer(folded.body);
-  ASSERT_TRUE(healer.fixSurface(fault.entity, fault.point, true, false));
-  EXPECT_NEAR(areaOf(healer.getFinalBody() ? healer.getFinalBody() : folded.body), folded.area,
-              0.05 * folded.area);
+// Only a loft that follows the fold stands, alone or beside another face: no sheet made instead is as faulty.
+TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoftThatFollowsIt) {
+  for (bool even : {true, false})
+    for (bool beside : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (even ? "even" : "uneven") << (beside ? " beside a face" : ""));
+      const Damaged folded = foldedSheet(even);
+      if (beside) {
+        VORNMILSewResult sewn;
+        asserted(VORNMILStitchBodies(
+            {folded.body, sheetWithin({{cm, 0, 0}, {2 * cm, 0, 0}, {2 * cm, cm, 0}, {cm, cm, 0}})}, 1e-6,
+            {true, {1e-6}}, sewn));
+      }
+      const double area = areaOf(folded.body);
+      const std::size_t faces = ask(VORNMILBodyGetFaces, folded.body).size();
+      ASSERT_EQ(faces, beside ? 2u : 1u);
+      const VORNMILCheckError fault = faultsOf(folded.body).at(0);
+      Ps_Healer healer(folded.body);
+      EXPECT_EQ(healer.fixSurface(fault.entity, fault.point, true, false), even);
+      const VORNMILTags results =
+          healer.getFinalBody() ? VORNMILTags{healer.getFinalBody()} : resultsOf(healer, folded.body);
+      if (even) {
+        EXPECT_NEAR(soundArea(results), folded.area * faces, 0.05 * folded.area);
+      } else {
+        EXPECT_TRUE(results == VORNMILTags{folded.body} && areaOf(folded.body) == area);
+      }
+    }
 }
 
 TEST_F(OldHealer, LoftsAFoldThatThePassesAreStuckOn) {
