@@ -79,7 +79,7 @@ VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
 bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim, int face) {
   for (int edge : edges) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry))) return false;
+    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry)) || !geometry.curve) return false;
     appendCurve(trim, geometry, surface);
   }
   return true;
@@ -89,7 +89,7 @@ bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain
                        VORNMILSurfaceTrimDataDef& trim) {
   for (std::size_t i = 0; i < edges.size(); ++i) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry))) return false;
+    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry)) || !geometry.curve) return false;
     geometry.interval = intervals.at(i);
     appendCurve(trim, geometry, surface);
   }

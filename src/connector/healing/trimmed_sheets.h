@@ -4,7 +4,8 @@
 #include "session/kernel_call.h"
 
 // These append to `trim`, all in one loop: from each edge's coedge in the face (by default its first), or
-// from the given part of its own curve. An SP-curve shorter than a hundredth of a millimetre is left out.
+// from the given part of its own curve. An SP-curve shorter than a hundredth of a millimetre is left out. An
+// edge without a curve would leave a side open, and fails.
 bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim,
                          int face = 0);
 bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals, int surface,

@@ -490,6 +490,18 @@ TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {
   EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
 }
 
+// A lobe that cannot be made again, for an edge has lost its curve, leaves the face as it was.
+TEST_F(OldHealer, KeepsAFigureOfEightOneOfWhoseLobesCannotBeMade) {
+  for (int bare : {0, 4}) {
+    const int body = bodyWith(BadEdgeOrder);
+    asserted(VORNMILTplgyDeleteGeom(ask(VORNMILBodyGetEdges, body).at(bare)));
+    Ps_Healer healer(body);
+    EXPECT_FALSE(healer.fixFaceIntxnOnBadlyOrderedEdges(faceOf(body), vertexAt(body, {})));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_EQ(ask(VORNMILBodyGetEdges, body).size(), 6u);
+  }
+}
+
 TEST_F(OldHealer, CutsAHoleAgainWithoutItsSpike) {
   const Outline frame = inCm({{-1, -1, 0}, {4, -1, 0}, {4, 2, 0}, {-1, 2, 0}});
   const int body = sheetWithin(frame, {spikeAlongEdge.rbegin(), spikeAlongEdge.rend()});
