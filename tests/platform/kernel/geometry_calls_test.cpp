@@ -99,6 +99,40 @@ TEST_F(GeometryCalls, SurfaceVerticesAndDerivativesComeInTheirOrders) {
   EXPECT_EQ(vectors, (VORNMILVectors{{}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
   ASSERT_EQ(VORNMILEvaluateSurface(surface, {}, 1, 1, true, vectors), Result::Ok);
   EXPECT_EQ(vectors.size(), 3u);
+
+  // Third derivatives of a sphere of radius r at (u, v): r (sin u cos v, -cos u cos v, 0) along u, and
+  // r (cos u sin v, sin u sin v, -cos v) along v.
+  constexpr double r = 0.01, u = 0.3, v = 0.2;
+  int sphere = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, r}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILEvaluateSurface(sphere, {u, v}, 3, 3, true, vectors), Result::Ok);
+  ASSERT_EQ(vectors.size(), 10u);
+  const Vector alongU{r * std::sin(u) * std::cos(v), -r * std::cos(u) * std::cos(v), 0},
+      alongV{r * std::cos(u) * std::sin(v), r * std::sin(u) * std::sin(v), -r * std::cos(v)};
+  EXPECT_LT(length(vectors[3] - alongU), 1e-6 * r);
+  EXPECT_LT(length(vectors[9] - alongV), 1e-6 * r);
+}
+
+TEST_F(GeometryCalls, ASpanOfASurfaceHasTheBoxOfWhatItCovers) {
+  int sphere = 0, plane = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, 0.01}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILCreatePlane({}, plane), Result::Ok);
+  struct Case {
+    int surface;
+    VORNMILSpan span;
+    Vector centre, half;
+  };
+  const Case cases[] = {{sphere, {{0, 2 * pi}, {-pi / 2, pi / 2}}, {}, {0.01, 0.01, 0.01}},
+                        {sphere, {{0, 2 * pi}, {0, pi / 2}}, {0, 0, 0.005}, {0.01, 0.01, 0.005}},
+                        {plane, {{0, 0.01}, {-0.02, 0.02}}, {0.005, 0, 0}, {0.005, 0.02, 0}}};
+  for (const auto& [surface, span, centre, half] : cases) {
+    VORNMILOrientedBox box;
+    ASSERT_EQ(VORNMILSurfaceGetBoxWithinParamSpan(surface, span, box), Result::Ok);
+    EXPECT_LT(length(box.centre - centre), 1e-7);
+    EXPECT_LT(length(Vector{box.halfExtents[0], box.halfExtents[1], box.halfExtents[2]} - half), 1e-7);
+  }
+  VORNMILOrientedBox box;
+  EXPECT_EQ(VORNMILSurfaceGetBoxWithinParamSpan(plane, {{1, 0}, {0, 1}}, box), Result::BadInterval);
 }
 
 TEST_F(GeometryCalls, CurvatureOfATorus) {

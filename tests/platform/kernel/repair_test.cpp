@@ -2,7 +2,9 @@
 
 #include "support/damaged.h"
 #include "support/pieces.h"
+#include "vornmil/building.h"
 #include "vornmil/face_edits.h"
+#include "vornmil/geometry.h"
 
 namespace {
 
@@ -93,6 +95,14 @@ TEST_F(Repair, AGapWiderThanAllowedChangesNothing) {
   EXPECT_EQ(revisionsOf(damaged.body), before);
   EXPECT_EQ(VORNMILEdgeRepair(edgesOf(damaged.body), {.tolerance = 1e-4}), Result::Ok);
   expectMended(damaged, 1e-6);
+
+  // Mending gives up on a gap of millimetres, and says which edges and vertices still miss their faces.
+  const samples::Damaged wide = samples::blockWithGap(3e-3);
+  Tags edges, vertices;
+  EXPECT_EQ(VORNMILMenden(edgesOf(wide.body), edges, vertices), Result::Ok);
+  EXPECT_FALSE(edges.empty() || vertices.empty());
+  for (Tag vertex : vertices) EXPECT_EQ(bodyOf(vertex), wide.body);
+  EXPECT_FALSE(faultsOf(wide.body).empty());
 }
 
 TEST_F(Repair, MendingCollapsesEdgesThatEdgeRepairProtects) {
@@ -157,6 +167,48 @@ TEST_F(Repair, MergingVerticesUndoesAnEtch) {
   EXPECT_EQ(edgesOf(body).size(), 12u);
   EXPECT_FALSE(is<Vertex>(vertex));
   EXPECT_TRUE(faultsOf(body).empty());
+
+  // A closed edge that is all there is at its vertex becomes a ring again.
+  const int drum = samples::cylinder();
+  const double volume = samples::volumeOf(drum);
+  const Tag rim = edgesOf(drum).front();
+  ASSERT_EQ(VORNMILEdgeEtchPoint(rim, pointAt({0, 0.01, 0}), vertex, newEdge), Result::Ok);
+  EXPECT_EQ(VORNMILEdgeEulerMergeVertices(rim, vertex), Result::Ok);
+  EXPECT_EQ(get<Edge>(rim).start, 0);
+  EXPECT_FALSE(is<Vertex>(vertex));
+  EXPECT_TRUE(faultsOf(drum).empty());
+  EXPECT_NEAR(samples::volumeOf(drum), volume, 1e-6 * volume);
+}
+
+// A flat sheet that runs on into a half cylinder, lifted off it by a hair: its surfaces nearly touch along
+// their common edge, where they have no curve in common.
+TEST_F(Repair, AnEdgeBetweenNearlyTangentFacesIsSaidToBeSo) {
+  int line = 0, arc = 0, wire = 0, sheet = 0;
+  ASSERT_TRUE(ok(VORNMILCreateLine({{-0.02, -0.01, 0}, {1, 0, 0}}, line)));
+  ASSERT_TRUE(ok(VORNMILCreateCircle({{{}, {0, 0, 1}, {0, -1, 0}}, 0.01}, arc)));
+  Tags made;
+  std::vector<int> indices;
+  ASSERT_TRUE(
+      ok(VORNMILCreateWireBodyFromCurve_2({line, arc}, {{0, 0.02}, {0, pi}}, {}, wire, made, indices)));
+  ASSERT_TRUE(ok(VORNMILExtrudeBody(wire, {0, 0, 1}, 0.01, sheet)));
+  Tags inner = edgesOf(sheet);
+  std::erase_if(inner, [](Tag edge) { return get<Edge>(edge).fins.size() < 2; });
+  ASSERT_EQ(inner.size(), 1u);
+  const Tags faces = facesOf(sheet);
+  const Tag flat =
+      *std::ranges::find(faces, Class::Plane, [](Tag face) { return classOf(get<Face>(face).surface); });
+  int lifted = 0;
+  VORNMILPlaneDef plane;
+  ASSERT_TRUE(ok(VORNMILGetPlane(get<Face>(flat).surface, plane)));
+  plane.axes.location.y -= 2e-7;
+  ASSERT_TRUE(ok(VORNMILCreatePlane(plane, lifted)));
+  ASSERT_TRUE(ok(VORNMILFacesAttachSurfaces({flat}, {lifted}, {get<Face>(flat).sense})));
+  ASSERT_EQ(VORNMILEdgeSetTolerance(inner[0], 1e-6), Result::Ok);
+  const auto before = revisionsOf(sheet);
+  auto outcome = VORNMILTolerResetResultEnm::Exact;
+  EXPECT_EQ(VORNMILEdgeResetTolerance(inner[0], outcome), Result::Ok);
+  EXPECT_EQ(outcome, VORNMILTolerResetResultEnm::NearlyTangent);
+  EXPECT_EQ(revisionsOf(sheet), before);
 }
 
 TEST_F(Repair, AConeGetsItsApexBack) {

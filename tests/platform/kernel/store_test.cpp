@@ -265,12 +265,72 @@ TEST_F(StoreTest, CoedgesChainRoundTheirLoopsAfterEdgesAndFacesAreReversed) {
   for (Tag fin : ask<Tags>(VORNMILBodyGetCoedges, body)) {
     EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetNext, fin)));
     EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetOutPartner, fin)));
+    EXPECT_EQ(ask(VORNMILCoedgeGetPrevious, ask(VORNMILCoedgeGetNext, fin)), fin);
   }
   const Tag cone = samples::cone();
   EXPECT_EQ(ask<Tags>(VORNMILBodyGetVertices, cone).size(), 1u);
   const auto rim = ask<VORNMILEdgeTypeDef>(VORNMILGetEdgeType, ask(VORNMILBodyGetFirstEdge, cone));
   EXPECT_EQ(rim.ends, VORNMILEdgeEndsEnm::Ring);
   EXPECT_EQ(rim.use, VORNMILEdgeUseEnm::Manifold);
+}
+
+TEST_F(StoreTest, AnAdvancedMilestoneTakesThePlaceOfTheLatest) {
+  const Tag partition = ask(VORNMILSessionGetCurrentPartition);
+  const int first = ask(VORNMILPartitionMakeAdvMilestone, partition);
+  EXPECT_EQ(ask<std::vector<int>>(VORNMILPartitionAskMilestones, partition), std::vector{first});
+  const Tag body = samples::block();
+  const int moved = ask(VORNMILPartitionMakeAdvMilestone, partition);
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(ask<std::vector<int>>(VORNMILPartitionAskMilestones, partition), std::vector{moved});
+  const Tag later = samples::block();
+  ASSERT_TRUE(ok(VORNMILMilestoneGoto_2(moved)));
+  EXPECT_TRUE(findEntity(body) && !findEntity(later));
+  EXPECT_EQ(VORNMILMilestoneGoto_2(first), Result::NotAnEntity);
+}
+
+TEST_F(StoreTest, EveryPieceOfABodyAndItsGroupsKnowTheBody) {
+  const Tag body = samples::hollowBlock(), other = samples::block();
+  using Query = Result (*)(int, int&);
+  const std::pair<Query, Tags> pieces[] = {{VORNMILRegionGetBody, get<Body>(body).regions},
+                                           {VORNMILShellGetBody, shellsOf(body)},
+                                           {VORNMILFaceGetBody, facesOf(body)},
+                                           {VORNMILLoopGetBody, loopsOf(body)},
+                                           {VORNMILCoedgeGetBody, finsOf(body)},
+                                           {VORNMILEdgeGetBody, edgesOf(body)},
+                                           {VORNMILVertexGetBody, verticesOf(body)}};
+  for (const auto& [query, tags] : pieces) {
+    ASSERT_FALSE(tags.empty());
+    for (Tag tag : tags) EXPECT_EQ(ask(query, tag), body);
+    int answer = -1;
+    EXPECT_FALSE(ok(query(body, answer)));
+    EXPECT_EQ(answer, -1);
+  }
+  const Tag group = ask(VORNMILGroupCreateFromEntities, body, Class::Face, Tags{facesOf(body)[1]});
+  EXPECT_EQ(ask(VORNMILGroupGetPart, group), body);
+  int refused = 0;
+  EXPECT_FALSE(ok(VORNMILGroupCreateFromEntities(body, Class::Face, {facesOf(other)[0]}, refused)));
+
+  // A tolerant edge has no curve of its own.
+  const Tag edge = edgesOf(other).front();
+  int curve = -1;
+  bool sense = false;
+  ASSERT_TRUE(ok(VORNMILEdgeGetOrientedCurve(edge, curve, sense)));
+  EXPECT_TRUE(curve == ask(VORNMILEdgeGetCurve, edge) && curve != 0 && sense == get<Edge>(edge).sense);
+  ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edge, 1e-6)));
+  ASSERT_TRUE(ok(VORNMILEdgeGetOrientedCurve(edge, curve, sense)));
+  EXPECT_EQ(curve, 0);
+}
+
+TEST_F(StoreTest, APartListsTheDefinitionsOfItsAttributesOnceEach) {
+  const Tag body = samples::block(), other = samples::block();
+  const Tag first = define("first"), second = define("second"), unused = define("unused");
+  for (const auto& [owner, definition] :
+       {std::pair{facesOf(body)[0], second}, {body, first}, {facesOf(body)[1], second}})
+    ask(VORNMILCreateEmptyAttrib, owner, definition);
+  ask(VORNMILCreateEmptyAttrib, other, unused);
+  for (Tag member : {body, facesOf(body)[4]})
+    EXPECT_EQ(ask<Tags>(VORNMILPartGetAllAttribDefs, member), (Tags{first, second}));
+  EXPECT_EQ(ask<Tags>(VORNMILPartGetAllAttribDefs, other), Tags{unused});
 }
 
 TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
