@@ -3,6 +3,7 @@
 #include "topology/assemble.h"
 #include "vornmil/analysis.h"
 #include "vornmil/approximation.h"
+#include "vornmil/entities.h"
 
 using namespace mil;
 using ApproximationCalls = samples::KernelTest;
@@ -58,7 +59,12 @@ TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
   const Tag circle = loose(Circle(Frame{}, 0.01)), ball = loose(Sphere(Frame{}, 0.01)),
             plane = loose(Plane(Frame{}));
   const Tag through = loose(Line({}, {1, 0, 0})), beside = loose(Line({0, 0.03, 0}, {1, 0, 0}));
-  for (const auto& [first, second, gap] : {std::tuple{circle, beside, 0.02},
+  int point = 0, twin = 0;
+  ASSERT_TRUE(ok(VORNMILCreatePoint({0, 0.05, 0}, point)) && ok(VORNMILCreatePoint({0, 0.05, 0}, twin)));
+  for (const auto& [first, second, gap] : {std::tuple{point, through, 0.05},
+                                           {circle, point, 0.04},
+                                           {point, ball, 0.04},
+                                           {circle, beside, 0.02},
                                            {ball, beside, 0.02},
                                            {through, beside, 0.03},
                                            {circle, through, 0.0}}) {
@@ -69,15 +75,62 @@ TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
 
   Tags section;
   ASSERT_TRUE(ok(VORNMILSurfaceIntersectSurface(ball, plane, {}, section)) && section.size() == 1);
-  for (const auto& [first, second, same] :
-       {std::tuple{circle, section[0], true}, {through, beside, false}, {ball, plane, false}}) {
+  for (const auto& [first, second, same] : {std::tuple{circle, section[0], true},
+                                            {through, beside, false},
+                                            {ball, plane, false},
+                                            {point, twin, true}}) {
     bool coincident = !same;
     EXPECT_TRUE(ok(VORNMILGeometryIsCoincident(first, second, coincident)) && coincident == same);
   }
+  bool coincident = true;
+  EXPECT_EQ(VORNMILGeometryIsCoincident(point, beside, coincident), Result::BadArgument);
 
   std::vector<VORNMILCurveCrossing> crossings;
   ASSERT_TRUE(ok(VORNMILCurveIntersectCurve(through, {-1, 1}, circle, {1, 7}, {}, crossings)) &&
               crossings.size() == 2);
   EXPECT_NEAR(crossings[0].first, -0.01, 1e-8);
   EXPECT_NEAR(crossings[1].second, 2 * pi, 1e-6);
+}
+
+TEST_F(ApproximationCalls, CubicSurfacesAndRibsComeFromAnySurface) {
+  const auto ball = std::make_shared<Sphere>(Frame{}, 0.01);
+  const auto drum = std::make_shared<Cylinder>(Frame{}, 0.01);
+  const Tag sphere = addLooseGeometry(ball), cylinder = addLooseGeometry(drum),
+            plane = addLooseGeometry(std::make_shared<Plane>(Frame{}));
+  int made = 0;
+  bool exact = true;
+  ASSERT_TRUE(ok(VORNMILSurfaceConvertToBSpline(sphere, {{0, 1}, {0, 1}}, true, false, 1e-7, made, exact)));
+  const auto* cubic = surfaceAt(made)->as<BSurface>();
+  ASSERT_TRUE(cubic && cubic->knots[0].degree == 3 && cubic->knots[1].degree == 3);
+  for (double u : {0.0, 0.3, 1.0})
+    for (double v : {0.0, 0.6, 1.0}) EXPECT_LT(distance(cubic->at({u, v}), ball->at({u, v})), 1e-7);
+
+  // Ribs of constant u and v, which need not keep the surface's other parameter: a line and a circle of a
+  // cylinder, and a line of a plane.
+  for (const auto& [surface, direction, value] :
+       {std::tuple{cylinder, 0, 0.5}, {cylinder, 1, 0.02}, {plane, 0, 0.3}}) {
+    const Result result = direction == 0 ? VORNMILCreateBSplSrfUIsoparamBSpline(surface, value, made)
+                                         : VORNMILCreateBSplSrfVIsoparamBSpline(surface, value, made);
+    ASSERT_TRUE(ok(result));
+    const CurvePtr rib = curveAt(made);
+    ASSERT_EQ(rib->type(), Class::BCurve);
+    const Interval range = surfaceAt(surface)->parameter(1 - direction).range;
+    EXPECT_EQ(rib->parameter().range, range);
+    for (double t : {range.at(0.1), range.at(0.5), range.at(0.9)}) {
+      const Vec3 p = rib->at(t);
+      const UV foot = surfaceAt(surface)->invert(p);
+      EXPECT_LT(distance(surfaceAt(surface)->at(foot), p), 1e-7 * std::max(1.0, std::abs(t)));
+      EXPECT_NEAR(foot[direction], value, 1e-7);
+    }
+  }
+
+  // An SP-curve over the seam is cut there, unless it is kept whole.
+  const Tag across = addLooseGeometry(
+      std::make_shared<SPCurve>(drum, straightCurve({0, 1}, {5, 0}, {7, 0.01}, 2)), {cylinder});
+  for (const auto& [keep, count] : {std::pair{false, 2u}, {true, 1u}}) {
+    Tags pieces;
+    ASSERT_TRUE(ok(VORNMILCreatePCurveFromCurveAndSurface_2(across, {0, 1}, cylinder, 1e-8,
+                                                            {.keepExisting = keep}, pieces)));
+    EXPECT_EQ(pieces.size(), count);
+  }
 }

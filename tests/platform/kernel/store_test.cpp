@@ -192,8 +192,14 @@ TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
             top = ask(VORNMILCreateEmptyAssembly);
   place(body, inner, {1, 0, 0});
   const Morph quarterTurn{{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 5}, {0, 0, 0, 1}}}};
-  const Tag turned =
-      ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, ask(VORNMILCreateTransform, quarterTurn), top});
+  const Tag turn = ask(VORNMILCreateTransform, quarterTurn);
+  const Tag turned = ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, turn, top});
+  // An instance takes the transform it is given, unless another has it already.
+  const Tag again = ask(VORNMILInstanceCreate, VORNMILInstanceDef{body, turn, top});
+  EXPECT_EQ(get<Instance>(turned).transform, turn);
+  EXPECT_NE(get<Instance>(again).transform, turn);
+  EXPECT_EQ(ask<Morph>(VORNMILTransformGetData, get<Instance>(again).transform).matrix, quarterTurn.matrix);
+  VORNMILDeleteEntity(again);
   ask(VORNMILCreateEmptyAttrib, turned, define("hidden"));
   place(body, top, {0, 0, 2});
 
