@@ -143,6 +143,32 @@ TEST_F(GeometryCalls, CurvatureOfATorus) {
   EXPECT_NEAR(curvature.curvatures[0], 1 / 0.015, 1e-9);
   EXPECT_NEAR(curvature.curvatures[1], -1 / 0.005, 1e-9);
   EXPECT_NEAR(std::abs(curvature.directions[0].y), 1, 1e-9);
+
+  // At a pole, where the parameters give no tangent plane, as a little way off it.
+  int sphere = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, 0.01}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILSurfaceEvalCurvature(sphere, {1, pi / 2}, curvature), Result::Ok);
+  EXPECT_NEAR(curvature.normal.z, 1, 1e-9);
+  for (double k : curvature.curvatures) EXPECT_NEAR(std::abs(k), 100, 1e-4);
+}
+
+TEST_F(GeometryCalls, TrimmedCurvesMayCrossTheSeamAndFlatCurvesLieOnSurfaces) {
+  int circle = 0, trimmed = 0;
+  ASSERT_EQ(VORNMILCreateCircle({{}, 0.01}, circle), Result::Ok);
+  ASSERT_EQ(VORNMILCreateTrimCurve(circle, {5, 7}, trimmed), Result::Ok);
+  EXPECT_EQ(pointAt(trimmed, 6.5), pointAt(circle, 6.5 - 2 * pi));
+  EXPECT_EQ(VORNMILCreateTrimCurve(circle, {0, 7}, trimmed), Result::IntervalOffCurve);
+
+  int plane = 0, flat = 0, raised = 0, pcurve = 0;
+  ASSERT_EQ(VORNMILCreatePlane({{{}, {0, 0, 1}, {0, 1, 0}}}, plane), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{0.01, 0, 0}, {0, 1, 0}}, flat), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{0.01, 0, 0.01}, {0, 1, 0}}, raised), Result::Ok);
+  ASSERT_EQ(VORNMILPCurveCreate({flat, plane}, pcurve), Result::Ok);
+  EXPECT_LT(length(pointAt(pcurve, 0.5) - Vector{-0.5, 0.01, 0}), 1e-12);
+  VORNMILPCurveDef data;
+  ASSERT_EQ(VORNMILPCurveGetData(pcurve, data), Result::Ok);
+  EXPECT_EQ(data.surface, plane);
+  EXPECT_EQ(VORNMILPCurveCreate({raised, plane}, pcurve), Result::BadArgument);
 }
 
 TEST_F(GeometryCalls, HandedTangentsTellTheSidesOfACorner) {
