@@ -2,6 +2,7 @@
 
 #include "support/damaged.h"
 #include "support/pieces.h"
+#include "vornmil/approximation.h"
 #include "vornmil/building.h"
 #include "vornmil/face_edits.h"
 #include "vornmil/geometry.h"
@@ -234,6 +235,38 @@ TEST_F(Repair, SimplifyingFindsTheCirclesAgain) {
   EXPECT_EQ(replaced, 2);
   for (Tag edge : edgesOf(body)) EXPECT_EQ(classOf(get<Edge>(edge).curve), Class::Circle);
   EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Repair, SimplifyingFindsTheCylinderOfASplineAndDropsEvenWeightsWhenAsked) {
+  int cylinder = 0, spline = 0, sheet = 0;
+  bool exact = false;
+  ASSERT_TRUE(ok(VORNMILCreateCylinder({{}, 0.01}, cylinder)));
+  ASSERT_TRUE(ok(VORNMILSurfaceConvertToBSpline(cylinder, {{0, 2}, {0, 0.02}}, false, false, 1e-8, spline, exact)));
+  ASSERT_TRUE(ok(VORNMILSurfaceMakeSheetBody(spline, {{0, 2}, {0, 0.02}}, sheet)));
+  const double area = samples::areaOf(sheet);
+  int replaced = 0;
+  ASSERT_EQ(VORNMILBodySimplifyGeometry(sheet, false, replaced), Result::Ok);
+  EXPECT_GE(replaced, 1);
+  EXPECT_EQ(classOf(get<Face>(facesOf(sheet)[0]).surface), Class::Cylinder);
+  EXPECT_NEAR(samples::areaOf(sheet), area, 1e-9 * area);
+  EXPECT_TRUE(faultsOf(sheet).empty());
+
+  // A wave of even weights is no analytic surface, and only loses its weights (its straight sides become lines).
+  const VORNMILKnotList cubic{4, 4, {0, 0, 0, 0, 1, 1, 1, 1}}, linear{2, 2, {0, 0, 1, 1}};
+  std::vector<double> vertices;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) vertices.insert(vertices.end(), {0.01 * i, 0.01 * j, 0.002 * (i % 2), 2});
+  ASSERT_TRUE(ok(VORNMILCreateBSplSurface_2(4, vertices, cubic, linear, spline)));
+  ASSERT_TRUE(ok(VORNMILSurfaceMakeSheetBody(spline, {{0, 1}, {0, 1}}, sheet)));
+  const double waveArea = samples::areaOf(sheet);
+  for (bool dropWeights : {false, true}) {
+    ASSERT_EQ(VORNMILBodySimplifyGeometry(sheet, dropWeights, replaced), Result::Ok);
+    const auto* surface = surfaceAt(get<Face>(facesOf(sheet)[0]).surface)->as<BSurface>();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->weights.empty(), dropWeights);
+  }
+  EXPECT_NEAR(samples::areaOf(sheet), waveArea, 1e-9 * waveArea);
+  EXPECT_TRUE(faultsOf(sheet).empty());
 }
 
 }  // namespace
