@@ -241,7 +241,8 @@ TEST_F(Repair, SimplifyingFindsTheCylinderOfASplineAndDropsEvenWeightsWhenAsked)
   int cylinder = 0, spline = 0, sheet = 0;
   bool exact = false;
   ASSERT_TRUE(ok(VORNMILCreateCylinder({{}, 0.01}, cylinder)));
-  ASSERT_TRUE(ok(VORNMILSurfaceConvertToBSpline(cylinder, {{0, 2}, {0, 0.02}}, false, false, 1e-8, spline, exact)));
+  ASSERT_TRUE(
+      ok(VORNMILSurfaceConvertToBSpline(cylinder, {{0, 2}, {0, 0.02}}, false, false, 1e-8, spline, exact)));
   ASSERT_TRUE(ok(VORNMILSurfaceMakeSheetBody(spline, {{0, 2}, {0, 0.02}}, sheet)));
   const double area = samples::areaOf(sheet);
   int replaced = 0;
@@ -251,7 +252,8 @@ TEST_F(Repair, SimplifyingFindsTheCylinderOfASplineAndDropsEvenWeightsWhenAsked)
   EXPECT_NEAR(samples::areaOf(sheet), area, 1e-9 * area);
   EXPECT_TRUE(faultsOf(sheet).empty());
 
-  // A wave of even weights is no analytic surface, and only loses its weights (its straight sides become lines).
+  // A wave of even weights is no analytic surface, and only loses its weights (its straight sides become
+  // lines).
   const VORNMILKnotList cubic{4, 4, {0, 0, 0, 0, 1, 1, 1, 1}}, linear{2, 2, {0, 0, 1, 1}};
   std::vector<double> vertices;
   for (int j = 0; j < 2; ++j)
