@@ -280,6 +280,24 @@ TEST_F(StoreTest, CoedgesChainRoundTheirLoopsAfterEdgesAndFacesAreReversed) {
   EXPECT_EQ(rim.use, VORNMILEdgeUseEnm::Manifold);
 }
 
+TEST_F(StoreTest, AVertexTakesALoosePointAndLetsItGoAgain) {
+  const Tag body = samples::block(), vertex = verticesOf(body)[0], old = get<Vertex>(vertex).point;
+  const Vec3 at = positionOf(vertex);
+  const Tag point = ask(VORNMILCreatePoint, at);
+  ASSERT_TRUE(ok(VORNMILVertexAttachPoint({vertex}, {point})));
+  EXPECT_EQ(ask(VORNMILVertexGetPoint, vertex), point);
+  EXPECT_FALSE(findEntity(old));
+  const auto nearest =
+      ask<VORNMILNearestPoint>(VORNMILGeomGetMinDistanceFromVector, point, at + Vec3{0, 0, 1});
+  EXPECT_EQ(nearest.position, at);
+  EXPECT_NEAR(nearest.distance, 1, 1e-15);
+
+  ASSERT_TRUE(ok(VORNMILTplgyDeleteGeom(vertex)));
+  EXPECT_EQ(ask(VORNMILVertexGetPoint, vertex), 0);
+  EXPECT_EQ(ask<Vec3>(VORNMILGetPoint, point), at);
+  snapshot();
+}
+
 TEST_F(StoreTest, AnAdvancedMilestoneTakesThePlaceOfTheLatest) {
   const Tag partition = ask(VORNMILSessionGetCurrentPartition);
   const int first = ask(VORNMILPartitionMakeAdvMilestone, partition);
