@@ -1,4 +1,5 @@
 #include "support/bodies.h"
+#include "support/loose_shapes.h"
 #include "vornmil/vornmil.h"
 
 namespace {
@@ -223,6 +224,54 @@ TEST_F(GeometryCalls, MirroredAndScaledSolidsStaySound) {
       EXPECT_TRUE(samples::faultsOf(body).empty());
       EXPECT_NEAR(samples::volumeOf(body), 8 * solid.volume, 1e-3 * solid.volume);
     }
+}
+
+// The two surfaces of an intersection curve change places in a mirror, so that it keeps its direction.
+TEST_F(GeometryCalls, MirroredIntersectionCurvesStayOnTheirSurfaces) {
+  const auto onSurfaces = [](int curve, const Vector& point) {
+    VORNMILTags surfaces;
+    EXPECT_EQ(VORNMILGetCurveCommonSurfs(curve, surfaces), Result::Ok);
+    double furthest = surfaces.size() == 2 ? 0 : 1;
+    for (int surface : surfaces) {
+      VORNMILUVPoint uv;
+      Vector foot;
+      EXPECT_EQ(VORNMILInvertOnSurface(surface, point, uv), Result::Ok);
+      EXPECT_EQ(VORNMILEvaluateSurface(surface, uv, foot), Result::Ok);
+      furthest = std::max(furthest, length(foot - point));
+    }
+    return furthest;
+  };
+  int tested = 0;
+  for (const auto& [name, tag, range] : samples::looseCurves()) {
+    VORNMILEntityClassEnm type{};
+    ASSERT_EQ(VORNMILEntityGetClass(tag, type), Result::Ok);
+    if (type != VORNMILEntityClassEnm::IntersectionCurve) continue;
+    SCOPED_TRACE(name);
+    ++tested;
+    int wire = 0;
+    ASSERT_EQ(VORNMILCreateWireBodyFromCurve(tag, range, wire), Result::Ok);
+    ASSERT_EQ(VORNMILBodyTransform(wire, transformOf(mirrorAndDouble), 1e-8), Result::Ok);
+    VORNMILTags edges;
+    VORNMILBoundedCurve geometry;
+    ASSERT_EQ(VORNMILBodyGetEdges(wire, edges), Result::Ok);
+    ASSERT_EQ(VORNMILEdgeGetGeometry(edges.at(0), true, geometry), Result::Ok);
+    const VORNMILDomain& along = geometry.interval;  // its ends may run beyond a surface
+    for (double t : {along.low + 0.4 * (along.high - along.low), along.low + 0.6 * (along.high - along.low)})
+      EXPECT_LT(onSurfaces(geometry.curve, pointAt(geometry.curve, t)), 1e-8);
+    EXPECT_TRUE(samples::faultsOf(wire).empty());
+
+    // A file describes the curve by its surfaces, in their order.
+    const samples::TemporaryFolder folder;
+    VORNMILTags parts;
+    ASSERT_EQ(VORNMILSave({wire}, folder / "wire.x_t", {.format = VORNMILFileFormatEnm::Text}), Result::Ok);
+    ASSERT_EQ(VORNMILRead(folder / "wire.x_t", {.format = VORNMILFileFormatEnm::Text}, parts), Result::Ok);
+    VORNMILBoundedCurve read;
+    ASSERT_EQ(VORNMILBodyGetEdges(parts.at(0), edges), Result::Ok);
+    ASSERT_EQ(VORNMILEdgeGetGeometry(edges.at(0), true, read), Result::Ok);
+    for (int end : {0, 1}) EXPECT_LT(length(read.ends[end] - geometry.ends[end]), 1e-8);
+    EXPECT_TRUE(samples::faultsOf(parts[0]).empty());
+  }
+  EXPECT_GT(tested, 0);
 }
 
 TEST_F(GeometryCalls, AShearIsRefused) {
