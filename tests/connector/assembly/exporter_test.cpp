@@ -59,6 +59,16 @@ TEST_F(Assemblies, PartsAreTranslatedInParallelOnlyInSeveralProcessesAndNotForEx
   VORNMProcSystemBase::SetMultiProcessMode(false);
 }
 
+TEST_F(Assemblies, APartPlacedOftenCountsOnceAmongTheUniqueParts) {
+  SourceWith<Exporter> source({top});
+  source.exporter->DoPreProcess();
+  for (const auto& [tree, count] : {std::pair{int(top), 2}, {int(unit), 2}, {brick, 1}}) {
+    int unique = -1;
+    ASSERT_TRUE(source.exporter->GetUniquePartsCount(definition(tree), unique).IsSuccess());
+    EXPECT_EQ(unique, count);
+  }
+}
+
 TEST_F(Assemblies, TheExporterNamesAndNumbersWhatItHolds) {
   SourceWith<Exporter> source({named(top, "Top")});
   Exporter& exporter = *source.exporter;
