@@ -468,6 +468,10 @@ TEST_F(Building, CopiesOfFacesMakeOneSheetForEachConnectedSet) {
   EXPECT_EQ(facesOf(body), faces);
   Tags none;
   EXPECT_FALSE(ok(VORNMILFaceMakeSheetBodies({}, none)));
+  Tag sheet = 0;
+  ASSERT_EQ(VORNMILFaceMakeSheetBody({faces[0], neighbour, faces[0]}, sheet), Result::Ok);
+  expectSheet(sheet, areaOfFaces({faces[0], neighbour}));
+  EXPECT_EQ(facesOf(sheet).size(), 2u);
 }
 
 TEST_F(Building, OnlyFlatFacesAreMadeGoodWithCaps) {
