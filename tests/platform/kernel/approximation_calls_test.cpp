@@ -54,6 +54,30 @@ TEST_F(ApproximationCalls, AnExtendedSurfaceKeepsItsTagAndItsSPCurves) {
   EXPECT_EQ(curveAt(curve)->as<SPCurve>()->surface, surfaceAt(surface));
 }
 
+// Swept, spun and offset surfaces grow with the splines they rest on, and keep what they had.
+TEST_F(ApproximationCalls, SurfacesThatRestOnSplinesGrowWithThem) {
+  const auto section = std::make_shared<BCurve>(
+      Knots{3, {0, 1}, {4, 4}},
+      std::vector<Vec3>{{0.01, 0, 0}, {0.012, 0, 0.004}, {0.018, 0, 0.006}, {0.02, 0, 0.01}});
+  const SurfacePtr swept = std::make_shared<SweptSurface>(section, Vec3{0, 1, 0});
+  const SurfacePtr shapes[] = {
+      swept, std::make_shared<SpunSurface>(section, Vec3{}, Vec3{0, 0, 1}),
+      std::make_shared<OffsetSurface>(toBSurface(*swept, {{0, 1}, {0, 0.01}}, 1e-9), 0.001)};
+  for (const SurfacePtr& shape : shapes) {
+    SCOPED_TRACE(&shape - shapes);
+    const Tag surface = addLooseGeometry(shape);
+    const Span box{{-0.2, 1.3}, shape->span().v.length() < 1 ? shape->span().v : Interval{0, 0.01}};
+    VORNMILExtendStatusEnm status{};
+    ASSERT_TRUE(ok(VORNMILSurfaceExtend(surface, {.box = box}, status)));
+    EXPECT_EQ(status, VORNMILExtendStatusEnm::Done);
+    const SurfacePtr grown = surfaceAt(surface);
+    EXPECT_TRUE(grown->parameter(0).range.contains(box.u.low) &&
+                grown->parameter(0).range.contains(box.u.high));
+    for (double u : {0.0, 0.4, 1.0}) EXPECT_LT(distance(grown->at({u, 0.005}), shape->at({u, 0.005})), 1e-12);
+    EXPECT_LT(distance(grown->at({-0.2, 0.005}), shape->at({-0.2, 0.005})), 1e-9);  // along the tangent
+  }
+}
+
 TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
   const auto loose = [](auto shape) { return addLooseGeometry(std::make_shared<decltype(shape)>(shape)); };
   const Tag circle = loose(Circle(Frame{}, 0.01)), ball = loose(Sphere(Frame{}, 0.01)),
