@@ -183,6 +183,16 @@ TEST_F(GeometryCalls, HandedTangentsTellTheSidesOfACorner) {
             Result::Ok);
   EXPECT_EQ(left, (Vector{1, 0, 0}));
   EXPECT_EQ(right, (Vector{0, 1, 0}));
+
+  // A trimmed curve has the corners of its basis that it reaches.
+  for (const auto& [interval, breaks] : {std::pair{VORNMILDomain{0.5, 1.5}, std::vector{1.0}},
+                                         {VORNMILDomain{0.5, 0.9}, std::vector<double>{}}}) {
+    int trimmed = 0;
+    std::vector<double> found{-1};
+    ASSERT_EQ(VORNMILCreateTrimCurve(curve, interval, trimmed), Result::Ok);
+    ASSERT_EQ(VORNMILFindCurveDiscontinuity(trimmed, {}, found), Result::Ok);
+    EXPECT_EQ(found, breaks);
+  }
 }
 
 TEST_F(GeometryCalls, EmbeddedCurvesOutliveTheirSourceAndAreNeverAPoint) {
