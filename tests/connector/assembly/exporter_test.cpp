@@ -45,6 +45,30 @@ TEST_F(Assemblies, TheAttributeExporterHandsOutADefinitionsProperties) {
   EXPECT_TRUE(attributes.GetNumberOfUserProperty(set, count).IsFailure());
 }
 
+TEST_F(Assemblies, PartsAreTranslatedInParallelOnlyInSeveralProcessesAndNotForExchange) {
+  using System = VORNHaloSystem::SystemType;
+  Exporter exporter(nullptr);
+  const VORNIdentifiers two{definition(brick), definition(peg)}, one{definition(brick)};
+  EXPECT_FALSE(exporter.CanPartsBeRunInParallel(two, System::None));
+  VORNMProcSystemBase::AllowNonWindowsPlatform();
+  VORNMProcSystemBase::SetMultiProcessMode(true);
+  EXPECT_TRUE(exporter.CanPartsBeRunInParallel(two, System::None));
+  EXPECT_TRUE(exporter.CanPartsBeRunInParallel(two, System::Modeller));
+  EXPECT_FALSE(exporter.CanPartsBeRunInParallel(two, System::Exchange));
+  EXPECT_FALSE(exporter.CanPartsBeRunInParallel(one, System::None));
+  VORNMProcSystemBase::SetMultiProcessMode(false);
+}
+
+TEST_F(Assemblies, APartPlacedOftenCountsOnceAmongTheUniqueParts) {
+  SourceWith<Exporter> source({top});
+  source.exporter->DoPreProcess();
+  for (const auto& [tree, count] : {std::pair{int(top), 2}, {int(unit), 2}, {brick, 1}}) {
+    int unique = -1;
+    ASSERT_TRUE(source.exporter->GetUniquePartsCount(definition(tree), unique).IsSuccess());
+    EXPECT_EQ(unique, count);
+  }
+}
+
 TEST_F(Assemblies, TheExporterNamesAndNumbersWhatItHolds) {
   SourceWith<Exporter> source({named(top, "Top")});
   Exporter& exporter = *source.exporter;

@@ -166,6 +166,12 @@ TEST_F(Documents, WhatIsOfferedFollowsContentAndOptions) {
   }
 }
 
+TEST_F(Documents, TellTheKernelTheyWereMadeWith) {
+  VORNString info;
+  ASSERT_TRUE(Ps_DocumentTag(true, false).GetCADSystemKernelAndToolkitInfo(info).IsSuccess());
+  EXPECT_EQ(info, VORNString("Parasolid 38.1.0 1-1-2026"));
+}
+
 TEST_F(Documents, SiblingLibrariesAreMissingAndTheProcessPoolFallsBack) {
   Ps_DocumentTag input(true, false), writer(false, true);
   VORNImporterHandle importer;

@@ -303,6 +303,16 @@ TEST_F(Preparation, AnEnvelopeHasARegionForEachFaceThatCanBeTrimmed) {
     }
   EXPECT_FALSE(regions[0]->getContours().at(1)->isOuter());
 
+  // Its box is that of the body, which its outer boundaries reach.
+  VORNBox3D box;
+  VORNMILBox bounds;
+  ASSERT_TRUE(body.getEnvelope()->GetBoundingBox(box).IsSuccess());
+  asserted(VORNMILBounds(body, bounds));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(box.low()[i], bounds.low[i], 1e-9);
+    EXPECT_NEAR(box.high()[i], bounds.high[i], 1e-9);
+  }
+
   asserted(VORNMILTplgyDeleteGeom(body.getFaceAt(0)));
   EXPECT_EQ(body.getEnvelope()->getRegions().size(), 6);
 }

@@ -105,6 +105,26 @@ TEST_F(Healer2, OptionsDecideWhetherASolidIsHealed) {
   EXPECT_TRUE(faultsOf(body).empty());
 }
 
+// The environment caps the tolerance of the kernel's edge repair; beyond it, an edge is made tolerant.
+// The cap is read once in a process, so the capped repair runs in a process of its own.
+TEST_F(Healer2, TheEnvironmentCapsTheToleranceOfEdgeRepair) {
+  const auto lidEdgeTolerance = [] {
+    const int body = samples::blockWithGap(3e-4).body;
+    const int edge = ask(VORNMILFaceGetEdges, ask(VORNMILBodyGetFaces, body).back()).front();
+    healed(body);
+    return isEntity(edge) && faultsOf(body).empty() ? toleranceOfEdge(edge) : -1;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QEL_FORCE_TOLERANCE", "1e-4", 1);
+        const double tolerance = lidEdgeTolerance();
+        std::exit(tolerance > 1e-4 && tolerance < 1e-3 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(lidEdgeTolerance(), VORNMILLimits::exactTolerance);
+}
+
 TEST_F(Healer2, OnAFileWithoutPartsItHasNoBody) {
   Ps_Healer2 healer((folder / "absent.x_t").string().c_str());
   EXPECT_FALSE(healer.shdRemoveBody());

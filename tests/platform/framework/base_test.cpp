@@ -38,6 +38,24 @@ TEST(HashMap, KeepsTheOrderOfInsertionThroughErasure) {
   EXPECT_EQ(map.valueOr(7, 0), 1);
 }
 
+TEST(Units, GoToAndFromTheirSizeInMetres) {
+  for (const auto& [unit, metres] :
+       {std::pair{VORNUnit::Metre, 1.0}, {VORNUnit::Millimetre, 1e-3}, {VORNUnit::Inch, 0.0254}}) {
+    VORNUnit found = VORNUnit::None;
+    double size = 0;
+    EXPECT_TRUE(GetUnitFromMeterScaleFactor(metres, found).IsSuccess());
+    EXPECT_EQ(found, unit);
+    EXPECT_TRUE(GetUnitToMeterScaleFactor(unit, size).IsSuccess());
+    EXPECT_DOUBLE_EQ(size, metres);
+  }
+  VORNUnit found = VORNUnit::Metre;
+  double size = 7;
+  EXPECT_TRUE(GetUnitFromMeterScaleFactor(0.3, found).IsSuccess());
+  EXPECT_EQ(found, VORNUnit::None);
+  EXPECT_TRUE(GetUnitToMeterScaleFactor(VORNUnit::None, size).IsFailure());
+  EXPECT_EQ(size, 7);
+}
+
 TEST(Converter, AMissingConnectorIsAFailure) {
   EXPECT_TRUE(VORNConvertFile({{"NoSuchConnector", "in"}, {"NoSuchConnector", "out"}}).result.IsFailure());
 }

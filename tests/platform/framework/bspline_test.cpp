@@ -94,4 +94,61 @@ TEST(NeutralSpline, ANetFollowsAMapThatSwapsAndReverses) {
   EXPECT_EQ(mapped.vPole(), Gk_PoleState::End);
 }
 
+TEST(NeutralSpline, SurplusKnotsAndCoincidentPolesAreMendedAndTheShapeKept) {
+  const VORNPolygonWeight3D poles{{{0, 0, 0}}, {{1, 0, 0}}, {{2, 1, 0}}, {{3, 0, 1}}, {{4, 0, 0}}};
+  const VORNBSplineDef3D plain({3, {0, 1, 2}, {4, 1, 4}}, poles, false);
+
+  // A first knot once too often adds a pole that has no effect.
+  VORNPolygonWeight3D more = poles;
+  more.insert(more.begin(), VORNWeightPoint3D{{9, 9, 9}});
+  VORNBSplineDef3D surplus({3, {0, 1, 2}, {5, 1, 4}}, more, false);
+  VORNBSplineDiscUtil3D(surplus, Gk_Def::FuzzReal).fixKnotsMuliplicityAtEnds();
+  EXPECT_EQ(surplus.knots().multiplicities(), plain.knots().multiplicities());
+  EXPECT_LT(furthestApart(surplus, plain, plain.domain()), 1e-14);
+
+  // Poles that lie on each other leave the curve without a tangent; they are spread by the tolerance.
+  constexpr double tolerance = 1e-3;
+  VORNPolygonWeight3D stalled = poles;
+  stalled[2] = stalled[1];
+  const VORNBSplineDef3D before({3, {0, 1, 2}, {4, 1, 4}}, stalled, false);
+  VORNBSplineDef3D spread = before;
+  Gk_SplineUtil::correctCrvCoincidentVertices(spread, tolerance);
+  const VORNPolygonWeight3D& after = spread.controlPoints();
+  EXPECT_EQ(after.front().GetCoords(), stalled.front().GetCoords());
+  EXPECT_EQ(after.back().GetCoords(), stalled.back().GetCoords());
+  for (std::size_t i = 1; i < after.size(); ++i)
+    EXPECT_GT(after[i].GetCoords().DistanceTo(after[i - 1].GetCoords()), tolerance / 2);
+  EXPECT_LT(furthestApart(spread, before, before.domain()), tolerance);
+
+  // The same across a net, whose rows and columns both are spread; a doubled row is cut.
+  VORNPolygonNetWeight3D rows;
+  for (double y : {0.0, 0.0, 1.0, 2.0}) {
+    VORNPolygonWeight3D row = stalled;
+    for (VORNWeightPoint3D& point : row) point = {point.GetCoords() + VORNPoint3D(0, y, 0), 1};
+    rows.push_back(row);
+  }
+  const VORNBSplineNetDef3D net({3, {0, 1}, {4, 4}}, {3, {0, 1, 2}, {4, 1, 4}}, rows, false, false);
+  VORNBSplineNetDef3D spreadNet = net;
+  Gk_SplineUtil::correctSrfCoincidentVertices(spreadNet, tolerance);
+  double closest = 1;
+  for (int i = 0; i < spreadNet.uSize(); ++i)
+    for (int j = 0; j < spreadNet.vSize(); ++j) {
+      const VORNPoint3D& point = spreadNet.controlPoint(i, j).GetCoords();
+      if (i > 0) closest = std::min(closest, point.DistanceTo(spreadNet.controlPoint(i - 1, j).GetCoords()));
+      if (j > 0) closest = std::min(closest, point.DistanceTo(spreadNet.controlPoint(i, j - 1).GetCoords()));
+    }
+  EXPECT_GT(closest, tolerance / 2);
+  for (const VORNPoint2D& p : {VORNPoint2D(0.1, 0.2), VORNPoint2D(0.5, 1), VORNPoint2D(0.9, 1.9)})
+    EXPECT_LT(spreadNet.eval(p).DistanceTo(net.eval(p)), tolerance);
+
+  VORNPolygonNetWeight3D doubled = {rows[0], rows[2], rows[2], rows[3]};
+  VORNBSplineNetDef3D creased({1, {0, 1, 2}, {2, 2, 2}}, {3, {0, 1, 2}, {4, 1, 4}}, doubled, false, false);
+  const VORNBSplineNetDef3D original = creased;
+  Gk_BSplNetDiscUtil(creased, Gk_Def::FuzzPos).makeG0KnotRemoval();
+  EXPECT_EQ(creased.uKnots().multiplicities(), (std::vector{2, 1, 2}));
+  EXPECT_EQ(creased.uSize(), 3);
+  for (const VORNPoint2D& p : {VORNPoint2D(0.3, 0.2), VORNPoint2D(1, 1), VORNPoint2D(1.7, 1.9)})
+    EXPECT_LT(creased.eval(p).DistanceTo(original.eval(p)), 1e-14);
+}
+
 }  // namespace

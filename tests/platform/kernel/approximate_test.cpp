@@ -8,6 +8,9 @@
 #include "geometry/intersect.h"
 #include "geometry/occt.h"
 #include "geometry/reshape.h"
+#include "support/bodies.h"
+#include "topology/assemble.h"
+#include "vornmil/analysis.h"
 
 using namespace mil;
 using std::make_shared;
@@ -266,6 +269,43 @@ TEST(Flaws, SmallOnesAreMendedInPlaceAndLargeOnesRefused) {
   const BCurvePtr noose = spline({{0, 0}, {4, 3}, {-1, 3}, {3, 0}});
   EXPECT_FALSE(withoutLoops(*noose));
   EXPECT_FALSE(withoutCrossings(*extrusion(noose), 0.01));
+}
+
+// The same flaws through the kernel's calls, which mend a shape under its own tag or leave it be.
+using FlawCalls = samples::KernelTest;
+
+TEST_F(FlawCalls, AreMendedUnderTheirTagsOrRefusedAndLeftAsTheyWere) {
+  const BCurvePtr curl =
+      spline({{-5, 0}, {-1, 0}, {-.02, 0}, {.03, .02}, {-.03, .02}, {.02, 0}, {1, 0}, {5, 0}}, 2);
+  const BCurvePtr noose = spline({{0, 0}, {4, 3}, {-1, 3}, {3, 0}});
+  const auto curveCall = [](int tag) { return VORNMILFindCurveSelfIntsAndFix(tag); };
+  const auto degeneracyCall = [](int tag) { return VORNMILFindSurfDegenAndFix(tag); };
+  const auto foldCall = [](int tag) { return VORNMILFindSurfSelfIntAndFix(tag, true); };
+  struct Case {
+    std::function<Result(int)> call;
+    GeometryPtr shape;
+    Result result;
+  };
+  const Case cases[] = {
+      {curveCall, curl, Result::Ok},
+      {curveCall, noose, Result::CannotDo},
+      {curveCall, ring(), Result::Ok},
+      {degeneracyCall, extrusion(spline({{0, 0}, {0, 0}, {1, 1}, {2, 0}})), Result::Ok},
+      {degeneracyCall, vase(), Result::Ok},
+      {foldCall, extrusion(curl), Result::Ok},
+      {foldCall, extrusion(noose), Result::CannotDo},
+      {foldCall, make_shared<SpunSurface>(wave(), Vec3{0.018}, Vec3{0, 0, 1}), Result::CannotDo}};
+  for (const auto& [call, shape, result] : cases) {
+    SCOPED_TRACE(&shape - &cases[0].shape);
+    const Tag tag = addLooseGeometry(shape);
+    const bool flawed = findSelfIntersection(*shape) || findDegeneracy(*shape);
+    EXPECT_EQ(call(tag), result);
+    const GeometryPtr after = get<GeometryRecord>(tag).shape;
+    EXPECT_EQ(after == shape, !flawed || result != Result::Ok);
+    if (ok(result)) {
+      EXPECT_FALSE(findSelfIntersection(*after) || findDegeneracy(*after));
+    }
+  }
 }
 
 TEST(Recognition, FindsTheAnalyticShapeOfAPatchOrAnArc) {

@@ -4,6 +4,7 @@
 #include "topology/assemble.h"
 #include "vornmil/analysis.h"
 #include "vornmil/approximation.h"
+#include "vornmil/entities.h"
 
 using namespace mil;
 using ApproximationCalls = samples::KernelTest;
@@ -92,12 +93,41 @@ TEST_F(ApproximationCalls, AnExtendedSurfaceKeepsItsTagAndItsSPCurves) {
   EXPECT_EQ(curveAt(curve)->as<SPCurve>()->surface, surfaceAt(surface));
 }
 
+// Swept, spun and offset surfaces grow with the splines they rest on, and keep what they had.
+TEST_F(ApproximationCalls, SurfacesThatRestOnSplinesGrowWithThem) {
+  const auto section = std::make_shared<BCurve>(
+      Knots{3, {0, 1}, {4, 4}},
+      std::vector<Vec3>{{0.01, 0, 0}, {0.012, 0, 0.004}, {0.018, 0, 0.006}, {0.02, 0, 0.01}});
+  const SurfacePtr swept = std::make_shared<SweptSurface>(section, Vec3{0, 1, 0});
+  const SurfacePtr shapes[] = {
+      swept, std::make_shared<SpunSurface>(section, Vec3{}, Vec3{0, 0, 1}),
+      std::make_shared<OffsetSurface>(toBSurface(*swept, {{0, 1}, {0, 0.01}}, 1e-9), 0.001)};
+  for (const SurfacePtr& shape : shapes) {
+    SCOPED_TRACE(&shape - shapes);
+    const Tag surface = addLooseGeometry(shape);
+    const Span box{{-0.2, 1.3}, shape->span().v.length() < 1 ? shape->span().v : Interval{0, 0.01}};
+    VORNMILExtendStatusEnm status{};
+    ASSERT_TRUE(ok(VORNMILSurfaceExtend(surface, {.box = box}, status)));
+    EXPECT_EQ(status, VORNMILExtendStatusEnm::Done);
+    const SurfacePtr grown = surfaceAt(surface);
+    EXPECT_TRUE(grown->parameter(0).range.contains(box.u.low) &&
+                grown->parameter(0).range.contains(box.u.high));
+    for (double u : {0.0, 0.4, 1.0}) EXPECT_LT(distance(grown->at({u, 0.005}), shape->at({u, 0.005})), 1e-12);
+    EXPECT_LT(distance(grown->at({-0.2, 0.005}), shape->at({-0.2, 0.005})), 1e-9);  // along the tangent
+  }
+}
+
 TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
   const auto loose = [](auto shape) { return addLooseGeometry(std::make_shared<decltype(shape)>(shape)); };
   const Tag circle = loose(Circle(Frame{}, 0.01)), ball = loose(Sphere(Frame{}, 0.01)),
             plane = loose(Plane(Frame{}));
   const Tag through = loose(Line({}, {1, 0, 0})), beside = loose(Line({0, 0.03, 0}, {1, 0, 0}));
-  for (const auto& [first, second, gap] : {std::tuple{circle, beside, 0.02},
+  int point = 0, twin = 0;
+  ASSERT_TRUE(ok(VORNMILCreatePoint({0, 0.05, 0}, point)) && ok(VORNMILCreatePoint({0, 0.05, 0}, twin)));
+  for (const auto& [first, second, gap] : {std::tuple{point, through, 0.05},
+                                           {circle, point, 0.04},
+                                           {point, ball, 0.04},
+                                           {circle, beside, 0.02},
                                            {ball, beside, 0.02},
                                            {through, beside, 0.03},
                                            {circle, through, 0.0}}) {
@@ -108,15 +138,62 @@ TEST_F(ApproximationCalls, DistancesCoincidenceAndCrossingsOfLooseGeometry) {
 
   Tags section;
   ASSERT_TRUE(ok(VORNMILSurfaceIntersectSurface(ball, plane, {}, section)) && section.size() == 1);
-  for (const auto& [first, second, same] :
-       {std::tuple{circle, section[0], true}, {through, beside, false}, {ball, plane, false}}) {
+  for (const auto& [first, second, same] : {std::tuple{circle, section[0], true},
+                                            {through, beside, false},
+                                            {ball, plane, false},
+                                            {point, twin, true}}) {
     bool coincident = !same;
     EXPECT_TRUE(ok(VORNMILGeometryIsCoincident(first, second, coincident)) && coincident == same);
   }
+  bool coincident = true;
+  EXPECT_EQ(VORNMILGeometryIsCoincident(point, beside, coincident), Result::BadArgument);
 
   std::vector<VORNMILCurveCrossing> crossings;
   ASSERT_TRUE(ok(VORNMILCurveIntersectCurve(through, {-1, 1}, circle, {1, 7}, {}, crossings)) &&
               crossings.size() == 2);
   EXPECT_NEAR(crossings[0].first, -0.01, 1e-8);
   EXPECT_NEAR(crossings[1].second, 2 * pi, 1e-6);
+}
+
+TEST_F(ApproximationCalls, CubicSurfacesAndRibsComeFromAnySurface) {
+  const auto ball = std::make_shared<Sphere>(Frame{}, 0.01);
+  const auto drum = std::make_shared<Cylinder>(Frame{}, 0.01);
+  const Tag sphere = addLooseGeometry(ball), cylinder = addLooseGeometry(drum),
+            plane = addLooseGeometry(std::make_shared<Plane>(Frame{}));
+  int made = 0;
+  bool exact = true;
+  ASSERT_TRUE(ok(VORNMILSurfaceConvertToBSpline(sphere, {{0, 1}, {0, 1}}, true, false, 1e-7, made, exact)));
+  const auto* cubic = surfaceAt(made)->as<BSurface>();
+  ASSERT_TRUE(cubic && cubic->knots[0].degree == 3 && cubic->knots[1].degree == 3);
+  for (double u : {0.0, 0.3, 1.0})
+    for (double v : {0.0, 0.6, 1.0}) EXPECT_LT(distance(cubic->at({u, v}), ball->at({u, v})), 1e-7);
+
+  // Ribs of constant u and v, which need not keep the surface's other parameter: a line and a circle of a
+  // cylinder, and a line of a plane.
+  for (const auto& [surface, direction, value] :
+       {std::tuple{cylinder, 0, 0.5}, {cylinder, 1, 0.02}, {plane, 0, 0.3}}) {
+    const Result result = direction == 0 ? VORNMILCreateBSplSrfUIsoparamBSpline(surface, value, made)
+                                         : VORNMILCreateBSplSrfVIsoparamBSpline(surface, value, made);
+    ASSERT_TRUE(ok(result));
+    const CurvePtr rib = curveAt(made);
+    ASSERT_EQ(rib->type(), Class::BCurve);
+    const Interval range = surfaceAt(surface)->parameter(1 - direction).range;
+    EXPECT_EQ(rib->parameter().range, range);
+    for (double t : {range.at(0.1), range.at(0.5), range.at(0.9)}) {
+      const Vec3 p = rib->at(t);
+      const UV foot = surfaceAt(surface)->invert(p);
+      EXPECT_LT(distance(surfaceAt(surface)->at(foot), p), 1e-7 * std::max(1.0, std::abs(t)));
+      EXPECT_NEAR(foot[direction], value, 1e-7);
+    }
+  }
+
+  // An SP-curve over the seam is cut there, unless it is kept whole.
+  const Tag across = addLooseGeometry(
+      std::make_shared<SPCurve>(drum, straightCurve({0, 1}, {5, 0}, {7, 0.01}, 2)), {cylinder});
+  for (const auto& [keep, count] : {std::pair{false, 2u}, {true, 1u}}) {
+    Tags pieces;
+    ASSERT_TRUE(ok(VORNMILCreatePCurveFromCurveAndSurface_2(across, {0, 1}, cylinder, 1e-8,
+                                                            {.keepExisting = keep}, pieces)));
+    EXPECT_EQ(pieces.size(), count);
+  }
 }

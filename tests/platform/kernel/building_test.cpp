@@ -365,6 +365,19 @@ TEST_F(Building, WiresJoinTheirEndsAndExtrude) {
   EXPECT_FALSE(is<Body>(wire));
 }
 
+TEST_F(Building, AWireOfCopiedEdgesTakesAnEdgeNamedTwiceOnce) {
+  const Tag body = block();
+  Tags edges = edgesOf(body), products;
+  edges.push_back(edges[0]);
+  Tag wire = 0;
+  ASSERT_EQ(VORNMILCreateWireBodyFromEdges(edges, wire, products), Result::Ok);
+  EXPECT_EQ(edgesOf(wire).size(), 12u);
+  ASSERT_EQ(products.size(), edges.size());
+  EXPECT_EQ(products.back(), products.front());
+  EXPECT_EQ(edgePath(products[1]).at(0.5), edgePath(edges[1]).at(0.5));
+  EXPECT_TRUE(faultsOf(wire).empty());
+}
+
 TEST_F(Building, AnImprintedCurveEndsAtTheVerticesItMeets) {
   Tag wire = 0;
   Tags made, bodies;
@@ -402,11 +415,63 @@ TEST_F(Building, ACavityIsTurnedAndUnhooked) {
   expectSolid(body, 26e-6);
 
   VORNMILUnhookResult result;
-  ASSERT_EQ(VORNMILBodyUnhookFaces(cavity, result), Result::Ok);
+  Tags twice = cavity;
+  twice.push_back(cavity[0]);
+  ASSERT_EQ(VORNMILBodyUnhookFaces(twice, result), Result::Ok);
   EXPECT_FALSE(result.opened);
   expectSolid(result.remaining.at(0), 27e-6);
   VORNMILReverseBodyOrientation(result.unhooked.at(0));
   expectSolid(result.unhooked[0], 1e-6);
+}
+
+TEST_F(Building, TheInsideOfAClosedSheetIsFilled) {
+  int ball = 0;
+  ASSERT_EQ(VORNMILSurfaceMakeSheetBody(loose(make_shared<Sphere>(Frame{}, cm)),
+                                        {{0, 2 * pi}, {-pi / 2, pi / 2}}, ball),
+            Result::Ok);
+  const Tags regions = get<Body>(ball).regions;
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_FALSE(ok(VORNMILRegionMakeSolid(regions[0])));
+  ASSERT_EQ(VORNMILRegionMakeSolid(regions[1]), Result::Ok);
+  expectSolid(ball, 4 * pi / 3 * cm * cm * cm);
+}
+
+TEST_F(Building, CopiesOfFacesMakeOneSheetForEachConnectedSet) {
+  const Tag body = block();
+  const Tags faces = facesOf(body);
+  const auto touches = [](Tag a, Tag b) {
+    return std::ranges::any_of(edgesOf(a),
+                               [&](Tag edge) { return std::ranges::count(edgesOf(b), edge) > 0; });
+  };
+  const Tag neighbour =
+      *std::ranges::find_if(faces, [&](Tag face) { return face != faces[0] && touches(faces[0], face); });
+  const Tag opposite =
+      *std::ranges::find_if(faces, [&](Tag face) { return face != faces[0] && !touches(faces[0], face); });
+  const auto areaOfFaces = [](const Tags& set) {
+    VORNMILMassProps mass;
+    EXPECT_EQ(VORNMILGetMassProps(set, mass), Result::Ok);
+    return mass.area;
+  };
+  for (const auto& [set, count] : {std::pair{Tags{faces[0], opposite}, 2u},
+                                   {Tags{faces[0], neighbour}, 1u},
+                                   {Tags{faces[0], faces[0]}, 1u}}) {
+    Tags sheets;
+    ASSERT_EQ(VORNMILFaceMakeSheetBodies(set, sheets), Result::Ok);
+    ASSERT_EQ(sheets.size(), count);
+    double area = 0;
+    for (Tag sheet : sheets) {
+      EXPECT_EQ(typeOf(sheet), BodyType::Sheet);
+      area += areaOf(sheet);
+    }
+    EXPECT_NEAR(area, areaOfFaces(withoutRepeats(set)), 1e-12);
+  }
+  EXPECT_EQ(facesOf(body), faces);
+  Tags none;
+  EXPECT_FALSE(ok(VORNMILFaceMakeSheetBodies({}, none)));
+  Tag sheet = 0;
+  ASSERT_EQ(VORNMILFaceMakeSheetBody({faces[0], neighbour, faces[0]}, sheet), Result::Ok);
+  expectSheet(sheet, areaOfFaces({faces[0], neighbour}));
+  EXPECT_EQ(facesOf(sheet).size(), 2u);
 }
 
 TEST_F(Building, OnlyFlatFacesAreMadeGoodWithCaps) {
@@ -420,8 +485,11 @@ TEST_F(Building, OnlyFlatFacesAreMadeGoodWithCaps) {
   EXPECT_EQ(VORNMILFacesMakeSolidBodies(can, VORNMILFaceRepairOptEnm::None, bodies), Result::CannotDo);
   EXPECT_EQ(VORNMILFacesMakeSolidBodies(withoutLid(splineSolid()), VORNMILFaceRepairOptEnm::Cap, bodies),
             Result::CannotDo);
-  ASSERT_EQ(VORNMILFacesMakeSolidBodies(can, VORNMILFaceRepairOptEnm::Cap, bodies), Result::Ok);
-  expectSolid(bodies.at(0), 3e-6 * pi);
+  Tags twice = can;
+  twice.push_back(can[0]);
+  ASSERT_EQ(VORNMILFacesMakeSolidBodies(twice, VORNMILFaceRepairOptEnm::Cap, bodies), Result::Ok);
+  ASSERT_EQ(bodies.size(), 1u);
+  expectSolid(bodies[0], 3e-6 * pi);
 }
 
 TEST_F(Building, BlocksOnOneEdgeAreExtractedAsTwoSolids) {

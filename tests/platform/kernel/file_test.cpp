@@ -368,6 +368,7 @@ TEST_F(Files, DamageIsRefusedWithWhatAndWhereAndLeavesNothing) {
     path += "x";
     EXPECT_TRUE(read(bytes).empty()) << reason;
     EXPECT_NE(lastError().find(reason), std::string::npos) << reason << " <> " << lastError();
+    EXPECT_EQ(VORNMILSessionGetFailureReason(), lastError());
     EXPECT_EQ(bodyCount(), bodies);
   }
 }

@@ -1,4 +1,5 @@
 #include "support/bodies.h"
+#include "support/loose_shapes.h"
 #include "vornmil/vornmil.h"
 
 namespace {
@@ -99,6 +100,40 @@ TEST_F(GeometryCalls, SurfaceVerticesAndDerivativesComeInTheirOrders) {
   EXPECT_EQ(vectors, (VORNMILVectors{{}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
   ASSERT_EQ(VORNMILEvaluateSurface(surface, {}, 1, 1, true, vectors), Result::Ok);
   EXPECT_EQ(vectors.size(), 3u);
+
+  // Third derivatives of a sphere of radius r at (u, v): r (sin u cos v, -cos u cos v, 0) along u, and
+  // r (cos u sin v, sin u sin v, -cos v) along v.
+  constexpr double r = 0.01, u = 0.3, v = 0.2;
+  int sphere = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, r}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILEvaluateSurface(sphere, {u, v}, 3, 3, true, vectors), Result::Ok);
+  ASSERT_EQ(vectors.size(), 10u);
+  const Vector alongU{r * std::sin(u) * std::cos(v), -r * std::cos(u) * std::cos(v), 0},
+      alongV{r * std::cos(u) * std::sin(v), r * std::sin(u) * std::sin(v), -r * std::cos(v)};
+  EXPECT_LT(length(vectors[3] - alongU), 1e-6 * r);
+  EXPECT_LT(length(vectors[9] - alongV), 1e-6 * r);
+}
+
+TEST_F(GeometryCalls, ASpanOfASurfaceHasTheBoxOfWhatItCovers) {
+  int sphere = 0, plane = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, 0.01}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILCreatePlane({}, plane), Result::Ok);
+  struct Case {
+    int surface;
+    VORNMILSpan span;
+    Vector centre, half;
+  };
+  const Case cases[] = {{sphere, {{0, 2 * pi}, {-pi / 2, pi / 2}}, {}, {0.01, 0.01, 0.01}},
+                        {sphere, {{0, 2 * pi}, {0, pi / 2}}, {0, 0, 0.005}, {0.01, 0.01, 0.005}},
+                        {plane, {{0, 0.01}, {-0.02, 0.02}}, {0.005, 0, 0}, {0.005, 0.02, 0}}};
+  for (const auto& [surface, span, centre, half] : cases) {
+    VORNMILOrientedBox box;
+    ASSERT_EQ(VORNMILSurfaceGetBoxWithinParamSpan(surface, span, box), Result::Ok);
+    EXPECT_LT(length(box.centre - centre), 1e-7);
+    EXPECT_LT(length(Vector{box.halfExtents[0], box.halfExtents[1], box.halfExtents[2]} - half), 1e-7);
+  }
+  VORNMILOrientedBox box;
+  EXPECT_EQ(VORNMILSurfaceGetBoxWithinParamSpan(plane, {{1, 0}, {0, 1}}, box), Result::BadInterval);
 }
 
 TEST_F(GeometryCalls, CurvatureOfATorus) {
@@ -109,6 +144,32 @@ TEST_F(GeometryCalls, CurvatureOfATorus) {
   EXPECT_NEAR(curvature.curvatures[0], 1 / 0.015, 1e-9);
   EXPECT_NEAR(curvature.curvatures[1], -1 / 0.005, 1e-9);
   EXPECT_NEAR(std::abs(curvature.directions[0].y), 1, 1e-9);
+
+  // At a pole, where the parameters give no tangent plane, as a little way off it.
+  int sphere = 0;
+  ASSERT_EQ(VORNMILCreateSphere({{}, 0.01}, sphere), Result::Ok);
+  ASSERT_EQ(VORNMILSurfaceEvalCurvature(sphere, {1, pi / 2}, curvature), Result::Ok);
+  EXPECT_NEAR(curvature.normal.z, 1, 1e-9);
+  for (double k : curvature.curvatures) EXPECT_NEAR(std::abs(k), 100, 1e-4);
+}
+
+TEST_F(GeometryCalls, TrimmedCurvesMayCrossTheSeamAndFlatCurvesLieOnSurfaces) {
+  int circle = 0, trimmed = 0;
+  ASSERT_EQ(VORNMILCreateCircle({{}, 0.01}, circle), Result::Ok);
+  ASSERT_EQ(VORNMILCreateTrimCurve(circle, {5, 7}, trimmed), Result::Ok);
+  EXPECT_EQ(pointAt(trimmed, 6.5), pointAt(circle, 6.5 - 2 * pi));
+  EXPECT_EQ(VORNMILCreateTrimCurve(circle, {0, 7}, trimmed), Result::IntervalOffCurve);
+
+  int plane = 0, flat = 0, raised = 0, pcurve = 0;
+  ASSERT_EQ(VORNMILCreatePlane({{{}, {0, 0, 1}, {0, 1, 0}}}, plane), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{0.01, 0, 0}, {0, 1, 0}}, flat), Result::Ok);
+  ASSERT_EQ(VORNMILCreateLine({{0.01, 0, 0.01}, {0, 1, 0}}, raised), Result::Ok);
+  ASSERT_EQ(VORNMILPCurveCreate({flat, plane}, pcurve), Result::Ok);
+  EXPECT_LT(length(pointAt(pcurve, 0.5) - Vector{-0.5, 0.01, 0}), 1e-12);
+  VORNMILPCurveDef data;
+  ASSERT_EQ(VORNMILPCurveGetData(pcurve, data), Result::Ok);
+  EXPECT_EQ(data.surface, plane);
+  EXPECT_EQ(VORNMILPCurveCreate({raised, plane}, pcurve), Result::BadArgument);
 }
 
 TEST_F(GeometryCalls, HandedTangentsTellTheSidesOfACorner) {
@@ -122,6 +183,16 @@ TEST_F(GeometryCalls, HandedTangentsTellTheSidesOfACorner) {
             Result::Ok);
   EXPECT_EQ(left, (Vector{1, 0, 0}));
   EXPECT_EQ(right, (Vector{0, 1, 0}));
+
+  // A trimmed curve has the corners of its basis that it reaches.
+  for (const auto& [interval, breaks] : {std::pair{VORNMILDomain{0.5, 1.5}, std::vector{1.0}},
+                                         {VORNMILDomain{0.5, 0.9}, std::vector<double>{}}}) {
+    int trimmed = 0;
+    std::vector<double> found{-1};
+    ASSERT_EQ(VORNMILCreateTrimCurve(curve, interval, trimmed), Result::Ok);
+    ASSERT_EQ(VORNMILFindCurveDiscontinuity(trimmed, {}, found), Result::Ok);
+    EXPECT_EQ(found, breaks);
+  }
 }
 
 TEST_F(GeometryCalls, EmbeddedCurvesOutliveTheirSourceAndAreNeverAPoint) {
@@ -163,6 +234,54 @@ TEST_F(GeometryCalls, MirroredAndScaledSolidsStaySound) {
       EXPECT_TRUE(samples::faultsOf(body).empty());
       EXPECT_NEAR(samples::volumeOf(body), 8 * solid.volume, 1e-3 * solid.volume);
     }
+}
+
+// The two surfaces of an intersection curve change places in a mirror, so that it keeps its direction.
+TEST_F(GeometryCalls, MirroredIntersectionCurvesStayOnTheirSurfaces) {
+  const auto onSurfaces = [](int curve, const Vector& point) {
+    VORNMILTags surfaces;
+    EXPECT_EQ(VORNMILGetCurveCommonSurfs(curve, surfaces), Result::Ok);
+    double furthest = surfaces.size() == 2 ? 0 : 1;
+    for (int surface : surfaces) {
+      VORNMILUVPoint uv;
+      Vector foot;
+      EXPECT_EQ(VORNMILInvertOnSurface(surface, point, uv), Result::Ok);
+      EXPECT_EQ(VORNMILEvaluateSurface(surface, uv, foot), Result::Ok);
+      furthest = std::max(furthest, length(foot - point));
+    }
+    return furthest;
+  };
+  int tested = 0;
+  for (const auto& [name, tag, range] : samples::looseCurves()) {
+    VORNMILEntityClassEnm type{};
+    ASSERT_EQ(VORNMILEntityGetClass(tag, type), Result::Ok);
+    if (type != VORNMILEntityClassEnm::IntersectionCurve) continue;
+    SCOPED_TRACE(name);
+    ++tested;
+    int wire = 0;
+    ASSERT_EQ(VORNMILCreateWireBodyFromCurve(tag, range, wire), Result::Ok);
+    ASSERT_EQ(VORNMILBodyTransform(wire, transformOf(mirrorAndDouble), 1e-8), Result::Ok);
+    VORNMILTags edges;
+    VORNMILBoundedCurve geometry;
+    ASSERT_EQ(VORNMILBodyGetEdges(wire, edges), Result::Ok);
+    ASSERT_EQ(VORNMILEdgeGetGeometry(edges.at(0), true, geometry), Result::Ok);
+    const VORNMILDomain& along = geometry.interval;  // its ends may run beyond a surface
+    for (double t : {along.low + 0.4 * (along.high - along.low), along.low + 0.6 * (along.high - along.low)})
+      EXPECT_LT(onSurfaces(geometry.curve, pointAt(geometry.curve, t)), 1e-8);
+    EXPECT_TRUE(samples::faultsOf(wire).empty());
+
+    // A file describes the curve by its surfaces, in their order.
+    const samples::TemporaryFolder folder;
+    VORNMILTags parts;
+    ASSERT_EQ(VORNMILSave({wire}, folder / "wire.x_t", {.format = VORNMILFileFormatEnm::Text}), Result::Ok);
+    ASSERT_EQ(VORNMILRead(folder / "wire.x_t", {.format = VORNMILFileFormatEnm::Text}, parts), Result::Ok);
+    VORNMILBoundedCurve read;
+    ASSERT_EQ(VORNMILBodyGetEdges(parts.at(0), edges), Result::Ok);
+    ASSERT_EQ(VORNMILEdgeGetGeometry(edges.at(0), true, read), Result::Ok);
+    for (int end : {0, 1}) EXPECT_LT(length(read.ends[end] - geometry.ends[end]), 1e-8);
+    EXPECT_TRUE(samples::faultsOf(parts[0]).empty());
+  }
+  EXPECT_GT(tested, 0);
 }
 
 TEST_F(GeometryCalls, AShearIsRefused) {

@@ -157,6 +157,15 @@ TEST_F(Measuring, GivesPerimeterAndCentreOfAFace) {
   EXPECT_NEAR(mass.amount, twoPi * r * 3 * r, 1e-12);
   EXPECT_NEAR(mass.periphery, 2 * twoPi * r, 1e-12);
   EXPECT_EQ(mass.centreOfArea, (Vec3{0, 0, 1.5 * r}));
+
+  // Edges, of a solid or of a wire, have a length.
+  Tag wire = 0;
+  const Tag line = addLooseGeometry(std::make_shared<Line>(Vec3{}, Vec3{1, 0, 0}));
+  ASSERT_EQ(VORNMILCreateWireBodyFromCurve(line, {0, 3 * r}, wire), Result::Ok);
+  ASSERT_EQ(VORNMILGetMassProps({edgesOf(cylinder(r, 3 * r))[0], edgesOf(wire)[0]}, mass), Result::Ok);
+  EXPECT_NEAR(mass.amount, twoPi * r + 3 * r, 1e-12);
+  ASSERT_EQ(VORNMILGetMassProps({wire}, mass), Result::Ok);
+  EXPECT_NEAR(mass.amount, 3 * r, 1e-12);
 }
 
 TEST_F(Measuring, FindsIntervalsOverTheSeamAndOnTolerantEdges) {
@@ -278,13 +287,19 @@ TEST_F(Measuring, FindsClashes) {
 
 TEST_F(Measuring, DescribesAFaceSoThatItCanBeMadeAgain) {
   for (const Patch* patch : {&patches[0], &patches[2], &patches[8]})
-    for (bool ownSurface : {true, false}) {
-      SCOPED_TRACE(patch->name + std::string(ownSurface ? "" : ", as a spline"));
+    for (const auto& [ownSurface, nonRational] : {std::pair{true, false}, {false, false}, {false, true}}) {
+      SCOPED_TRACE(patch->name + std::string(ownSurface ? "" : ", as a spline") +
+                   (nonRational ? ", plain" : ""));
       const int face = facesOf(sheet(patch->make))[0];
       changed(0, [&] { reverseFace(face); });
       VORNMILTrimmedSurface trimmed;
-      ASSERT_EQ(VORNMILFaceSubsetSurface(face, {.ownSurface = ownSurface}, trimmed), Result::Ok);
+      ASSERT_EQ(
+          VORNMILFaceSubsetSurface(face, {.ownSurface = ownSurface, .nonRational = nonRational}, trimmed),
+          Result::Ok);
       EXPECT_FALSE(trimmed.sense);
+      const auto* spline = surfaceAt(trimmed.surface)->as<BSurface>();
+      EXPECT_EQ(spline != nullptr, !ownSurface || classOf(get<Face>(face).surface) == Class::BSurface);
+      EXPECT_TRUE(!spline || !nonRational || spline->weights.empty());
       int body = 0;
       FaultState outcome{};
       ASSERT_EQ(

@@ -2,7 +2,10 @@
 
 #include "support/damaged.h"
 #include "support/pieces.h"
+#include "vornmil/approximation.h"
+#include "vornmil/building.h"
 #include "vornmil/face_edits.h"
+#include "vornmil/geometry.h"
 
 namespace {
 
@@ -93,6 +96,14 @@ TEST_F(Repair, AGapWiderThanAllowedChangesNothing) {
   EXPECT_EQ(revisionsOf(damaged.body), before);
   EXPECT_EQ(VORNMILEdgeRepair(edgesOf(damaged.body), {.tolerance = 1e-4}), Result::Ok);
   expectMended(damaged, 1e-6);
+
+  // Mending gives up on a gap of millimetres, and says which edges and vertices still miss their faces.
+  const samples::Damaged wide = samples::blockWithGap(3e-3);
+  Tags edges, vertices;
+  EXPECT_EQ(VORNMILMenden(edgesOf(wide.body), edges, vertices), Result::Ok);
+  EXPECT_FALSE(edges.empty() || vertices.empty());
+  for (Tag vertex : vertices) EXPECT_EQ(bodyOf(vertex), wide.body);
+  EXPECT_FALSE(faultsOf(wide.body).empty());
 }
 
 TEST_F(Repair, MendingCollapsesEdgesThatEdgeRepairProtects) {
@@ -157,6 +168,48 @@ TEST_F(Repair, MergingVerticesUndoesAnEtch) {
   EXPECT_EQ(edgesOf(body).size(), 12u);
   EXPECT_FALSE(is<Vertex>(vertex));
   EXPECT_TRUE(faultsOf(body).empty());
+
+  // A closed edge that is all there is at its vertex becomes a ring again.
+  const int drum = samples::cylinder();
+  const double volume = samples::volumeOf(drum);
+  const Tag rim = edgesOf(drum).front();
+  ASSERT_EQ(VORNMILEdgeEtchPoint(rim, pointAt({0, 0.01, 0}), vertex, newEdge), Result::Ok);
+  EXPECT_EQ(VORNMILEdgeEulerMergeVertices(rim, vertex), Result::Ok);
+  EXPECT_EQ(get<Edge>(rim).start, 0);
+  EXPECT_FALSE(is<Vertex>(vertex));
+  EXPECT_TRUE(faultsOf(drum).empty());
+  EXPECT_NEAR(samples::volumeOf(drum), volume, 1e-6 * volume);
+}
+
+// A flat sheet that runs on into a half cylinder, lifted off it by a hair: its surfaces nearly touch along
+// their common edge, where they have no curve in common.
+TEST_F(Repair, AnEdgeBetweenNearlyTangentFacesIsSaidToBeSo) {
+  int line = 0, arc = 0, wire = 0, sheet = 0;
+  ASSERT_TRUE(ok(VORNMILCreateLine({{-0.02, -0.01, 0}, {1, 0, 0}}, line)));
+  ASSERT_TRUE(ok(VORNMILCreateCircle({{{}, {0, 0, 1}, {0, -1, 0}}, 0.01}, arc)));
+  Tags made;
+  std::vector<int> indices;
+  ASSERT_TRUE(
+      ok(VORNMILCreateWireBodyFromCurve_2({line, arc}, {{0, 0.02}, {0, pi}}, {}, wire, made, indices)));
+  ASSERT_TRUE(ok(VORNMILExtrudeBody(wire, {0, 0, 1}, 0.01, sheet)));
+  Tags inner = edgesOf(sheet);
+  std::erase_if(inner, [](Tag edge) { return get<Edge>(edge).fins.size() < 2; });
+  ASSERT_EQ(inner.size(), 1u);
+  const Tags faces = facesOf(sheet);
+  const Tag flat =
+      *std::ranges::find(faces, Class::Plane, [](Tag face) { return classOf(get<Face>(face).surface); });
+  int lifted = 0;
+  VORNMILPlaneDef plane;
+  ASSERT_TRUE(ok(VORNMILGetPlane(get<Face>(flat).surface, plane)));
+  plane.axes.location.y -= 2e-7;
+  ASSERT_TRUE(ok(VORNMILCreatePlane(plane, lifted)));
+  ASSERT_TRUE(ok(VORNMILFacesAttachSurfaces({flat}, {lifted}, {get<Face>(flat).sense})));
+  ASSERT_EQ(VORNMILEdgeSetTolerance(inner[0], 1e-6), Result::Ok);
+  const auto before = revisionsOf(sheet);
+  auto outcome = VORNMILTolerResetResultEnm::Exact;
+  EXPECT_EQ(VORNMILEdgeResetTolerance(inner[0], outcome), Result::Ok);
+  EXPECT_EQ(outcome, VORNMILTolerResetResultEnm::NearlyTangent);
+  EXPECT_EQ(revisionsOf(sheet), before);
 }
 
 TEST_F(Repair, AConeGetsItsApexBack) {
@@ -182,6 +235,40 @@ TEST_F(Repair, SimplifyingFindsTheCirclesAgain) {
   EXPECT_EQ(replaced, 2);
   for (Tag edge : edgesOf(body)) EXPECT_EQ(classOf(get<Edge>(edge).curve), Class::Circle);
   EXPECT_TRUE(faultsOf(body).empty());
+}
+
+TEST_F(Repair, SimplifyingFindsTheCylinderOfASplineAndDropsEvenWeightsWhenAsked) {
+  int cylinder = 0, spline = 0, sheet = 0;
+  bool exact = false;
+  ASSERT_TRUE(ok(VORNMILCreateCylinder({{}, 0.01}, cylinder)));
+  ASSERT_TRUE(
+      ok(VORNMILSurfaceConvertToBSpline(cylinder, {{0, 2}, {0, 0.02}}, false, false, 1e-8, spline, exact)));
+  ASSERT_TRUE(ok(VORNMILSurfaceMakeSheetBody(spline, {{0, 2}, {0, 0.02}}, sheet)));
+  const double area = samples::areaOf(sheet);
+  int replaced = 0;
+  ASSERT_EQ(VORNMILBodySimplifyGeometry(sheet, false, replaced), Result::Ok);
+  EXPECT_GE(replaced, 1);
+  EXPECT_EQ(classOf(get<Face>(facesOf(sheet)[0]).surface), Class::Cylinder);
+  EXPECT_NEAR(samples::areaOf(sheet), area, 1e-9 * area);
+  EXPECT_TRUE(faultsOf(sheet).empty());
+
+  // A wave of even weights is no analytic surface, and only loses its weights (its straight sides become
+  // lines).
+  const VORNMILKnotList cubic{4, 4, {0, 0, 0, 0, 1, 1, 1, 1}}, linear{2, 2, {0, 0, 1, 1}};
+  std::vector<double> vertices;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) vertices.insert(vertices.end(), {0.01 * i, 0.01 * j, 0.002 * (i % 2), 2});
+  ASSERT_TRUE(ok(VORNMILCreateBSplSurface_2(4, vertices, cubic, linear, spline)));
+  ASSERT_TRUE(ok(VORNMILSurfaceMakeSheetBody(spline, {{0, 1}, {0, 1}}, sheet)));
+  const double waveArea = samples::areaOf(sheet);
+  for (bool dropWeights : {false, true}) {
+    ASSERT_EQ(VORNMILBodySimplifyGeometry(sheet, dropWeights, replaced), Result::Ok);
+    const auto* surface = surfaceAt(get<Face>(facesOf(sheet)[0]).surface)->as<BSurface>();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->weights.empty(), dropWeights);
+  }
+  EXPECT_NEAR(samples::areaOf(sheet), waveArea, 1e-9 * waveArea);
+  EXPECT_TRUE(faultsOf(sheet).empty());
 }
 
 }  // namespace

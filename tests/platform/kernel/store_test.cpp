@@ -192,8 +192,14 @@ TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
             top = ask(VORNMILCreateEmptyAssembly);
   place(body, inner, {1, 0, 0});
   const Morph quarterTurn{{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 5}, {0, 0, 0, 1}}}};
-  const Tag turned =
-      ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, ask(VORNMILCreateTransform, quarterTurn), top});
+  const Tag turn = ask(VORNMILCreateTransform, quarterTurn);
+  const Tag turned = ask(VORNMILInstanceCreate, VORNMILInstanceDef{inner, turn, top});
+  // An instance takes the transform it is given, unless another has it already.
+  const Tag again = ask(VORNMILInstanceCreate, VORNMILInstanceDef{body, turn, top});
+  EXPECT_EQ(get<Instance>(turned).transform, turn);
+  EXPECT_NE(get<Instance>(again).transform, turn);
+  EXPECT_EQ(ask<Morph>(VORNMILTransformGetData, get<Instance>(again).transform).matrix, quarterTurn.matrix);
+  VORNMILDeleteEntity(again);
   ask(VORNMILCreateEmptyAttrib, turned, define("hidden"));
   place(body, top, {0, 0, 2});
 
@@ -265,12 +271,90 @@ TEST_F(StoreTest, CoedgesChainRoundTheirLoopsAfterEdgesAndFacesAreReversed) {
   for (Tag fin : ask<Tags>(VORNMILBodyGetCoedges, body)) {
     EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetNext, fin)));
     EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetOutPartner, fin)));
+    EXPECT_EQ(ask(VORNMILCoedgeGetPrevious, ask(VORNMILCoedgeGetNext, fin)), fin);
   }
   const Tag cone = samples::cone();
   EXPECT_EQ(ask<Tags>(VORNMILBodyGetVertices, cone).size(), 1u);
   const auto rim = ask<VORNMILEdgeTypeDef>(VORNMILGetEdgeType, ask(VORNMILBodyGetFirstEdge, cone));
   EXPECT_EQ(rim.ends, VORNMILEdgeEndsEnm::Ring);
   EXPECT_EQ(rim.use, VORNMILEdgeUseEnm::Manifold);
+}
+
+TEST_F(StoreTest, AVertexTakesALoosePointAndLetsItGoAgain) {
+  const Tag body = samples::block(), vertex = verticesOf(body)[0], old = get<Vertex>(vertex).point;
+  const Vec3 at = positionOf(vertex);
+  const Tag point = ask(VORNMILCreatePoint, at);
+  ASSERT_TRUE(ok(VORNMILVertexAttachPoint({vertex}, {point})));
+  EXPECT_EQ(ask(VORNMILVertexGetPoint, vertex), point);
+  EXPECT_FALSE(findEntity(old));
+  const auto nearest =
+      ask<VORNMILNearestPoint>(VORNMILGeomGetMinDistanceFromVector, point, at + Vec3{0, 0, 1});
+  EXPECT_EQ(nearest.position, at);
+  EXPECT_NEAR(nearest.distance, 1, 1e-15);
+
+  ASSERT_TRUE(ok(VORNMILTplgyDeleteGeom(vertex)));
+  EXPECT_EQ(ask(VORNMILVertexGetPoint, vertex), 0);
+  EXPECT_EQ(ask<Vec3>(VORNMILGetPoint, point), at);
+  snapshot();
+}
+
+TEST_F(StoreTest, AnAdvancedMilestoneTakesThePlaceOfTheLatest) {
+  const Tag partition = ask(VORNMILSessionGetCurrentPartition);
+  const int first = ask(VORNMILPartitionMakeAdvMilestone, partition);
+  EXPECT_EQ(ask<std::vector<int>>(VORNMILPartitionAskMilestones, partition), std::vector{first});
+  const Tag body = samples::block();
+  const int moved = ask(VORNMILPartitionMakeAdvMilestone, partition);
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(ask<std::vector<int>>(VORNMILPartitionAskMilestones, partition), std::vector{moved});
+  const Tag later = samples::block();
+  ASSERT_TRUE(ok(VORNMILMilestoneGoto_2(moved)));
+  EXPECT_TRUE(findEntity(body) && !findEntity(later));
+  EXPECT_EQ(VORNMILMilestoneGoto_2(first), Result::NotAnEntity);
+}
+
+TEST_F(StoreTest, EveryPieceOfABodyAndItsGroupsKnowTheBody) {
+  const Tag body = samples::hollowBlock(), other = samples::block();
+  using Query = Result (*)(int, int&);
+  const std::pair<Query, Tags> pieces[] = {{VORNMILRegionGetBody, get<Body>(body).regions},
+                                           {VORNMILShellGetBody, shellsOf(body)},
+                                           {VORNMILFaceGetBody, facesOf(body)},
+                                           {VORNMILLoopGetBody, loopsOf(body)},
+                                           {VORNMILCoedgeGetBody, finsOf(body)},
+                                           {VORNMILEdgeGetBody, edgesOf(body)},
+                                           {VORNMILVertexGetBody, verticesOf(body)}};
+  for (const auto& [query, tags] : pieces) {
+    ASSERT_FALSE(tags.empty());
+    for (Tag tag : tags) EXPECT_EQ(ask(query, tag), body);
+    int answer = -1;
+    EXPECT_FALSE(ok(query(body, answer)));
+    EXPECT_EQ(answer, -1);
+  }
+  const Tag group = ask(VORNMILGroupCreateFromEntities, body, Class::Face, Tags{facesOf(body)[1]});
+  EXPECT_EQ(ask(VORNMILGroupGetPart, group), body);
+  int refused = 0;
+  EXPECT_FALSE(ok(VORNMILGroupCreateFromEntities(body, Class::Face, {facesOf(other)[0]}, refused)));
+
+  // A tolerant edge has no curve of its own.
+  const Tag edge = edgesOf(other).front();
+  int curve = -1;
+  bool sense = false;
+  ASSERT_TRUE(ok(VORNMILEdgeGetOrientedCurve(edge, curve, sense)));
+  EXPECT_TRUE(curve == ask(VORNMILEdgeGetCurve, edge) && curve != 0 && sense == get<Edge>(edge).sense);
+  ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edge, 1e-6)));
+  ASSERT_TRUE(ok(VORNMILEdgeGetOrientedCurve(edge, curve, sense)));
+  EXPECT_EQ(curve, 0);
+}
+
+TEST_F(StoreTest, APartListsTheDefinitionsOfItsAttributesOnceEach) {
+  const Tag body = samples::block(), other = samples::block();
+  const Tag first = define("first"), second = define("second"), unused = define("unused");
+  for (const auto& [owner, definition] :
+       {std::pair{facesOf(body)[0], second}, {body, first}, {facesOf(body)[1], second}})
+    ask(VORNMILCreateEmptyAttrib, owner, definition);
+  ask(VORNMILCreateEmptyAttrib, other, unused);
+  for (Tag member : {body, facesOf(body)[4]})
+    EXPECT_EQ(ask<Tags>(VORNMILPartGetAllAttribDefs, member), (Tags{first, second}));
+  EXPECT_EQ(ask<Tags>(VORNMILPartGetAllAttribDefs, other), Tags{unused});
 }
 
 TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {

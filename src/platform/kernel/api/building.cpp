@@ -1,6 +1,7 @@
 #include "building/building.h"
 
 #include "measure/face_domain.h"
+#include "store/links.h"
 #include "topology/assemble.h"
 
 using namespace mil;
@@ -42,9 +43,10 @@ Tag makeWire(Tags edges) {
   return makeBody({.wireEdges = edges}, Filling::Void);
 }
 
+// A face named twice is taken once: two copies of it would lie on each other.
 Tags sheetCopies(const Tags& faces) {
   require(!faces.empty());
-  return copyFaces(faces);
+  return copyFaces(withoutRepeats(faces));
 }
 
 }  // namespace
@@ -189,8 +191,14 @@ VORNMILResult VORNMILCreateWireBodyFromCurve_2(const VORNMILTags& curves,
 
 VORNMILResult VORNMILCreateWireBodyFromEdges(const VORNMILTags& edges, int& body, VORNMILTags& products) {
   return call([&] {
-    const Tags copies = copyAsWireEdges(edges);
-    body = makeWire(copies), products = copies;
+    for (Tag edge : edges) get<Edge>(edge);
+    const Tags distinct = withoutRepeats(edges);  // two copies of one edge would lie on each other
+    const Tags copies = copyAsWireEdges(distinct);
+    std::unordered_map<Tag, Tag> copyOf;
+    for (std::size_t i = 0; i < distinct.size(); ++i) copyOf[distinct[i]] = copies[i];
+    Tags made;
+    for (Tag edge : edges) made.push_back(copyOf.at(edge));
+    body = makeWire(copies), products = made;
   });
 }
 
@@ -218,7 +226,8 @@ VORNMILResult VORNMILFaceMakeSheetBody(const VORNMILTags& faces, int& body) {
 VORNMILResult VORNMILFaceMakeSheetBodies(const VORNMILTags& faces, VORNMILTags& bodies) {
   return call([&] {
     Tags made;
-    for (const Tags& set : connectedSets(faces)) made.push_back(makeBody({sheetCopies(set)}, Filling::Void));
+    for (const Tags& set : connectedSets(withoutRepeats(faces)))
+      made.push_back(makeBody({sheetCopies(set)}, Filling::Void));
     require(!made.empty());
     bodies = made;
   });
@@ -226,7 +235,7 @@ VORNMILResult VORNMILFaceMakeSheetBodies(const VORNMILTags& faces, VORNMILTags& 
 
 VORNMILResult VORNMILFacesMakeSolidBodies(const VORNMILTags& faces, VORNMILFaceRepairOptEnm repair,
                                           VORNMILTags& bodies) {
-  return call([&] { bodies = makeSolids(faces, repair == VORNMILFaceRepairOptEnm::Cap); });
+  return call([&] { bodies = makeSolids(withoutRepeats(faces), repair == VORNMILFaceRepairOptEnm::Cap); });
 }
 
 VORNMILResult VORNMILBodyExtractManifoldBodies(int body, VORNMILTags& bodies) {
@@ -242,7 +251,7 @@ VORNMILResult VORNMILBodyDisjoin(int body, VORNMILTags& bodies) {
 }
 
 VORNMILResult VORNMILBodyUnhookFaces(const VORNMILTags& faces, VORNMILUnhookResult& result) {
-  return call([&] { result = unhook(faces); });
+  return call([&] { result = unhook(withoutRepeats(faces)); });
 }
 
 VORNMILResult VORNMILRegionMakeSolid(int region) {

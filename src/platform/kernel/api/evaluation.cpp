@@ -41,12 +41,14 @@ Vec3 partialDerivative(const Surface& surface, UV uv, int i, int j) {
   return (lower(uv + step) - lower(uv - step)) / (2 * step[d]);
 }
 
-// At a pole, the curvature a little way inside.
+// At a pole, the curvature a little way inside, where the derivatives and the normal must be taken together.
 VORNMILCurvature curvatureAt(const Surface& surface, UV uv) {
-  const Vec3 normal = checked(surface.normal(uv));
   SurfacePoint s = surface.evaluate(uv, 2);
-  if (length(cross(s.du, s.dv)) <= 1e-9 * (dot(s.du, s.du) + dot(s.dv, s.dv)))
-    s = surface.evaluate(uv + 1e-6 * (surface.span().at(0.5, 0.5) - uv), 2);
+  if (length(cross(s.du, s.dv)) <= 1e-9 * (dot(s.du, s.du) + dot(s.dv, s.dv))) {
+    uv = uv + 1e-6 * (surface.span().at(0.5, 0.5) - uv);
+    s = surface.evaluate(uv, 2);
+  }
+  const Vec3 normal = checked(surface.normal(uv));
   // The second fundamental form in the perpendicular unit tangents x and y.
   const Vec3 x = unit(s.du), y = cross(normal, x);
   const UV forX{1 / length(s.du), 0}, forY = UV{-dot(s.dv, x) / length(s.du), 1} * (1 / dot(s.dv, y));

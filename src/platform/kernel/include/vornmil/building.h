@@ -119,7 +119,7 @@ VORNMILResult VORNMILCreateWireBodyFromCurve_2(const VORNMILTags& curves,
                                                const std::vector<VORNMILDomain>& domains,
                                                const VORNMILCreateWireBodyFromCurveOpt& options, int& body,
                                                VORNMILTags& edges, std::vector<int>& indices);
-// products[i] is the copy of edges[i].
+// products[i] is the copy of edges[i]; an edge named twice is copied once.
 VORNMILResult VORNMILCreateWireBodyFromEdges(const VORNMILTags& edges, int& body, VORNMILTags& products);
 // Adds the curve to the region's body as wire edges, which end at the body's vertices where they meet them.
 VORNMILResult VORNMILRegionImprintCurveOn(int region, int curve, const VORNMILDomain& domain,
@@ -130,7 +130,7 @@ VORNMILResult VORNMILCreatePointMinimumBody(int point, int& body);
 // The sheet that a wire sweeps out, which takes the wire's place. CannotSweep leaves the wire.
 VORNMILResult VORNMILExtrudeBody(int profile, const VORNMILVector& direction, double distance, int& body);
 
-// ---- bodies from copies of faces, with their attributes
+// ---- bodies from copies of faces, with their attributes. A face named twice is copied once.
 
 VORNMILResult VORNMILFaceMakeSheetBody(const VORNMILTags& faces, int& body);
 // One for each connected set.
