@@ -14,8 +14,6 @@ namespace {
 constexpr int maxFaults = 100;
 constexpr int longestLadder = 1000;
 
-bool isSheet(Ps_BodyTag body) { return body.getBodyType() == Ps_BodyType::Sheet; }
-
 // The sheets, and the others.
 std::pair<Ps_Bodies, Ps_Bodies> sorted(const Ps_Bodies& bodies) {
   std::pair<Ps_Bodies, Ps_Bodies> lists;
