@@ -44,8 +44,9 @@ void VORNEndProcessEntityEvent::Fire(const VORNIdentifier& source, const VORNIde
   tell(&VORNEventListener::OnEntityProcessed, source, results);
 }
 
-void VORNConversionSummaryEvent::Fire(int total, int good, const std::string& connector) {
-  tell(&VORNEventListener::OnBodiesChecked, total, good, connector);
+void VORNConversionSummaryEvent::Fire(int total, int good, const std::string& connector,
+                                      const std::vector<std::string>& faulty) {
+  tell(&VORNEventListener::OnBodiesChecked, total, good, connector, faulty);
 }
 
 void VORNStartTranslationTaskEvent::Fire(const std::string& sourceType, const std::string& targetType) {

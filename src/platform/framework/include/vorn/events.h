@@ -49,7 +49,9 @@ class VORNEventListener {
     return false;
   }
   virtual void OnEntityProcessed(const VORNIdentifier& /*source*/, const VORNIdentifiers& /*results*/) {}
-  virtual void OnBodiesChecked(int /*total*/, int /*good*/, const std::string& /*connector*/) {}
+  // `faulty` says which bodies failed the check, in words for a user.
+  virtual void OnBodiesChecked(int /*total*/, int /*good*/, const std::string& /*connector*/,
+                               const std::vector<std::string>& /*faulty*/) {}
   virtual void OnTaskStart(const std::string& /*sourceType*/, const std::string& /*targetType*/) {}
   virtual void OnTaskEnd(VORNResult) {}
 };
@@ -90,7 +92,8 @@ struct VORNEndProcessEntityEvent {
 };
 
 struct VORNConversionSummaryEvent {
-  static void Fire(int total, int good, const std::string& connector);
+  static void Fire(int total, int good, const std::string& connector,
+                   const std::vector<std::string>& faulty = {});
 };
 
 struct VORNStartTranslationTaskEvent {
