@@ -211,7 +211,9 @@ void Ps_SplineSurfaceMaker::fitCylinder() {
   if (!fitCylinderToSurface(surface_, cylinder)) return;
   VORNMILVector position;
   VORNMILUVPoint uv;
-  const VORNMILVector normal = normalAt(spline, ask(VORNMILSurfaceGetSpan, spline).at(0.2, 0.2), position);
+  constexpr double inside = 0.2;  // of the span, clear of its edges and seams
+  const VORNMILVector normal =
+      normalAt(spline, ask(VORNMILSurfaceGetSpan, spline).at(inside, inside), position);
   asserted(VORNMILInvertOnSurface(cylinder, position, uv));
   reversed_ = dot(normal, normalAt(cylinder, uv, position)) < 0;
 }
