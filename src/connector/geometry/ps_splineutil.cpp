@@ -84,13 +84,14 @@ int Ps_SplineUtil::createSplineSurface(const VORNBSplineNetDef3D& net, const VOR
     for (int i = 0; i < u.vertexCount; ++i) appendVertex(vertices, rows[i][j], morph, false);
 
   int surface = 0;
-  if (ok(VORNMILCreateBSplSurface_2(4, vertices, u, v, surface))) makeClosedSurfacePeriodic(surface);
+  if (ok(VORNMILCreateBSplSurface_2(weightedVertex, vertices, u, v, surface)))
+    makeClosedSurfacePeriodic(surface);
   return surface;
 }
 
 int Ps_SplineUtil::createPKSplineSurface(const VORNBSplineNetDef3D& net, const VORNMorph3D& morph) {
   if (!net.isValid()) return 0;
-  VORNMILBSplSrfDef record{4,
+  VORNMILBSplSrfDef record{weightedVertex,
                            true,
                            {},
                            kernelKnots(net.uKnots(), net.isUPeriodic() && !net.isUClampedEnds()),
