@@ -88,11 +88,9 @@ void Console::OnLoss(VORNLossKind kind, const std::string& text) {
   ++lossTexts_[printable(text)];
 }
 
-void Console::OnBodiesChecked(int total, int good, const std::string&,
-                              const std::vector<std::string>& faulty) {
+void Console::OnBodiesChecked(int total, int good, const std::string&) {
   checked_ += total;
   faulty_ += total - good;
-  for (const std::string& name : faulty) faultyNames_.push_back(printable(name));
 }
 
 std::string Console::faultyNames() const {

@@ -45,8 +45,8 @@ class Console : public VORNEventListener {
   void OnWarning(const std::string& text) override { ++warnings_[printable(text)]; }
   void OnError(const std::string& text) override { errors_.push_back(printable(text)); }
   void OnLoss(VORNLossKind kind, const std::string& text) override;
-  void OnBodiesChecked(int total, int good, const std::string& connector,
-                       const std::vector<std::string>& faulty) override;
+  void OnBodiesChecked(int total, int good, const std::string& connector) override;
+  void OnFaultyBody(const std::string& name) override { faultyNames_.push_back(printable(name)); }
   void OnStage(const VORNConversionStageEvent& stage) override { progress_.onStage(stage); }
   void OnProgress(const std::string& stage, const std::string&, int done) override {
     progress_.onProgress(stage, done);

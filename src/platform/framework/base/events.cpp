@@ -46,7 +46,8 @@ void VORNEndProcessEntityEvent::Fire(const VORNIdentifier& source, const VORNIde
 
 void VORNConversionSummaryEvent::Fire(int total, int good, const std::string& connector,
                                       const std::vector<std::string>& faulty) {
-  tell(&VORNEventListener::OnBodiesChecked, total, good, connector, faulty);
+  for (const std::string& name : faulty) tell(&VORNEventListener::OnFaultyBody, name);
+  tell(&VORNEventListener::OnBodiesChecked, total, good, connector);
 }
 
 void VORNStartTranslationTaskEvent::Fire(const std::string& sourceType, const std::string& targetType) {

@@ -49,9 +49,9 @@ class VORNEventListener {
     return false;
   }
   virtual void OnEntityProcessed(const VORNIdentifier& /*source*/, const VORNIdentifiers& /*results*/) {}
-  // `faulty` says which bodies failed the check, in words for a user.
-  virtual void OnBodiesChecked(int /*total*/, int /*good*/, const std::string& /*connector*/,
-                               const std::vector<std::string>& /*faulty*/) {}
+  virtual void OnBodiesChecked(int /*total*/, int /*good*/, const std::string& /*connector*/) {}
+  // Before the count, each body that failed the check, as a user would know it.
+  virtual void OnFaultyBody(const std::string& /*name*/) {}
   virtual void OnTaskStart(const std::string& /*sourceType*/, const std::string& /*targetType*/) {}
   virtual void OnTaskEnd(VORNResult) {}
 };
