@@ -16,7 +16,8 @@ void tell(Handler handler, const Arguments&... arguments) {
 }
 
 std::string formatted(const char* format, va_list arguments) {
-  char text[2048];
+  constexpr std::size_t longestMessage = 2048;  // what is longer is cut
+  char text[longestMessage];
   std::vsnprintf(text, sizeof text, format, arguments);
   return text;
 }
