@@ -5,6 +5,7 @@
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
 #include "geometry/vorngenericcurveimporter.h"
+#include "healing/faults.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"

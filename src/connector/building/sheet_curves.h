@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "healing/faults.h"
+#include "session/kernel_call.h"
 
 namespace sheet_curves {
 

@@ -129,7 +129,7 @@ class Ps_Healer {
 
   bool cutAtSelfIntersection(int basis, int edge, double parameter);
   void closeWire(int curve, const VORNMILVector& position);
-  VORNMILResult makeSheetsInsteadOf(int face, int surface, const std::function<int()>& coarserLoft);
+  VORNMILResult makeSheetsInsteadOf(int face, int lofted, const std::function<int()>& coarserLoft);
   bool splitFace(int face, const Chains& chains, Pieces pieces, int loopCount);
   // Appends to the cocoon, with the body's attributes.
   void adopt(const VORNMILTags& bodies);

@@ -61,20 +61,36 @@ bool mergeSpike(int tip, int first, int second) {
          ok(VORNMILEdgeEulerMergeVertices(second, tip));
 }
 
-// Along the edges' directions, up to the vertex. Empty when they do not lead there.
-VORNMILTags chainFrom(int edge, int goal) {
+int startOfCoedge(int coedge) {
+  const std::array<int, 2> ends = endsOfEdge(askOr(VORNMILCoedgeGetEdge, coedge));
+  return askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1];
+}
+
+// The face's coedges that start at the vertex, in the order of its loops.
+VORNMILTags coedgesLeaving(int face, int vertex) {
+  VORNMILTags leaving;
+  for (int loop : askOr(VORNMILFaceGetLoops, face))
+    for (int coedge : askOr(VORNMILLoopGetCoedges, loop))
+      if (startOfCoedge(coedge) == vertex) leaving.push_back(coedge);
+  return leaving;
+}
+
+// The edges along the coedge's loop up to the vertex; empty when the loop does not lead there. A walk from
+// vertex to vertex could stray into a neighbouring face.
+VORNMILTags chainFrom(int coedge, int goal) {
   VORNMILTags chain;
-  for (VORNHashList<int> walked; edge && !walked.contains(edge);
-       edge = elementAt(edgesLeaving(endsOfEdge(edge)[1]), 0)) {
-    walked.insert(edge);
-    chain.push_back(edge);
-    if (endsOfEdge(edge)[1] == goal) return chain;
+  for (VORNHashList<int> walked; coedge && !walked.contains(coedge);
+       coedge = askOr(VORNMILCoedgeGetNext, coedge)) {
+    walked.insert(coedge);
+    chain.push_back(askOr(VORNMILCoedgeGetEdge, coedge));
+    if (startOfCoedge(askOr(VORNMILCoedgeGetNext, coedge)) == goal) return chain;
   }
   return {};
 }
 
-std::array<VORNMILTags, 2> chainsBetween(int a, int b) {
-  return {chainFrom(elementAt(edgesLeaving(a), 0), b), chainFrom(elementAt(edgesLeaving(b), 0), a)};
+std::array<VORNMILTags, 2> chainsBetween(int face, int a, int b) {
+  return {chainFrom(elementAt(coedgesLeaving(face, a), 0), b),
+          chainFrom(elementAt(coedgesLeaving(face, b), 0), a)};
 }
 
 int loopsWithEdges(int face) {
@@ -83,9 +99,9 @@ int loopsWithEdges(int face) {
   }));
 }
 
-// The edge's loop if that is a hole, else 0.
-int holeOf(int edge) {
-  const int loop = askOr(VORNMILCoedgeGetLoop, askOr(VORNMILEdgeGetFirstCoedge, edge));
+// The edge's loop in the face if that is a hole, else 0.
+int holeOf(int face, int edge) {
+  const int loop = askOr(VORNMILCoedgeGetLoop, coedgeInFace(face, edge));
   return askOr(VORNMILLoopGetType, loop) == VORNMILLoopTypeEnm::Inner ? loop : 0;
 }
 
@@ -164,26 +180,26 @@ bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts(int face, const VORNMILVect
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int face, const VORNMILVector& position, int edge,
                                                        int vertex) {
   const int loops = loopsWithEdges(face);
-  if (loops > 1 && !holeOf(edge)) return false;
-  return splitFace(face, chainsBetween(etchBesideVertex(edge, position, vertex), vertex),
+  if (loops > 1 && !holeOf(face, edge)) return false;
+  return splitFace(face, chainsBetween(face, etchBesideVertex(edge, position, vertex), vertex),
                    Pieces::FirstWithArea, loops);
 }
 
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int face, const VORNMILVector& position,
                                                        const VORNMILTags& edges) {
   const int loops = loopsWithEdges(face);
-  if (edges.size() != 2 || (loops > 1 && !holeOf(edges[0]))) return false;
+  if (edges.size() != 2 || (loops > 1 && !holeOf(face, edges[0]))) return false;
   const auto [a, b] = etchBoth(edges, position);
-  return splitFace(face, chainsBetween(a, b), Pieces::FirstWithArea, loops);
+  return splitFace(face, chainsBetween(face, a, b), Pieces::FirstWithArea, loops);
 }
 
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(int face, const VORNMILVector&, int a,
                                                                 int b) {
-  return splitFace(face, chainsBetween(a, b), Pieces::FirstWithArea, loopsWithEdges(face));
+  return splitFace(face, chainsBetween(face, a, b), Pieces::FirstWithArea, loopsWithEdges(face));
 }
 
 bool Ps_Healer::fixFaceIntxnOnBadlyOrderedEdges(int face, int vertex) {
-  const VORNMILTags leaving = edgesLeaving(vertex);
+  const VORNMILTags leaving = coedgesLeaving(face, vertex);
   return leaving.size() >= 2 &&
          splitFace(face, {chainFrom(leaving[0], vertex), chainFrom(leaving[1], vertex)}, Pieces::AllWithArea,
                    countOf(askOr(VORNMILFaceGetLoops, face)));
@@ -192,18 +208,18 @@ bool Ps_Healer::fixFaceIntxnOnBadlyOrderedEdges(int face, int vertex) {
 bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int face, const VORNMILVector& position, int edge,
                                                int vertex) {
   return loopsWithEdges(face) == 1 &&
-         splitFace(face, chainsBetween(etch(edge, position), vertex), Pieces::Both, 1);
+         splitFace(face, chainsBetween(face, etch(edge, position), vertex), Pieces::Both, 1);
 }
 
 bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int face, const VORNMILVector& position,
                                                const VORNMILTags& edges) {
   if (edges.size() != 2 || loopsWithEdges(face) != 1) return false;
   const int vertex = etch(edges[0], position);
-  return vertex && splitFace(face, chainsBetween(vertex, etch(edges[1], position)), Pieces::Both, 1);
+  return vertex && splitFace(face, chainsBetween(face, vertex, etch(edges[1], position)), Pieces::Both, 1);
 }
 
 bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int face, const VORNMILVector&, int a, int b) {
-  return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(a, b), Pieces::Both, 1);
+  return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(face, a, b), Pieces::Both, 1);
 }
 
 // The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is a spike.
@@ -230,7 +246,7 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
     return false;
   }
   for (int sheet : sheets) appendAll(results, healedPiece(sheet));
-  if (loopCount > 1) return cutHoleAgain(_body, holeOf(chains[0][0]), results);
+  if (loopCount > 1) return cutHoleAgain(_body, holeOf(face, chains[0][0]), results);
 
   adopt(results);
   for (int other : ask(VORNMILBodyGetFaces, _body)) {

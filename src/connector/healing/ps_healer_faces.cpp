@@ -106,7 +106,7 @@ bool Ps_Healer::fixSurface(int surface, const VORNMILVector& point, bool rejectS
     const bool onlyFace = ask(VORNMILBodyGetFaces, _body).size() == 1;
     if (_bodyType == Ps_BodyType::Sheet && faceCoversSurface(face, surface) && getNumberOfLoops(face) <= 1 &&
         (onlyFace || (alongU && _cocoon.empty()))) {
-      if (ok(makeSheetsInsteadOf(face, surface, [&] { return loft(few); }))) return true;
+      if (ok(makeSheetsInsteadOf(face, fine, [&] { return loft(few); }))) return true;
       continue;
     }
     const int coarse = loft(few);
@@ -116,13 +116,15 @@ bool Ps_Healer::fixSurface(int surface, const VORNMILVector& point, bool rejectS
   return false;
 }
 
-// A sheet of the whole surface, and one of the body's other faces if it has any.
-VORNMILResult Ps_Healer::makeSheetsInsteadOf(int face, int surface, const std::function<int()>& coarserLoft) {
+// A sheet of the whole lofted surface, and one of the body's other faces if it has any. A sheet that is no
+// better than the face is undone.
+VORNMILResult Ps_Healer::makeSheetsInsteadOf(int face, int lofted, const std::function<int()>& coarserLoft) {
   return Ps_Rollback::guardedCall([&] {
     int sheet = 0;
-    VORNMILResult result = makeSheetOfSurface(surface, sheet);
+    VORNMILResult result = makeSheetOfSurface(lofted, sheet);
     if (result == UnsuitableSurface) result = makeSheetOfSurface(coarserLoft(), sheet);
     if (!ok(result)) return result;
+    if (!bodyFaults(sheet).empty()) return NotDone;
     if (ask(VORNMILBodyGetFaces, _body).size() == 1) return _finalBody = sheet, Ok;
     const int rest = makeSheetOfOtherFaces(face);
     if (rest) appendAll(_cocoon, VORNMILTags{sheet, rest});

@@ -76,10 +76,10 @@ VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
 
 }  // namespace
 
-bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim) {
+bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim, int face) {
   for (int edge : edges) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILCoedgeGetGeom(askOr(VORNMILEdgeGetFirstCoedge, edge), true, geometry))) return false;
+    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry)) || !geometry.curve) return false;
     appendCurve(trim, geometry, surface);
   }
   return true;
@@ -89,7 +89,7 @@ bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain
                        VORNMILSurfaceTrimDataDef& trim) {
   for (std::size_t i = 0; i < edges.size(); ++i) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry))) return false;
+    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry)) || !geometry.curve) return false;
     geometry.interval = intervals.at(i);
     appendCurve(trim, geometry, surface);
   }
@@ -101,6 +101,8 @@ bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain
 bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet) {
   constexpr int finest = -8;
   bool mended = false, swallowed = false, retried = false;
+  // A sheet that the continuity check refuses is tried once without it; the check is as it was afterwards.
+  const Ps_ContinuityCheckGuard restored(VORNMILSessionIsContinuityCheckEnabled());
   for (int power = -6, last = -3;;) {
     const Attempt attempt = attemptSheet(trim, surface, std::pow(10.0, power));
     const bool retry = attempt.result == VORNMILResult::Discontinuous && !std::exchange(retried, true);
@@ -131,7 +133,7 @@ int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards) {
   Ps_Rollback::guarded([&] {
     const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
     VORNMILSurfaceTrimDataDef trim;
-    if (!buildCoedgeTrimData(chain, surface, trim)) return false;
+    if (!buildCoedgeTrimData(chain, surface, trim, face)) return false;
     if (backwards) std::ranges::reverse(trim.curves), std::ranges::reverse(trim.domains);
     const bool made = makeTrimmedSheet(trim, surface, sheet);
     VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
@@ -194,6 +196,12 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
       hits.vertices.push_back(holder), hits.edgesOfVertices.push_back(edge);
   }
   return hits;
+}
+
+int coedgeInFace(int face, int edge) {
+  for (int coedge : askOr(VORNMILEdgeGetCoedges, edge))
+    if (face && askOr(VORNMILCoedgeGetFace, coedge) == face) return coedge;
+  return askOr(VORNMILEdgeGetFirstCoedge, edge);
 }
 
 int commonVertex(int edge, int other) {

@@ -3,9 +3,11 @@
 
 #include "session/kernel_call.h"
 
-// These append to `trim`, all in one loop: from each edge's first coedge, or from the given part of its own
-// curve. An SP-curve shorter than a hundredth of a millimetre is left out.
-bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim);
+// These append to `trim`, all in one loop: from each edge's coedge in the face (by default its first), or
+// from the given part of its own curve. An SP-curve shorter than a hundredth of a millimetre is left out. An
+// edge without a curve would leave a side open, and fails.
+bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim,
+                         int face = 0);
 bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals, int surface,
                        VORNMILSurfaceTrimDataDef& trim);
 
@@ -31,5 +33,7 @@ struct Ps_Hits {
 Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position);
 // 0 when there is none.
 int commonVertex(int edge, int other);
+// The edge's coedge in the face; where it has none there, its first.
+int coedgeInFace(int face, int edge);
 // Those of its edges that start at the vertex.
 VORNMILTags edgesLeaving(int vertex);

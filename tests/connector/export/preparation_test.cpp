@@ -7,6 +7,7 @@
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "support/damaged.h"
+#include "support/outlines.h"
 #include "support/sheets.h"
 
 namespace {
@@ -316,6 +317,16 @@ TEST_F(Preparation, ClosedSurfacesAreCutDownToTheirFacesWhoseTolerantEdgesFollow
   }
 }
 
+TEST_F(Preparation, AnOffsetFaceIsAlwaysMatchedToItsSpanUnlessTheSurfaceLimitsAreUsed) {
+  const auto faces = Ps_BodyTag(offsetSolid()).getFaces();
+  const auto offsetFace = std::ranges::find_if(
+      faces, [](const Ps_FaceTag face) { return classOf(face.getSurface()) == Ps_Class::Offset; });
+  ASSERT_NE(offsetFace, faces.end());
+  EXPECT_TRUE(VORNPsFaceSpanMatcherCallback(*offsetFace).needsSpanMatching());
+  Ps_OptionDoc::_useSurfaceLimits.set(true);
+  EXPECT_FALSE(VORNPsFaceSpanMatcherCallback(*offsetFace).needsSpanMatching());
+}
+
 TEST_F(Preparation, ASurfaceThatCannotBeUsedIsRefused) {
   const Ps_FaceTag ball = Ps_BodyTag(sphere()).getFaceAt(0), side = Ps_BodyTag(block()).getFaceAt(0);
   const int plane = ask(VORNMILCopyEntity, side.getSurface());
@@ -324,6 +335,13 @@ TEST_F(Preparation, ASurfaceThatCannotBeUsedIsRefused) {
   EXPECT_EQ(replaceFaceSurface(side, plane, false), VORNMILResult::Ok);
   EXPECT_EQ(side.getSurface(), plane);
   EXPECT_TRUE(faultsOf(side.getBody()).empty());
+
+  // A surface that crosses itself is refused only when asked.
+  const Ps_FaceTag flat = Ps_BodyTag(samples::loopedSheet()).getFaceAt(0);
+  const int looped = ask(VORNMILCopyEntity, flat.getSurface());
+  EXPECT_EQ(replaceFaceSurface(flat, looped, true), VORNMILResult::NotDone);
+  EXPECT_EQ(replaceFaceSurface(flat, looped, false), VORNMILResult::Ok);
+  EXPECT_EQ(flat.getSurface(), looped);
 }
 
 }  // namespace

@@ -90,10 +90,11 @@ VORNBSplineDef3D creased() {
   return splineOf({2, {0, 1, 2}, {3, 2, 3}}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}, {4, 1, 0}});
 }
 
-VORNBSplineNetDef3D extruded(const VORNBSplineDef3D& section, double height) {
+// Widened by `flare` at the top.
+VORNBSplineNetDef3D extruded(const VORNBSplineDef3D& section, double height, double flare = 1) {
   VORNPolygonNetWeight3D rows;
   for (const VORNWeightPoint3D& p : section.controlPoints())
-    rows.push_back({p, {p.GetCoords() + VORNPoint3D(0, 0, height), p.GetWeight()}});
+    rows.push_back({p, {p.GetCoords() * flare + VORNPoint3D(0, 0, height), p.GetWeight()}});
   return {section.knots(), {1, {0, 1}, {2, 2}}, rows, section.isPeriodic(), false};
 }
 
@@ -234,9 +235,16 @@ TEST_F(GeometryImport, OnlyASurfaceOnACylinderIsReplacedByOne) {
   int surface = Ps_SplineUtil::createSplineSurface(extruded(arc, 5), millimetres), cylinder = 0;
   ASSERT_TRUE(fitCylinderToSurface(surface, cylinder));
   EXPECT_NEAR(ask(VORNMILGetCylinder, surface).radius, 0.01, 1e-9);
-  const int other = surface = Ps_SplineUtil::createSplineSurface(extruded(creased(), 5), millimetres);
-  EXPECT_FALSE(fitCylinderToSurface(surface, cylinder));
-  EXPECT_EQ(surface, other);
+  // A quarter circle that goes on along a flatter curve, which only the last samples reach.
+  const VORNBSplineDef3D bent(
+      {2, {0, 1, 2}, {3, 2, 3}},
+      {{{10, 0, 0}, 1}, {{10, 10, 0}, std::sqrt(0.5)}, {{0, 10, 0}, 1}, {{-10, 10, 0}, 1}, {{-15, 5, 0}, 1}},
+      false);
+  for (const VORNBSplineNetDef3D& net : {extruded(creased(), 5), extruded(arc, 5, 1.02), extruded(bent, 5)}) {
+    const int other = surface = Ps_SplineUtil::createSplineSurface(net, millimetres);
+    EXPECT_FALSE(fitCylinderToSurface(surface, cylinder));
+    EXPECT_EQ(surface, other);
+  }
 }
 
 TEST_F(GeometryImport, TheTranslatorMakesEveryKernelSurfaceAgainFacingTheSameWay) {

@@ -37,6 +37,16 @@ TEST_F(Lofting, CurvesNearTheFaultAreLeftOutAndGoWithTheUtility) {
     curves = loft.getCurves();
   }
   EXPECT_TRUE(curves.size() == 21 && std::ranges::none_of(curves, isEntity));
+
+  VORNSurfaceLoftutil every(roof(false), {0.52, 0}, 20);
+  every.createCrvsWithoutSkippingErrorCrv();
+  EXPECT_EQ(every.getCurves().size(), 11u);
+}
+
+TEST_F(Lofting, ALoftAcrossIsJudgedByItsSurface) {
+  VORNPsSurfLoftUtil nothing(0, {}, 10, false);
+  EXPECT_TRUE(nothing.loftV());
+  EXPECT_EQ(nothing.getSurface(), 0);
 }
 
 TEST_F(Lofting, ALoftPastAFoldMendsTheFace) {

@@ -186,13 +186,32 @@ TEST_F(OldHealer, CutsAWireAtItsCornersItselfWhenTheKernelMayNot) {
   EXPECT_FALSE(Ps_Healer(block()).fixWireCurveDiscontinuity());
 }
 
-TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoft) {
-  const Damaged folded = foldedSheet();
-  const VORNMILCheckError fault = faultsOf(folded.body).at(0);
-  Ps_Healer healer(folded.body);
-  ASSERT_TRUE(healer.fixSurface(fault.entity, fault.point, true, false));
-  EXPECT_NEAR(areaOf(healer.getFinalBody() ? healer.getFinalBody() : folded.body), folded.area,
-              0.05 * folded.area);
+// Only a loft that follows the fold stands, alone or beside another face: no sheet made instead is as faulty.
+TEST_F(OldHealer, ReplacesAFoldedSurfaceByALoftThatFollowsIt) {
+  for (bool even : {true, false})
+    for (bool beside : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (even ? "even" : "uneven") << (beside ? " beside a face" : ""));
+      const Damaged folded = foldedSheet(even);
+      if (beside) {
+        VORNMILSewResult sewn;
+        asserted(VORNMILStitchBodies(
+            {folded.body, sheetWithin({{cm, 0, 0}, {2 * cm, 0, 0}, {2 * cm, cm, 0}, {cm, cm, 0}})}, 1e-6,
+            {true, {1e-6}}, sewn));
+      }
+      const double area = areaOf(folded.body);
+      const std::size_t faces = ask(VORNMILBodyGetFaces, folded.body).size();
+      ASSERT_EQ(faces, beside ? 2u : 1u);
+      const VORNMILCheckError fault = faultsOf(folded.body).at(0);
+      Ps_Healer healer(folded.body);
+      EXPECT_EQ(healer.fixSurface(fault.entity, fault.point, true, false), even);
+      const VORNMILTags results =
+          healer.getFinalBody() ? VORNMILTags{healer.getFinalBody()} : resultsOf(healer, folded.body);
+      if (even) {
+        EXPECT_NEAR(soundArea(results), folded.area * faces, 0.05 * folded.area);
+      } else {
+        EXPECT_TRUE(results == VORNMILTags{folded.body} && areaOf(folded.body) == area);
+      }
+    }
 }
 
 TEST_F(OldHealer, LoftsAFoldThatThePassesAreStuckOn) {
@@ -471,6 +490,18 @@ TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {
   EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
 }
 
+// A lobe that cannot be made again, for an edge has lost its curve, leaves the face as it was.
+TEST_F(OldHealer, KeepsAFigureOfEightOneOfWhoseLobesCannotBeMade) {
+  for (int bare : {0, 4}) {
+    const int body = bodyWith(BadEdgeOrder);
+    asserted(VORNMILTplgyDeleteGeom(ask(VORNMILBodyGetEdges, body).at(bare)));
+    Ps_Healer healer(body);
+    EXPECT_FALSE(healer.fixFaceIntxnOnBadlyOrderedEdges(faceOf(body), vertexAt(body, {})));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_EQ(ask(VORNMILBodyGetEdges, body).size(), 6u);
+  }
+}
+
 TEST_F(OldHealer, CutsAHoleAgainWithoutItsSpike) {
   const Outline frame = inCm({{-1, -1, 0}, {4, -1, 0}, {4, 2, 0}, {-1, 2, 0}});
   const int body = sheetWithin(frame, {spikeAlongEdge.rbegin(), spikeAlongEdge.rend()});
@@ -489,6 +520,25 @@ TEST_F(OldHealer, RemakesAFaceWithoutAnEdgeThatLeavesItsSurface) {
   int sheet = 0;
   ASSERT_TRUE(remakeFaceAsTrimmedSheet(faceOf(body), edge, sheet, {cm, cm, 0}));
   EXPECT_NEAR(soundArea({sheet}), cm2, 1e-8);
+}
+
+// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
+TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
+  const int body = sheetWithin(vertexOnFarEdge);
+  const int surface = ask(VORNMILFaceGetSurface, faceOf(body));
+  VORNMILUVPoint low, high;
+  asserted(VORNMILInvertOnSurface(surface, {3 * cm, 0, 0}, low));
+  asserted(VORNMILInvertOnSurface(surface, {3 * cm, cm, 0}, high));
+  const bool alongV = low.u == high.u;
+  VORNMILTags made;
+  asserted(VORNMILFaceSplitAtParam(faceOf(body), alongV ? low.u : low.v,
+                                   VORNMILParameterSplitDirnEnm(alongV ? 0 : 1), made));
+  const int touching = ask(VORNMILBodyGetFaces, body).size() == 2 ? faceOf(body) : 0;
+  ASSERT_NEAR(areaOf(ask(VORNMILFaceMakeSheetBody, {touching})), 2.5 * cm2, 1e-8);
+  Ps_Healer healer(body);
+  ASSERT_TRUE(healer.fixFaceIntxn(touching, {2 * cm, 0, 0}));
+  EXPECT_EQ(healer.getCocoon().size(), 3u);
+  EXPECT_NEAR(soundArea(healer.getCocoon()), 4 * cm2, 1e-8);
 }
 
 }  // namespace

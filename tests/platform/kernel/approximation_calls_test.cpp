@@ -1,3 +1,4 @@
+#include "geometry/analyse.h"
 #include "geometry/approximate.h"
 #include "support/bodies.h"
 #include "topology/assemble.h"
@@ -39,6 +40,44 @@ TEST_F(ApproximationCalls, ConversionsHeedTheirFlagsAndSayWhetherTheyAreExact) {
   const Tag sphere = addLooseGeometry(std::make_shared<Sphere>(Frame{}, 0.01));
   EXPECT_EQ(VORNMILSurfaceConvertToBSpline(sphere, {{0, 1}, {0, 2}}, false, false, 1e-6, made, exact),
             Result::BadSpan);
+}
+
+// A bend and a change of pace in a polyline: the second route smooths what it is asked to, within the
+// tolerance, and leaves the rest exact.
+TEST_F(ApproximationCalls, TheSecondConversionIsAsSmoothAsAsked) {
+  using enum VORNMILContinuityEnm;
+  const auto polyline = [](std::vector<Vec3> poles) {
+    return std::make_shared<BCurve>(Knots{1, {0, 1, 2}, {2, 1, 2}}, std::move(poles));
+  };
+  const auto bent = polyline({{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}});
+  const auto pacing = polyline({{0, 0, 0}, {0.01, 0, 0}, {0.03, 0, 0}});
+  const struct {
+    BCurvePtr source;
+    VORNMILContinuityEnm continuity;
+    bool exact, bends, jumps;  // the spline made, and where its first derivative turns or changes length
+  } cases[] = {{bent, Any, true, true, true},   {bent, G1, false, false, false},
+               {bent, C1, false, false, false}, {pacing, Any, true, false, true},
+               {pacing, G1, true, false, true}, {pacing, C1, false, false, false}};
+  constexpr double tolerance = 1e-6;
+  for (const auto& [source, continuity, same, bends, jumps] : cases) {
+    SCOPED_TRACE(testing::Message() << (source == bent ? "bent " : "pacing ") << int(continuity));
+    int made = 0;
+    bool exact = !same;
+    ASSERT_TRUE(ok(VORNMILGetBSplineOfCurve2(addLooseGeometry(source), {0, 2}, false, false, continuity,
+                                             tolerance, made, exact)));
+    EXPECT_EQ(exact, same);
+    const Curve& spline = *curveAt(made);
+    EXPECT_EQ(!tangentBreaks(spline).empty(), bends);
+    EXPECT_EQ(!derivativeBreaks(spline).empty(), jumps);
+    for (int i = 0; i <= 200; ++i)
+      EXPECT_LE(distance(spline.at(i / 100.0), source->at(i / 100.0)), tolerance);
+  }
+  // A corner cannot be rounded to within a hair's breadth; the first route keeps it exactly all the same.
+  int made = 0;
+  bool exact = false;
+  EXPECT_EQ(VORNMILGetBSplineOfCurve2(addLooseGeometry(bent), {0, 2}, false, false, G1, 1e-15, made, exact),
+            Result::ConversionFailed);
+  EXPECT_TRUE(ok(VORNMILGetBSplineOfCurve(addLooseGeometry(bent), {0, 2}, false, false, 1e-15, made, exact)));
 }
 
 TEST_F(ApproximationCalls, AnExtendedSurfaceKeepsItsTagAndItsSPCurves) {

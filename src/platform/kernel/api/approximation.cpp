@@ -30,18 +30,33 @@ auto failingWith(Result result, const Make& make) {
   }
 }
 
-Result convertCurve(int curve, Interval interval, bool cubic, bool nonRational, double tolerance,
-                    Result failure, int& bCurve, bool& exact) {
+// Where the spline is less smooth than asked.
+std::vector<double> breaksOf(const BCurve& spline, VORNMILContinuityEnm continuity) {
+  switch (continuity) {
+    case VORNMILContinuityEnm::C1: return derivativeBreaks(spline);
+    case VORNMILContinuityEnm::G1: return tangentBreaks(spline);
+    default: return {};
+  }
+}
+
+Result convertCurve(int curve, Interval interval, bool cubic, bool nonRational,
+                    VORNMILContinuityEnm continuity, double tolerance, Result failure, int& bCurve,
+                    bool& exact) {
   return call([&] {
     const CurvePtr shape = curveAt(curve);
     require(tolerance > 0);
     require(interval.length() > 0 && std::isfinite(interval.length()), Result::BadInterval);
     bool same = hasExactSpline(*shape);
     const BCurvePtr made = failingWith(failure, [&] {
-      const BCurvePtr spline = toBCurve(*shape, interval, tolerance);
+      BCurvePtr spline = toBCurve(*shape, interval, tolerance);
       if ((nonRational && !spline->weights.empty()) || (cubic && spline->knots.degree > 3))
-        return same = false, fitCurve(*shape, interval, tolerance);
-      return cubic ? SplineNet::of(*spline).raised(3).curve(spline->dimension) : spline;
+        same = false, spline = fitCurve(*shape, interval, tolerance);
+      else if (cubic)
+        spline = SplineNet::of(*spline).raised(3).curve(spline->dimension);
+      if (breaksOf(*spline, continuity).empty()) return spline;
+      same = false, spline = fitCurve(*shape, interval, tolerance, true);
+      require(breaksOf(*spline, continuity).empty(), failure);
+      return spline;
     });
     bCurve = addLooseGeometry(made);
     exact = same;
@@ -122,15 +137,15 @@ Result makeRib(int surface, int direction, double value, int& bCurve) {
 
 VORNMILResult VORNMILGetBSplineOfCurve(int curve, const VORNMILDomain& interval, bool cubic, bool nonRational,
                                        double tolerance, int& bCurve, bool& exact) {
-  return convertCurve(curve, interval, cubic, nonRational, tolerance, Result::ToleranceNotMet, bCurve, exact);
+  return convertCurve(curve, interval, cubic, nonRational, VORNMILContinuityEnm::Any, tolerance,
+                      Result::ToleranceNotMet, bCurve, exact);
 }
 
-// Every conversion is as smooth as the curve itself, and so meets each of the continuities.
 VORNMILResult VORNMILGetBSplineOfCurve2(int curve, const VORNMILDomain& interval, bool cubic,
-                                        bool nonRational, VORNMILContinuityEnm, double tolerance, int& bCurve,
-                                        bool& exact) {
-  return convertCurve(curve, interval, cubic, nonRational, tolerance, Result::ConversionFailed, bCurve,
-                      exact);
+                                        bool nonRational, VORNMILContinuityEnm continuity, double tolerance,
+                                        int& bCurve, bool& exact) {
+  return convertCurve(curve, interval, cubic, nonRational, continuity, tolerance, Result::ConversionFailed,
+                      bCurve, exact);
 }
 
 VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const VORNMILSpan& span, bool cubic,

@@ -7,6 +7,8 @@ namespace mil {
 
 // Ascending parameters at which the tangent (the normal) jumps, the seam of a periodic shape included.
 std::vector<double> tangentBreaks(const Curve& curve);
+// The same where the first derivative also changes its length.
+std::vector<double> derivativeBreaks(const Curve& curve);
 std::vector<double> tangentBreaks(const Surface& surface, int direction);
 
 // A place where the shape crosses itself, or has no tangent or normal other than at a pole.

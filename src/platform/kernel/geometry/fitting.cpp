@@ -304,11 +304,11 @@ BCurvePtr fitFunction(const std::function<Vec3(double)>& function, const std::ve
   throw Failure{Result::ToleranceNotMet};
 }
 
-BCurvePtr fitCurve(const Curve& curve, Interval interval, double tolerance) {
+BCurvePtr fitCurve(const Curve& curve, Interval interval, double tolerance, bool smooth) {
   auto exact = remembering<double>([&](double t) { return curve.at(t); });
   const auto* spline = untrimmed(curve).as<BCurve>();
   return fitFunction(
-      std::ref(exact), curve.pieces(interval),
+      std::ref(exact), smooth ? std::vector{interval.low, interval.high} : curve.pieces(interval),
       [&](double t, const Vec3& p) { return distance(p, exact(t)) <= 0.8 * tolerance; },
       spline ? spline->dimension : 3);
 }

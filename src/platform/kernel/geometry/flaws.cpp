@@ -36,13 +36,20 @@ std::vector<Joint> jointsOf(const Knots& knots) {
 
 bool differ(const Vec3& a, const Vec3& b) { return distance(unit(a), unit(b)) > breakAngle; }
 
-std::vector<double> breaksAmong(const Curve& curve, const Knots& knots) {
+// Lengths are written with as few digits as directions.
+bool differInLength(const Vec3& a, const Vec3& b) {
+  return std::abs(length(a) - length(b)) > breakAngle * std::max(length(a), length(b));
+}
+
+std::vector<double> breaksAmong(const Curve& curve, const Knots& knots, bool ofLength) {
   std::vector<double> breaks;
   for (const Joint& joint : jointsOf(knots)) {
     const Vec3 before = curve.derivative(joint.before), after = curve.derivative(joint.after);
     // On a span as short as the resolution, a direction means nothing.
     const double reach = 1e7 * (joint.after - joint.at) * length(after);
-    if (length(before) > 0 && reach > resolution && differ(before, after)) breaks.push_back(joint.at);
+    if (length(before) > 0 && reach > resolution &&
+        (differ(before, after) || (ofLength && differInLength(before, after))))
+      breaks.push_back(joint.at);
   }
   return breaks;
 }
@@ -56,6 +63,16 @@ std::vector<double> breaksWithin(const std::vector<double>& breaks, const ParamD
   }
   std::ranges::sort(result);
   return result;
+}
+
+std::vector<double> breaksOf(const Curve& curve, bool ofLength) {
+  if (const auto* spline = curve.as<BCurve>()) return breaksAmong(curve, spline->knots, ofLength);
+  if (const auto* onSurface = curve.as<SPCurve>())
+    return breaksAmong(curve, onSurface->uvCurve->knots, ofLength);
+  const auto* trimmed = curve.as<TrimmedCurve>();
+  if (!trimmed) return {};
+  const std::vector<double> breaks = breaksOf(*trimmed->basis, ofLength);
+  return breaks.empty() ? breaks : breaksWithin(breaks, trimmed->basis->parameter(), curve.parameter().range);
 }
 
 const Curve* sectionOf(const Geometry& shape) {
@@ -270,14 +287,8 @@ const Surface* asFreeForm(const Geometry& shape) {
 
 }  // namespace
 
-std::vector<double> tangentBreaks(const Curve& curve) {
-  if (const auto* spline = curve.as<BCurve>()) return breaksAmong(curve, spline->knots);
-  if (const auto* onSurface = curve.as<SPCurve>()) return breaksAmong(curve, onSurface->uvCurve->knots);
-  const auto* trimmed = curve.as<TrimmedCurve>();
-  if (!trimmed) return {};
-  const std::vector<double> breaks = tangentBreaks(*trimmed->basis);
-  return breaks.empty() ? breaks : breaksWithin(breaks, trimmed->basis->parameter(), curve.parameter().range);
-}
+std::vector<double> tangentBreaks(const Curve& curve) { return breaksOf(curve, false); }
+std::vector<double> derivativeBreaks(const Curve& curve) { return breaksOf(curve, true); }
 
 std::vector<double> tangentBreaks(const Surface& surface, int direction) {
   if (const auto* offset = surface.as<OffsetSurface>()) return tangentBreaks(*offset->base, direction);

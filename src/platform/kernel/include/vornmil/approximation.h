@@ -10,11 +10,12 @@ VORNMILResult VORNMILGetBSplineOfCurve(int curve, const VORNMILDomain& interval,
                                        double tolerance, int& bCurve, bool& exact);
 
 enum class VORNMILContinuityEnm {
-  Any = 0,
-  C1 = 1,  // a continuous first derivative wherever the curve has one
-  G1 = 3,
+  Any = 0,  // as smooth as the curve
+  C1 = 1,   // a continuous first derivative throughout
+  G1 = 3,   // a continuous tangent throughout
 };
-// The same, but fails with ConversionFailed.
+// The same, but as smooth as asked: where the curve has a corner or its speed jumps, a non-rational cubic
+// rounds it within the tolerance. Fails with ConversionFailed.
 VORNMILResult VORNMILGetBSplineOfCurve2(int curve, const VORNMILDomain& interval, bool cubic,
                                         bool nonRational, VORNMILContinuityEnm continuity, double tolerance,
                                         int& bCurve, bool& exact);
