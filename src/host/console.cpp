@@ -16,6 +16,15 @@ void printEach(const VORNHashMap<std::string, int>& texts) {
     std::cerr << "warning: " << text << (count > 1 ? " (" + std::to_string(count) + " times)" : "") << '\n';
 }
 
+// At most `limit` bytes, cut where a character begins.
+std::string shortened(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t cut = limit;
+  constexpr unsigned char leadBits = 0xc0, continuation = 0x80;  // of UTF-8
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & leadBits) == continuation) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 }  // namespace
 
 std::string printable(const std::string& text) {
@@ -82,6 +91,17 @@ void Console::OnLoss(VORNLossKind kind, const std::string& text) {
 void Console::OnBodiesChecked(int total, int good, const std::string&) {
   checked_ += total;
   faulty_ += total - good;
+}
+
+std::string Console::faultyNames() const {
+  // Enough to find them by, on one line; inspect tells the rest.
+  constexpr std::size_t shownNames = 3, longestName = 40;
+  std::string text;
+  for (std::size_t i = 0; i < std::min(shownNames, faultyNames_.size()); ++i)
+    text += (i ? ", " : "") + shortened(faultyNames_[i], longestName);
+  if (faultyNames_.size() > shownNames)
+    text += " and " + std::to_string(faultyNames_.size() - shownNames) + " more";
+  return text;
 }
 
 Exit Console::failure(const VORNFilePath& file, VORNResult result) {

@@ -46,6 +46,7 @@ class Console : public VORNEventListener {
   void OnError(const std::string& text) override { errors_.push_back(printable(text)); }
   void OnLoss(VORNLossKind kind, const std::string& text) override;
   void OnBodiesChecked(int total, int good, const std::string& connector) override;
+  void OnFaultyBody(const std::string& name) override { faultyNames_.push_back(printable(name)); }
   void OnStage(const VORNConversionStageEvent& stage) override { progress_.onStage(stage); }
   void OnProgress(const std::string& stage, const std::string&, int done) override {
     progress_.onProgress(stage, done);
@@ -59,6 +60,8 @@ class Console : public VORNEventListener {
   std::string losses() const;
   int checkedBodies() const { return checked_; }
   int faultyBodies() const { return faulty_; }
+  // Such as "\"Bracket\", body 3 and 2 more".
+  std::string faultyNames() const;
 
  private:
   bool quiet_;
@@ -67,6 +70,7 @@ class Console : public VORNEventListener {
   std::vector<std::string> errors_;
   std::array<int, 3> lost_{};  // by kind
   int checked_ = 0, faulty_ = 0;
+  std::vector<std::string> faultyNames_;
 };
 
 std::string counted(long long count, const std::string& one, const std::string& several);

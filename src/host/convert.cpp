@@ -27,9 +27,10 @@ void printSummary(const VORNFilePath& out, const VORNDefaultImporterSummary& sum
 
 void printFaults(const Console& console, bool quiet) {
   const std::string bodies = counted(console.checkedBodies(), "body", "bodies");
+  const std::string names = console.faultyNames();
   if (console.faultyBodies() > 0)
     std::cerr << "Faults remain in " << console.faultyBodies() << " of " << bodies
-              << "; vorn inspect --measure shows which\n";
+              << (names.empty() ? "" : ": " + names) << '\n';
   else if (console.checkedBodies() > 0 && !quiet)
     std::cerr << "No faults in " << bodies << '\n';
 }

@@ -70,14 +70,8 @@ struct SourceWith : Ps_DocumentTag {
 
 class ConversionTest : public ConnectorTest {
  protected:
-  void save(const VORNMILTags& parts, const std::string& name) const {
-    ASSERT_TRUE(ok(VORNMILSave(parts, folder / name, {.format = VORNMILFileFormatEnm::Text})));
-  }
-  VORNMILTags read(const std::string& name) const {
-    VORNMILTags parts;
-    EXPECT_TRUE(ok(VORNMILRead(folder / name, {VORNMILFileFormatEnm::Text}, parts))) << name;
-    return parts;
-  }
+  void save(const VORNMILTags& parts, const std::string& name) const { folder.save(parts, name); }
+  VORNMILTags read(const std::string& name) const { return folder.read(name); }
 
   VORNResult convert(const std::string& in, const std::string& out, const NamedValues& options = {},
                      bool rebuild = false) const {

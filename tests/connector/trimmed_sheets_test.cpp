@@ -112,7 +112,7 @@ TEST_F(TrimmedSheets, AFaceThatCannotBeBuiltIsALoss) {
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].getBodyType(), Ps_BodyType::Sheet);
   EXPECT_EQ(events.losses.size(), 1u);
-  EXPECT_EQ(events.warnings.size(), 1u);
+  EXPECT_TRUE(events.warnings.empty()) << "that the solid stays open is the importer's to tell, once";
 }
 
 TEST_F(TrimmedSheets, EdgesShorterThanTheLadderMindsDoNotCostTheirFaces) {

@@ -11,6 +11,12 @@ using Commands = VornTest;
 
 bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != text.npos; }
 
+int countOf(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (auto at = text.find(piece); at != text.npos; at = text.find(piece, at + piece.size())) ++count;
+  return count;
+}
+
 TEST_F(Commands, InspectCountsEachBodyOnceAndEveryPlacement) {
   const int brick = coloured(named(block(), u"Brick \u00e9\x1b[2J"), {1, 0.5, 0});
   const int pair = named(assemblyOf({{brick, {}}, {brick, turned}}), u"Pair");
@@ -72,14 +78,22 @@ TEST_F(Commands, AFileCanBeConvertedOntoItself) {
   EXPECT_NEAR(volumeOf(read("é b.x_t").at(0)), 6e-6, 1e-12);
 }
 
-TEST_F(Commands, TheSummaryTellsOfFaultsThatRemain) {
-  save({block(), bodyWith(FaultState::EdgeOffFace)}, "in.x_t");
+TEST_F(Commands, TheSummaryNamesTheBodiesWhoseFaultsRemain) {
+  save({block(), bodyWith(FaultState::EdgeOffFace), named(bodyWith(FaultState::EdgeOffFace), u"Lid\x1b[2J")},
+       "in.x_t");
   const Run run = vorn("convert in.x_t out.x_t --set Healing=false");
   EXPECT_EQ(run.exit, 0);
-  EXPECT_TRUE(holds(run.err, "Faults remain in 1 of 2 bodies")) << run.err;
+  EXPECT_TRUE(holds(run.err, "Faults remain in 2 of 3 bodies: body 2, \"Lid [2J\"\n")) << run.err;
 
   save({bodyWith(FaultState::FacesCross)}, "in.x_t");
-  EXPECT_TRUE(holds(vorn("convert in.x_t out.x_t --quiet").err, "Faults remain in 1 of 1 body"));
+  EXPECT_TRUE(holds(vorn("convert in.x_t out.x_t --quiet").err, "Faults remain in 1 of 1 body: body 1\n"));
+
+  // A long list is cut, and so is a long name, between characters.
+  VORNMILTags faulty{named(bodyWith(FaultState::EdgeOffFace), std::u16string(38, u'a') + u"\u00e9")};
+  for (int i = 0; i < 4; ++i) faulty.push_back(bodyWith(FaultState::EdgeOffFace));
+  save(faulty, "in.x_t");
+  const std::string err = vorn("convert in.x_t out.x_t --set Healing=false").err;
+  EXPECT_TRUE(holds(err, ": \"" + std::string(38, 'a') + "..., body 2, body 3 and 2 more\n")) << err;
 }
 
 TEST_F(Commands, ASolidThatComesOutAsSheetsUnaskedIsExitThree) {
@@ -87,6 +101,7 @@ TEST_F(Commands, ASolidThatComesOutAsSheetsUnaskedIsExitThree) {
   const Run run = vorn("convert in.x_t out.x_t --rebuild --set ClassVIAsTrimStitch=true");
   EXPECT_EQ(run.exit, 3);
   EXPECT_TRUE(holds(run.err, "A solid could not be closed")) << run.err;
+  EXPECT_EQ(countOf(run.err, "solid"), 1) << run.err;
   convert("in.x_t out.x_t --rebuild --set TranslateSolidAsSheets=true");
 }
 

@@ -38,14 +38,8 @@ class VornTest : public samples::KernelTest {
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(folder / name) << bytes;
   }
-  void save(const VORNMILTags& parts, const std::string& name) const {
-    EXPECT_TRUE(ok(VORNMILSave(parts, folder / name, {.format = VORNMILFileFormatEnm::Text})));
-  }
-  VORNMILTags read(const std::string& name) const {
-    VORNMILTags parts;
-    EXPECT_TRUE(ok(VORNMILRead(folder / name, {VORNMILFileFormatEnm::Text}, parts))) << name;
-    return parts;
-  }
+  void save(const VORNMILTags& parts, const std::string& name) const { folder.save(parts, name); }
+  VORNMILTags read(const std::string& name) const { return folder.read(name); }
 
   static int named(int entity, const std::u16string& name) {
     using Class = VORNMILEntityClassEnm;

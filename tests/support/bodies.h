@@ -25,6 +25,9 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  // Parts as a text file in the folder, and back.
+  void save(const VORNMILTags& parts, const std::string& name) const;
+  VORNMILTags read(const std::string& name) const;
 
  private:
   std::filesystem::path path_;

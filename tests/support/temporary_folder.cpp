@@ -1,6 +1,7 @@
 #include <random>
 
 #include "support/bodies.h"
+#include "vornmil/files.h"
 
 namespace samples {
 
@@ -13,6 +14,16 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+void TemporaryFolder::save(const VORNMILTags& parts, const std::string& name) const {
+  EXPECT_TRUE(ok(VORNMILSave(parts, path_ / name, {.format = VORNMILFileFormatEnm::Text}))) << name;
+}
+
+VORNMILTags TemporaryFolder::read(const std::string& name) const {
+  VORNMILTags parts;
+  EXPECT_TRUE(ok(VORNMILRead(path_ / name, {VORNMILFileFormatEnm::Text}, parts))) << name;
+  return parts;
 }
 
 }  // namespace samples

@@ -40,7 +40,9 @@ void insert(Node node, Level& chain) {
 }
 
 void turnRightWayOut(Ps_BodyTag body) {
-  if (bodyFaults(body, checkOnly(Ps_Tests::Shells | Ps_Tests::Structure, 100)).has(Ps_FaultState::InsideOut))
+  constexpr int enoughFaults = 100;  // for an inside-out shell to be among them
+  if (bodyFaults(body, checkOnly(Ps_Tests::Shells | Ps_Tests::Structure, enoughFaults))
+          .has(Ps_FaultState::InsideOut))
     asserted(VORNMILReverseBodyOrientation(body));
 }
 

@@ -236,7 +236,8 @@ bool Ps_SheetBody::seedBySubtraction(const VORNIdentifiers& loops) {
   std::ranges::stable_sort(sheets, std::greater{},
                            [](int sheet) { return askOr(VORNMILGetMassProps, {sheet}).area; });
   const bool taken =
-      sheets.size() == loops.size() && bodyFaults(sheets[0], {10}).firstState() != Ps_FaultState::BadLoops &&
+      sheets.size() == loops.size() &&
+      bodyFaults(sheets[0], {.maxFaults = 10}).firstState() != Ps_FaultState::BadLoops &&
       takeDifference(sheets[0], {sheets.begin() + 1, sheets.end()}, faults.size(), countOf(loops));
   std::erase_if(sheets, [&](Ps_BodyTag sheet) { return sheet == body_ || holds(bodies_, sheet); });
   discard(tagsOf(sheets));

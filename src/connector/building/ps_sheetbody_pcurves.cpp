@@ -28,11 +28,12 @@ VORNMILTags spansOf(int polyline, const VORNMILDomain& domain, const VORNMILKnot
 double snapTolerance(int surface, const VORNPoint2D& uv, double size) {
   constexpr double noticeable = 5e-5;
   constexpr int mostSteps = 40;
-  double step = 0.001 * size;
+  constexpr double firstStep = 0.001, shrink = 5;  // of the size, and from one step to the next
+  double step = firstStep * size;
   VORNMILVector here, there;
   asserted(VORNMILEvaluateSurface(surface, {uv[0], uv[1]}, here));
   for (int i = 0; i < mostSteps; ++i) {
-    step /= 5;
+    step /= shrink;
     if (ok(VORNMILEvaluateSurface(surface, {uv[0] + step, uv[1] + step}, there)) &&
         distance(here, there) <= noticeable)
       break;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int maxFaults = 100;
 constexpr int longestLadder = 1000;
-
-bool isSheet(Ps_BodyTag body) { return body.getBodyType() == Ps_BodyType::Sheet; }
+constexpr double preparingShare = 0.3, sewingShare = 0.7;  // of the work
 
 // The sheets, and the others.
 std::pair<Ps_Bodies, Ps_Bodies> sorted(const Ps_Bodies& bodies) {
@@ -112,11 +111,11 @@ VORNResult Ps_Stitcher::StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool ke
   const std::unique_ptr<const Ps_Stitcher, decltype(reset)> resetAtEnd(fromAreas ? this : nullptr);
   if (fromAreas) SetSewTolerancesFromFaceAreas(bodies);
   {
-    const VORNStage stage("SewingPreprocessing", 1, 0.3, true);
+    const VORNStage stage("SewingPreprocessing", 1, preparingShare, true);
     if (Ps_OptionDoc::RemoveSliverSheets() && Ps_OptionDoc::DoHealing()) RemoveSliverSheets(bodies);
     VORNStartTranslateRepairEvent::Fire("SewingPreprocessing", "BRep", 1);
   }
-  const VORNStage stage("SewingProcessing", 1, 0.7, true);
+  const VORNStage stage("SewingProcessing", 1, sewingShare, true);
   const auto options = optionsFor(keepAsSheet);
   const bool sewn = options && (Ps_OptionDoc::RollbackSewOnError() ? SewWithRollback(bodies, *options)
                                                                    : SewWithoutRollback(bodies, *options));

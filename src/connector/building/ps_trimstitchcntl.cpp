@@ -114,12 +114,8 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
     // A single face that closes on itself is all of a solid.
     const bool wholeSolid = !fromShells && askOr(VORNMILBodyGetEdges, sheets[0]).empty();
     result = Ps_Stitcher(singlePass).StitchBodies(sheets, !wholeSolid, fromShells);
-    if (!result.IsCompleteSuccess())
-      TransferBodyAttributes(body);
-    else if (!fromShells && !exporter_->lumpsOfBody(body).empty() &&
-             std::ranges::any_of(sheets,
-                                 [](Ps_BodyTag sewn) { return sewn.getBodyType() != Ps_BodyType::Solid; }))
-      VORNWarningEvent::Fire("The faces of a solid do not close when sewn; it is kept as a sheet.");
+    // A solid that stays open is told by the importer, once it is known that healing did not close it.
+    if (!result.IsCompleteSuccess()) TransferBodyAttributes(body);
     VORNStartTranslateRepairEvent::Fire("Sewing", "BRep", 1);
   }
   if (!sew || Ps_OptionDoc::HealBodyPostProcessAlder()) {

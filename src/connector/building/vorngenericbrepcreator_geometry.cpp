@@ -13,6 +13,8 @@ namespace {
 
 using Exporter = VORNBRepExporter;
 
+constexpr double facesShare = 0.7, edgesShare = 0.3;  // of the work
+
 // A face may use more of its surface than the source's data covers.
 void extendToFace(int surface, const Gk_Span& face, const Gk_BiLinMap& toSource) {
   VORNMILSpan box{VORNMILDomain::none(), VORNMILDomain::none()};
@@ -47,7 +49,7 @@ bool VORNGenericBRepCreator::attachGeometry() {
   const Ps_GeometryChecksOff unchecked;
   int done = 0, failed = 0;
   {
-    const VORNStage stage("Face", countOf(faces_), 0.7, true);
+    const VORNStage stage("Face", countOf(faces_), facesShare, true);
     for (const auto& [source, index] : faces_) {
       failed += !attachSurface(source, resultTags_[index]);
       VORNStartTranslateEntityEvent::Fire("Face", "BRep", ++done);
@@ -60,7 +62,7 @@ bool VORNGenericBRepCreator::attachGeometry() {
   if (!placed)
     VORNLossEvent::Fire(VORNLossKind::Body,
                         "A body has vertices outside the size box, which have lost their places.");
-  const VORNStage stage("Edge", countOf(edges_), 0.3, true);
+  const VORNStage stage("Edge", countOf(edges_), edgesShare, true);
   done = 0;
   for (const auto& [source, index] : edges_) {
     attachCurve(source, resultTags_[index]);

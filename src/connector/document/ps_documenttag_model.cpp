@@ -117,13 +117,17 @@ bool Ps_DocumentTag::TransferEntitiesToOldPartition() {
          partitions.ResetPartition(true);
 }
 
+// Each faulty body by its name, or else by its place among the document's bodies.
 VORNResult Ps_DocumentTag::Validate(bool) const {
-  const auto isSound = [](Ps_BodyTag body) {
+  std::vector<std::string> faulty;
+  for (int i = 0; i < countOf(bodies_); ++i) {
     VORNMILCheckErrors faults;
-    return ok(VORNMILCheckBody(body, {.maxFaults = 1}, faults)) && faults.empty();
-  };
-  VORNConversionSummaryEvent::Fire(countOf(bodies_),
-                                   static_cast<int>(std::ranges::count_if(bodies_, isSound)), connectorId);
+    if (ok(VORNMILCheckBody(bodies_[i], {.maxFaults = 1}, faults)) && faults.empty()) continue;
+    VORNString name;
+    const bool named = bodies_[i] != 0 && Ps_AttribTransfer::getAttLabel(bodies_[i], name) && !name.empty();
+    faulty.push_back(named ? '"' + name.utf8() + '"' : "body " + std::to_string(i + 1));
+  }
+  VORNConversionSummaryEvent::Fire(countOf(bodies_), countOf(bodies_) - countOf(faulty), connectorId, faulty);
   return {};
 }
 

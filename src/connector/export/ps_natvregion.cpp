@@ -18,7 +18,7 @@ using Ends = std::array<VORNPoint3D, 2>;
 std::optional<VORNMILTrimmedSurface> trim(Ps_FaceTag face) {
   const Ps_SurfaceTag surface = face.getSurface();
   const bool asSpline = Ps_OptionDoc::TrimSurfBsurf();
-  for (const double tolerance : {1e-6, 1e-5, 1e-4, 1e-3}) {
+  for (const double tolerance : approximationTolerances) {
     VORNMILTrimmedSurface trimmed;
     if (surface &&
         ok(VORNMILFaceSubsetSurface(

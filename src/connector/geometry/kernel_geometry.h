@@ -43,7 +43,8 @@ VORNMILKnotsDef kernelKnots(const Gk_Partition& knots, bool periodic);
 VORNMILKnotList kernelKnotList(const Gk_Partition& knots, bool periodic,
                                const std::function<bool(int, int)>& same);
 bool sameControlPoint(const VORNWeightPoint3D& a, const VORNWeightPoint3D& b, const VORNMorph3D& morph);
-// x, y, z and the weight.
+// The numbers of a spline's vertex as the kernel takes it: x, y, z and the weight.
+inline constexpr int weightedVertex = 4;
 void appendVertex(std::vector<double>& vertices, const VORNWeightPoint3D& point, const VORNMorph3D& morph,
                   bool timesWeight);
 

@@ -84,13 +84,14 @@ int Ps_SplineUtil::createSplineSurface(const VORNBSplineNetDef3D& net, const VOR
     for (int i = 0; i < u.vertexCount; ++i) appendVertex(vertices, rows[i][j], morph, false);
 
   int surface = 0;
-  if (ok(VORNMILCreateBSplSurface_2(4, vertices, u, v, surface))) makeClosedSurfacePeriodic(surface);
+  if (ok(VORNMILCreateBSplSurface_2(weightedVertex, vertices, u, v, surface)))
+    makeClosedSurfacePeriodic(surface);
   return surface;
 }
 
 int Ps_SplineUtil::createPKSplineSurface(const VORNBSplineNetDef3D& net, const VORNMorph3D& morph) {
   if (!net.isValid()) return 0;
-  VORNMILBSplSrfDef record{4,
+  VORNMILBSplSrfDef record{weightedVertex,
                            true,
                            {},
                            kernelKnots(net.uKnots(), net.isUPeriodic() && !net.isUClampedEnds()),
@@ -211,7 +212,9 @@ void Ps_SplineSurfaceMaker::fitCylinder() {
   if (!fitCylinderToSurface(surface_, cylinder)) return;
   VORNMILVector position;
   VORNMILUVPoint uv;
-  const VORNMILVector normal = normalAt(spline, ask(VORNMILSurfaceGetSpan, spline).at(0.2, 0.2), position);
+  constexpr double inside = 0.2;  // of the span, clear of its edges and seams
+  const VORNMILVector normal =
+      normalAt(spline, ask(VORNMILSurfaceGetSpan, spline).at(inside, inside), position);
   asserted(VORNMILInvertOnSurface(cylinder, position, uv));
   reversed_ = dot(normal, normalAt(cylinder, uv, position)) < 0;
 }

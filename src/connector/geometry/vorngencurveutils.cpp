@@ -39,7 +39,7 @@ int createSplineCurve(const VORNBSplineDef3D& def, const VORNMorph3D& morph) {
   for (int i = 0; i < knots.vertexCount; ++i) appendVertex(vertices, points[i], morph, false);
 
   int curve = 0;
-  if (!ok(VORNMILCreateBSplineCurve_2(4, vertices, knots, curve))) return 0;
+  if (!ok(VORNMILCreateBSplineCurve_2(weightedVertex, vertices, knots, curve))) return 0;
   makeClosedCurvePeriodic(curve);
   const bool oneSegment = def.degree() == 1 && knots.vertexCount < 3;
   if (oneSegment && Ps_OptionDoc::DoHealing() &&

@@ -27,8 +27,6 @@ VORNDynamicArray<Ps_EdgeTag> edgesOf(Ps_BodyTag body, bool wire) {
   return edges;
 }
 
-bool isSheet(Ps_BodyTag body) { return body.getBodyType() == Ps_BodyType::Sheet; }
-
 VORNDynamicArray<Ps_ShellTag> shellsOfSheet(Ps_BodyTag body) {
   return handlesOf<Ps_ShellTag>(isSheet(body) ? ask(VORNMILBodyGetShells, body) : VORNMILTags());
 }

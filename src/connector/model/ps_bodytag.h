@@ -77,3 +77,5 @@ class Ps_BodyTag : public Ps_EntityTag {
   bool regionConverter() const;
   void UnshareSpecificSurfacesForLusk() const;
 };
+
+inline bool isSheet(Ps_BodyTag body) { return body.getBodyType() == Ps_BodyType::Sheet; }

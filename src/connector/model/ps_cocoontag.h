@@ -33,6 +33,4 @@ class Ps_CallbackSupport {
   virtual void receive(Gk_RegionHandle region) = 0;
 };
 
-inline bool holdsSheet(const Ps_Bodies& bodies) {
-  return std::ranges::count(bodies, Ps_BodyType::Sheet, &Ps_BodyTag::getBodyType) > 0;
-}
+inline bool holdsSheet(const Ps_Bodies& bodies) { return std::ranges::any_of(bodies, isSheet); }

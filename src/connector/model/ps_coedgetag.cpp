@@ -150,17 +150,17 @@ bool Ps_CoedgeTag::GetCoedgePCurveOrientation(bool& forward) const {
 }
 
 Ps_PCurveTag Ps_CoedgeTag::getPCurve(Ps_SurfaceTag& surface) const {
-  constexpr std::array tolerances{1e-6, 1e-5, 1e-4, 1e-3};
   const Ps_SurfaceTag onFace = getFace().getSurface();
   if (!wantsPCurves(onFace) || onFace.isApproximated()) return {};
   const auto geometry = geometryOf(tag_);
   if (!geometry) return {};
 
   VORNMILTags pieces;
-  for (double tolerance : tolerances)
+  for (double tolerance : approximationTolerances)
     if (pieces.empty())
-      pieces = project(*geometry, onFace, tolerance,
-                       tolerance == tolerances[0] && Ps_CurveTag(geometry->curve).isPreservedSPCurve());
+      pieces = project(
+          *geometry, onFace, tolerance,
+          tolerance == approximationTolerances[0] && Ps_CurveTag(geometry->curve).isPreservedSPCurve());
   int made = 0;
   if (const int piece = mainPiece(pieces)) {
     const VORNMILPCurveDef chosen = ask(VORNMILPCurveGetData, piece);

@@ -68,7 +68,7 @@ void extendSurface(Ps_FaceTag face, int surface, const VORNMILSpan& span) {
 
 // 0 when no tolerance gives one.
 int bSurfaceOver(int surface, VORNMILSpan span, bool rational) {
-  for (double tolerance : {1e-6, 1e-5, 1e-4, 1e-3}) {
+  for (double tolerance : approximationTolerances) {
     int made = 0;
     bool exact = false;
     const VORNMILResult result =

@@ -1,10 +1,15 @@
 // The handle of a surface. A getter gives an empty definition for a surface of another type.
 #pragma once
 
+#include <array>
+
 #include "model/ps_adapters.h"
 #include "model/ps_entitytag.h"
 #include "vorn/surfaces.h"
 #include "vorn/system.h"
+
+// What an approximation on a surface tries in turn, finest first.
+inline constexpr std::array approximationTolerances{1e-6, 1e-5, 1e-4, 1e-3};
 
 class Ps_SurfaceTag : public Ps_EntityTag {
  public:

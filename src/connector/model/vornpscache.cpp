@@ -28,7 +28,7 @@ VORNPSBodyCache::VORNPSBodyCache(Ps_BodyTag body)
   (body.IsVertexBody() ? dotVertices
    : body.IsWireBody() ? wireVertices
                        : vertices) = handlesOf<Ps_VertexTag>(ask(VORNMILBodyGetVertices, body));
-  if (body.getBodyType() == Ps_BodyType::Sheet) shells = shellsOfSheet(allShells);
+  if (isSheet(body)) shells = shellsOfSheet(allShells);
   if (!body.IsWireBody()) return;
   for (int shell : allShells) {
     const VORNMILShellTypeEnm type = ask(VORNMILShellGetType, shell);

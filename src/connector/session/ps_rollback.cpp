@@ -76,4 +76,3 @@ int& Ps_Rollback::getStartMilestone() {
 
 void VORNSetSignals() { signalsSet = true; }
 void VORNUnsetSignals() { signalsSet = false; }
-bool VORNAreSignalsSet() { return signalsSet; }

@@ -28,7 +28,6 @@ class Ps_Rollback {
 // Bracket a guarded step, for a host that handles signals. `guarded` calls both.
 void VORNSetSignals();
 void VORNUnsetSignals();
-bool VORNAreSignalsSet();
 
 template <bool (*isOn)(), VORNMILResult (*turn)(bool)>
 class Ps_SwitchGuard {

@@ -110,6 +110,10 @@ class FeaturesTest : public ConnectorTest {
     ASSERT_TRUE(VORNConvertFile(conversion).result.IsSuccess());
   }
 
+  // Copied and rebuilt, the layers and their filter arrive; `more` looks at the rest of what was read.
+  template <class Check>
+  void expectEachConversion(Check more);
+
   Source source;
 };
 
@@ -167,6 +171,20 @@ void expectAxesAndProperties(VORNGenericDocFeatureExporter& features) {
   EXPECT_EQ(values, (std::vector<VORNString>{"1.5", "1,5"}));
 }
 
+template <class Check>
+void FeaturesTest::expectEachConversion(Check more) {
+  for (bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
+    convertWithLayers(rebuild);
+    Ps_DocumentTag reader(true, false);
+    load(reader, "out.x_t");
+    VORNGenericDocFeatureExporter features(&reader);
+    expectLayers(reader);
+    expectFilter(features);
+    more(reader, features);
+  }
+}
+
 TEST_F(FeaturesTest, TheySurviveAFileAndAFreshKernel) {
   for (const char* name : {"part.x_t", "part.x_b"}) {
     Ps_OptionDoc::TransferLayer.set(true);
@@ -196,36 +214,22 @@ TEST_F(FeaturesTest, TheySurviveAFileAndAFreshKernel) {
 TEST_F(FeaturesTest, AConversionCarriesEachOfThemOnce) {
   Ps_OptionDoc::TransferLayer.set(true);
   write("in.x_t", source);
-  for (bool rebuild : {false, true}) {
-    SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
-    convertWithLayers(rebuild);
-    Ps_DocumentTag reader(true, false);
-    load(reader, "out.x_t");
-    VORNGenericDocFeatureExporter features(&reader);
-    expectLayers(reader);
-    expectFilter(features);
+  expectEachConversion([](const Ps_DocumentTag&, VORNGenericDocFeatureExporter& features) {
     expectAxesAndProperties(features);
-  }
+  });
 }
 
 TEST_F(FeaturesTest, AnAssemblyCostsNoBodyAndNoFilterItsLayers) {
   Ps_OptionDoc::TransferLayer.set(true);
   write("in.x_t", source, true);
-  for (bool rebuild : {false, true}) {
-    SCOPED_TRACE(rebuild ? "rebuilt" : "copied");
-    convertWithLayers(rebuild);
-    Ps_DocumentTag reader(true, false);
-    load(reader, "out.x_t");
-    VORNGenericDocFeatureExporter features(&reader);
-    expectLayers(reader);
-    expectFilter(features);
+  expectEachConversion([](const Ps_DocumentTag& reader, VORNGenericDocFeatureExporter&) {
     std::size_t placedMembers = 0;  // each part has brought a dummy body of its own
     for (Ps_BodyTag body : reader.GetAllBodies())
       for (int layer : Ps_AttGroupType::groupsOf(body, VORNGenericGroupType::Layer))
         if (VORNGenericAttributeExporter::GetLayerNumber(layer) == 9)
           placedMembers += Ps_AttribTransfer::GetEntitiesWithTag(layer).size();
     EXPECT_EQ(placedMembers, 2);
-  }
+  });
 }
 
 TEST_F(FeaturesTest, AskingForFiltersThatAreNotThereAddsNoLayers) {

@@ -16,7 +16,8 @@ void tell(Handler handler, const Arguments&... arguments) {
 }
 
 std::string formatted(const char* format, va_list arguments) {
-  char text[2048];
+  constexpr std::size_t longestMessage = 2048;  // what is longer is cut
+  char text[longestMessage];
   std::vsnprintf(text, sizeof text, format, arguments);
   return text;
 }
@@ -44,7 +45,9 @@ void VORNEndProcessEntityEvent::Fire(const VORNIdentifier& source, const VORNIde
   tell(&VORNEventListener::OnEntityProcessed, source, results);
 }
 
-void VORNConversionSummaryEvent::Fire(int total, int good, const std::string& connector) {
+void VORNConversionSummaryEvent::Fire(int total, int good, const std::string& connector,
+                                      const std::vector<std::string>& faulty) {
+  for (const std::string& name : faulty) tell(&VORNEventListener::OnFaultyBody, name);
   tell(&VORNEventListener::OnBodiesChecked, total, good, connector);
 }
 

@@ -31,9 +31,6 @@ struct SurfaceImage {
     const UV scaled{uv.u * factors.u, uv.v * factors.v};
     return swapped ? gp_Pnt2d(scaled.v, scaled.u) : gp_Pnt2d(scaled.u, scaled.v);
   }
-  UV unmap(const gp_Pnt2d& p) const {
-    return swapped ? UV{p.Y() / factors.u, p.X() / factors.v} : UV{p.X() / factors.u, p.Y() / factors.v};
-  }
 };
 // Planes, quadrics, ring and apple tori stay what they are. Swept and spun surfaces and lemons become
 // surfaces of extrusion and revolution; the rest becomes a B-spline that covers the span. A direction in

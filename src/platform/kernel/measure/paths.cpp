@@ -110,10 +110,6 @@ Stamp edgeStamp(Tag tag) {
   return stamp;
 }
 
-Path pathBetween(const CurvePtr& curve, const Vec3& start, const Vec3& end, bool forward, bool closedEdge) {
-  return between(curve, start, end, forward, closedEdge, resolution);
-}
-
 Path edgePath(Tag tag) {
   const Edge& edge = get<Edge>(tag);
   if (edge.curve)

@@ -13,10 +13,6 @@ Path edgePath(Tag edge);
 // The way the fin runs: its own curve, else the edge's.
 Path finPath(Tag fin);
 
-// The piece of a curve from `start` to `end`, walked with or against its parameter. On an open
-// curve whose ends say otherwise, the ends hold.
-Path pathBetween(const CurvePtr& curve, const Vec3& start, const Vec3& end, bool forward, bool closedEdge);
-
 // Changes with the geometry or tolerance of the edge, its fins or its vertices, and with nothing else.
 Stamp edgeStamp(Tag edge);
 

@@ -140,10 +140,6 @@ void setEdgeCurve(Tag edge, Tag curve, bool sense) {
   record.sense = sense;
 }
 
-void setNominalCurve(Tag edge, Tag curve) {
-  if (get<Edge>(edge).nominalCurve != curve) changeGeometry(edge, edit<Edge>(edge).nominalCurve, curve);
-}
-
 void setFinCurve(Tag fin, Tag curve, bool sense) {
   if (get<Fin>(fin).curve == curve && get<Fin>(fin).curveSense == sense) return;
   auto& record = edit<Fin>(fin);

@@ -22,7 +22,6 @@ void replaceShape(Tag geometry, GeometryPtr shape);
 void setSurface(Tag face, Tag surface, bool sense);
 void setEdgeCurve(Tag edge, Tag curve, bool sense);  // drops a nominal curve too
 void setFinCurve(Tag fin, Tag curve, bool sense);
-void setNominalCurve(Tag edge, Tag curve);
 // Makes a loose point, curve or surface belong to the part.
 void addConstruction(Tag part, Tag geometry);
 void setPosition(Tag vertex, const Vec3& position);

@@ -159,10 +159,6 @@ class VORNBRepExporter : public VORNExportRepresentation {
     return VORNListOf(*this, &VORNBRepExporter::GetNumberOfCoedgesFromEdge,
                       &VORNBRepExporter::GetCoedgeFromEdgeAt, edge);
   }
-  VORNIdentifiers edgesOfVertex(const VORNIdentifier& vertex) {
-    return VORNListOf(*this, &VORNBRepExporter::GetNumberOfEdgesFromVertex,
-                      &VORNBRepExporter::GetEdgeFromVertexAt, vertex);
-  }
   // Through its volumes.
   VORNIdentifiers shellsOfLump(const VORNIdentifier& lump);
 

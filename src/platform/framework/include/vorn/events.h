@@ -50,6 +50,8 @@ class VORNEventListener {
   }
   virtual void OnEntityProcessed(const VORNIdentifier& /*source*/, const VORNIdentifiers& /*results*/) {}
   virtual void OnBodiesChecked(int /*total*/, int /*good*/, const std::string& /*connector*/) {}
+  // Before the count, each body that failed the check, as a user would know it.
+  virtual void OnFaultyBody(const std::string& /*name*/) {}
   virtual void OnTaskStart(const std::string& /*sourceType*/, const std::string& /*targetType*/) {}
   virtual void OnTaskEnd(VORNResult) {}
 };
@@ -90,7 +92,8 @@ struct VORNEndProcessEntityEvent {
 };
 
 struct VORNConversionSummaryEvent {
-  static void Fire(int total, int good, const std::string& connector);
+  static void Fire(int total, int good, const std::string& connector,
+                   const std::vector<std::string>& faulty = {});
 };
 
 struct VORNStartTranslationTaskEvent {

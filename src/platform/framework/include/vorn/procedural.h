@@ -24,10 +24,6 @@ class VORNProceduralBodyExporter : public VORNExportRepresentation {
   virtual VORNResult GetProfileMemberAt(const VORNIdentifier&, int, VORNIdentifier&) { return failed; }
   virtual VORNResult GetMemberCurve(const VORNIdentifier&, VORNIdentifier&) { return failed; }
   virtual VORNResult GetMemberDomain(const VORNIdentifier&, Gk_Domain&) { return failed; }
-  virtual VORNResult GetMemberVertices(const VORNIdentifier&, VORNIdentifier& /*start*/,
-                                       VORNIdentifier& /*end*/) {
-    return failed;
-  }
   virtual VORNResult GetVertexPoint(const VORNIdentifier&, VORNIdentifier&) { return failed; }
 };
 

@@ -15,7 +15,6 @@ class VORNQelPartImportResult {
   // Records the persistent identifiers of the entities that the mapping names; fails where one has none.
   VORNResult InitializeTopologicalEntityData(VORNDocument& document);
 
-  const VORNRepLinker& GetMappingData() const { return mapping_; }
   const std::vector<VORNPersistentID>& GetEntityData() const { return entities_; }
 
  private:
