@@ -522,23 +522,66 @@ TEST_F(OldHealer, RemakesAFaceWithoutAnEdgeThatLeavesItsSurface) {
   EXPECT_NEAR(soundArea({sheet}), cm2, 1e-8);
 }
 
-// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
-TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
-  const int body = sheetWithin(vertexOnFarEdge);
+// The sheet of the outline, in two faces either side of the line x = at.
+int cutAcross(const Outline& outline, double at) {
+  const int body = sheetWithin(outline);
   const int surface = ask(VORNMILFaceGetSurface, faceOf(body));
   VORNMILUVPoint low, high;
-  asserted(VORNMILInvertOnSurface(surface, {3 * cm, 0, 0}, low));
-  asserted(VORNMILInvertOnSurface(surface, {3 * cm, cm, 0}, high));
+  asserted(VORNMILInvertOnSurface(surface, {at, 0, 0}, low));
+  asserted(VORNMILInvertOnSurface(surface, {at, cm, 0}, high));
   const bool alongV = low.u == high.u;
   VORNMILTags made;
   asserted(VORNMILFaceSplitAtParam(faceOf(body), alongV ? low.u : low.v,
                                    VORNMILParameterSplitDirnEnm(alongV ? 0 : 1), made));
+  return body;
+}
+
+int faceWithMostEdges(int body) {
+  return std::ranges::max(ask(VORNMILBodyGetFaces, body), {},
+                          [](int face) { return ask(VORNMILFaceGetEdges, face).size(); });
+}
+
+// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
+TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
+  const int body = cutAcross(vertexOnFarEdge, 3 * cm);
   const int touching = ask(VORNMILBodyGetFaces, body).size() == 2 ? faceOf(body) : 0;
   ASSERT_NEAR(areaOf(ask(VORNMILFaceMakeSheetBody, {touching})), 2.5 * cm2, 1e-8);
   Ps_Healer healer(body);
   ASSERT_TRUE(healer.fixFaceIntxn(touching, {2 * cm, 0, 0}));
   EXPECT_EQ(healer.getCocoon().size(), 3u);
   EXPECT_NEAR(soundArea(healer.getCocoon()), 4 * cm2, 1e-8);
+}
+
+// Which of the spike's edges are next to each other, and which way they run, is read from the face's own
+// loop: in a body that has other faces the list of its edges does not follow the loop, nor need its edges
+// run the loop's way.
+TEST_F(OldHealer, MergesASpikeOfAFaceBesideAnother) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "edges run against the loop" : "edges run with the loop");
+    const int body = cutAcross(spikeAlongEdge, cm);
+    if (reversed)
+      for (int edge : ask(VORNMILBodyGetEdges, body)) asserted(VORNMILReverseEdge(edge));
+    ASSERT_EQ(ask(VORNMILBodyGetFaces, body).size(), 2u);
+    const int spiked = faceWithMostEdges(body);
+    Ps_Healer healer(body);
+    ASSERT_TRUE(healer.fixFaceIntxn(spiked, {2 * cm, 0, 0}));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_EQ(ask(VORNMILBodyGetFaces, body).size(), 2u);
+    EXPECT_EQ(ask(VORNMILFaceGetEdges, spiked).size(), 4u);
+    EXPECT_NEAR(soundArea({body}), 2 * cm2, 1e-8);
+  }
+}
+
+// Two edges that leave the touching point and meet again bound a lobe when one is curved: that is no spike
+// to merge away.
+TEST_F(OldHealer, KeepsALobeThatIsNoSpike) {
+  const int body = withCurvedEdge(cutAcross(spikeAlongEdge, cm), 1, {{2.5 * cm, -0.5 * cm, 0}});
+  const int lobed = faceWithMostEdges(body);
+  const double area = areaOf(body);
+  Ps_Healer healer(body);
+  EXPECT_FALSE(healer.fixFaceIntxn(lobed, {2 * cm, 0, 0}));
+  EXPECT_TRUE(healer.getCocoon().empty());
+  EXPECT_NEAR(areaOf(body), area, 1e-8);
 }
 
 }  // namespace
