@@ -8,11 +8,6 @@
 
 namespace {
 
-int startOfCoedge(int coedge) {
-  const std::array<int, 2> ends = endsOfEdge(askOr(VORNMILCoedgeGetEdge, coedge));
-  return askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1];
-}
-
 // The two edges of a vertex, the way the face's loop runs through it; both 0 when it has another number of
 // them.
 struct Corner {
@@ -77,15 +72,6 @@ bool mergeSpike(int face, int tip, int first, int second) {
            ok(VORNMILEdgeEulerMergeVertices(second, tip)) &&
            std::abs(areaOfFace() - before) <= keptShare * std::abs(before);
   });
-}
-
-// The face's coedges that start at the vertex, in the order of its loops.
-VORNMILTags coedgesLeaving(int face, int vertex) {
-  VORNMILTags leaving;
-  for (int loop : askOr(VORNMILFaceGetLoops, face))
-    for (int coedge : askOr(VORNMILLoopGetCoedges, loop))
-      if (startOfCoedge(coedge) == vertex) leaving.push_back(coedge);
-  return leaving;
 }
 
 // The edges along the coedge's loop up to the vertex; empty when the loop does not lead there. A walk from

@@ -490,6 +490,21 @@ TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {
   EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
 }
 
+// Which edges leave the waist is read from the loop, which leaves it twice whichever way the edges run.
+TEST_F(OldHealer, RemakesAFigureOfEightAsTwoSheets) {
+  for (bool arriving : {false, true}) {
+    SCOPED_TRACE(arriving ? "every edge arrives at the waist" : "edges as made");
+    const int body = bodyWith(BadEdgeOrder);
+    if (arriving)
+      for (int edge : ask(VORNMILBodyGetEdges, body))
+        if (endsOfEdge(edge)[0] == vertexAt(body, {})) asserted(VORNMILReverseEdge(edge));
+    Ps_Healer healer(body);
+    ASSERT_TRUE(healer.removeBadEdgeOrder(faceOf(body)));
+    EXPECT_EQ(healer.getCocoon().size(), 2u);
+    EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
+  }
+}
+
 // A lobe that cannot be made again, for an edge has lost its curve, leaves the face as it was.
 TEST_F(OldHealer, KeepsAFigureOfEightOneOfWhoseLobesCannotBeMade) {
   for (int bare : {0, 4}) {
