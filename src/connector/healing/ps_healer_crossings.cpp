@@ -61,17 +61,28 @@ std::array<int, 2> etchBoth(const VORNMILTags& edges, const VORNMILVector& posit
   return {etch(edges[0], position, edges[0], edges[1]), etch(edges[1], position, edges[0], edges[1])};
 }
 
-// Removes both edges at the tip of a spike; the far end of the second stays. A spike bounds nothing, so the
-// face keeps its area; two edges that do bound some are a lobe, and are left as they were.
+// A spike bounds nothing, so removing it leaves its face's area as it was; two edges that bound more than
+// this share of it are a lobe, which a curved edge can make.
+constexpr double spikeShare = 1e-3;
+
+double areaOf(int entity) { return askOr(VORNMILGetMassProps, {entity}).area; }
+
+// Removes both edges at the tip of a spike; the far end of the second stays. A lobe is left as it was.
 bool mergeSpike(int face, int tip, int first, int second) {
-  constexpr double keptShare = 1e-3;
-  const auto areaOfFace = [face] { return askOr(VORNMILGetMassProps, {face}).area; };
-  const double before = areaOfFace();
+  const double before = areaOf(face);
   return Ps_Rollback::guarded([&] {
     return ok(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip))) &&
            ok(VORNMILEdgeEulerMergeVertices(second, tip)) &&
-           std::abs(areaOfFace() - before) <= keptShare * std::abs(before);
+           std::abs(areaOf(face) - before) <= spikeShare * std::abs(before);
   });
+}
+
+// Whether the chain's sheet would hold more than a spike can.
+bool boundsArea(int face, const VORNMILTags& chain, bool backwards) {
+  const int sheet = makeSheetFromChain(face, chain, backwards);
+  const bool some = sheet && std::abs(areaOf(sheet)) > spikeShare * std::abs(areaOf(face));
+  VORNMILDeleteEntity(sheet);
+  return some;
 }
 
 // The edges along the coedge's loop up to the vertex; empty when the loop does not lead there. A walk from
@@ -221,7 +232,8 @@ bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int face, const VORNMILV
   return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(face, a, b), Pieces::Both, 1);
 }
 
-// The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is a spike.
+// The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is taken for a
+// spike; a piece that is left out must bound no area.
 bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loopCount) {
   constexpr std::size_t fewestEdges = 3;
   int surface = 0;
@@ -232,10 +244,11 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
   VORNMILTags sheets, results;
   bool complete = true;  // no piece that has an area is missing
   for (const VORNMILTags& chain : chains) {
-    if ((pieces != Pieces::Both && chain.size() < fewestEdges) ||
-        (pieces == Pieces::FirstWithArea && !sheets.empty()))
-      continue;
-    if (const int sheet = makeSheetFromChain(face, chain, !sense))
+    const bool wanted = pieces == Pieces::Both ||
+                        (chain.size() >= fewestEdges && (pieces == Pieces::AllWithArea || sheets.empty()));
+    if (!wanted)
+      complete = complete && !boundsArea(face, chain, !sense);
+    else if (const int sheet = makeSheetFromChain(face, chain, !sense))
       sheets.push_back(sheet);
     else
       complete = false;

@@ -588,15 +588,25 @@ TEST_F(OldHealer, MergesASpikeOfAFaceBesideAnother) {
 }
 
 // Two edges that leave the touching point and meet again bound a lobe when one is curved: that is no spike
-// to merge away.
+// to merge or cut away, in a face alone or beside another.
 TEST_F(OldHealer, KeepsALobeThatIsNoSpike) {
-  const int body = withCurvedEdge(cutAcross(spikeAlongEdge, cm), 1, {{2.5 * cm, -0.5 * cm, 0}});
-  const int lobed = faceWithMostEdges(body);
-  const double area = areaOf(body);
+  for (bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "beside another");
+    const int body = withCurvedEdge(alone ? sheetWithin(spikeAlongEdge) : cutAcross(spikeAlongEdge, cm), 1,
+                                    {{2.5 * cm, -0.5 * cm, 0}});
+    const int lobed = faceWithMostEdges(body);
+    const double area = areaOf(body);
+    Ps_Healer healer(body);
+    EXPECT_FALSE(healer.fixFaceIntxn(lobed, {2 * cm, 0, 0}));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_NEAR(areaOf(body), area, 1e-8);
+  }
+  // Nor is either half of an hourglass.
+  const int body = sheetWithin(hourglass);
   Ps_Healer healer(body);
-  EXPECT_FALSE(healer.fixFaceIntxn(lobed, {2 * cm, 0, 0}));
+  EXPECT_FALSE(healer.fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(
+      faceOf(body), {cm, cm, 0}, vertexAt(body, {cm, cm, 0}), vertexAt(body, {cm, cm, 0}, 1)));
   EXPECT_TRUE(healer.getCocoon().empty());
-  EXPECT_NEAR(areaOf(body), area, 1e-8);
 }
 
 }  // namespace
