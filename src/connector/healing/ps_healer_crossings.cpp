@@ -1,5 +1,6 @@
 // A sheet whose boundary touches or crosses itself at a known place: a spike is merged away, or the face is
-// cut there into sheets. The edges are taken to run, and to be listed, the way the loop does.
+// cut there into sheets. Which edges are next to each other, and which way they run, is read from the face's
+// loop.
 #include "healing/ps_healer.h"
 #include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
@@ -7,12 +8,13 @@
 
 namespace {
 
-// The two edges of a vertex; both 0 when it has another number of them.
+// The two edges of a vertex, the way the face's loop runs through it; both 0 when it has another number of
+// them.
 struct Corner {
-  explicit Corner(int vertex) {
+  Corner(int face, int vertex) {
     const VORNMILTags edges = edgesAtVertex(vertex);
     if (edges.size() != 2) return;
-    const bool firstLeaves = endsOfEdge(edges[0])[0] == vertex;
+    const bool firstLeaves = startOfCoedge(coedgeInFace(face, edges[0])) == vertex;
     leaving = edges[firstLeaves ? 0 : 1];
     arriving = edges[firstLeaves ? 1 : 0];
   }
@@ -20,22 +22,26 @@ struct Corner {
   int leaving = 0, arriving = 0;
 };
 
-bool follows(int edge, int next) {
-  if (!edge || !next) return false;
-  const int after = ask(VORNMILEdgeGetNextInBody, edge);
-  return next == (after ? after : ask(VORNMILBodyGetFirstEdge, ask(VORNMILEdgeGetBody, edge)));
+// Whether the face's loop goes on from the one edge to the other. The body's list of edges cannot follow the
+// loops of faces that share edges.
+bool follows(int face, int edge, int next) {
+  const int coedge = coedgeInFace(face, edge);
+  return edge && next && askOr(VORNMILCoedgeGetFace, coedge) == face &&
+         askOr(VORNMILCoedgeGetEdge, askOr(VORNMILCoedgeGetNext, coedge)) == next;
 }
 
 // The vertex's edge that is next to the given one in the loop, or 0.
-int linkBetween(int edge, int vertex) {
-  const Corner corner(vertex);
-  return follows(edge, corner.arriving)  ? corner.arriving
-         : follows(corner.leaving, edge) ? corner.leaving
-                                         : 0;
+int linkBetween(int face, int edge, int vertex) {
+  const Corner corner(face, vertex);
+  return follows(face, edge, corner.arriving)  ? corner.arriving
+         : follows(face, corner.leaving, edge) ? corner.leaving
+                                               : 0;
 }
 
 // Whether two edges lead from one vertex to the other.
-bool leadsTo(int from, int to) { return follows(Corner(from).leaving, Corner(to).arriving); }
+bool leadsTo(int face, int from, int to) {
+  return follows(face, Corner(face, from).leaving, Corner(face, to).arriving);
+}
 
 // The new vertex, or 0. Where the position is not on the edge, the place at which two edges are furthest
 // apart is tried, if they are given.
@@ -55,24 +61,28 @@ std::array<int, 2> etchBoth(const VORNMILTags& edges, const VORNMILVector& posit
   return {etch(edges[0], position, edges[0], edges[1]), etch(edges[1], position, edges[0], edges[1])};
 }
 
-// Removes both edges at the tip of a spike; the far end of the second stays.
-bool mergeSpike(int tip, int first, int second) {
-  return ok(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip))) &&
-         ok(VORNMILEdgeEulerMergeVertices(second, tip));
+// A spike bounds nothing, so removing it leaves its face's area as it was; two edges that bound more than
+// this share of it are a lobe, which a curved edge can make.
+constexpr double spikeShare = 1e-3;
+
+double areaOf(int entity) { return askOr(VORNMILGetMassProps, {entity}).area; }
+
+// Removes both edges at the tip of a spike; the far end of the second stays. A lobe is left as it was.
+bool mergeSpike(int face, int tip, int first, int second) {
+  const double before = areaOf(face);
+  return Ps_Rollback::guarded([&] {
+    return ok(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip))) &&
+           ok(VORNMILEdgeEulerMergeVertices(second, tip)) &&
+           std::abs(areaOf(face) - before) <= spikeShare * std::abs(before);
+  });
 }
 
-int startOfCoedge(int coedge) {
-  const std::array<int, 2> ends = endsOfEdge(askOr(VORNMILCoedgeGetEdge, coedge));
-  return askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1];
-}
-
-// The face's coedges that start at the vertex, in the order of its loops.
-VORNMILTags coedgesLeaving(int face, int vertex) {
-  VORNMILTags leaving;
-  for (int loop : askOr(VORNMILFaceGetLoops, face))
-    for (int coedge : askOr(VORNMILLoopGetCoedges, loop))
-      if (startOfCoedge(coedge) == vertex) leaving.push_back(coedge);
-  return leaving;
+// Whether the chain's sheet would hold more than a spike can.
+bool boundsArea(int face, const VORNMILTags& chain, bool backwards) {
+  const int sheet = makeSheetFromChain(face, chain, backwards);
+  const bool some = sheet && std::abs(areaOf(sheet)) > spikeShare * std::abs(areaOf(face));
+  VORNMILDeleteEntity(sheet);
+  return some;
 }
 
 // The edges along the coedge's loop up to the vertex; empty when the loop does not lead there. A walk from
@@ -132,13 +142,13 @@ bool Ps_Healer::fixFaceIntxn(int face, const VORNMILVector& position) {
   }
   if (are(1, 2)) {
     const int edge = edges[0], vertex = vertices[1];
-    if (!linkBetween(edge, vertex)) return fixFaceIntxnOnNonAdjacentEdges(face, position, edge, vertex);
+    if (!linkBetween(face, edge, vertex)) return fixFaceIntxnOnNonAdjacentEdges(face, position, edge, vertex);
     return (alone && fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(face, position, edge, vertex)) ||
            fixFaceIntxnOnAdjacentEdges(face, position, edge, vertex);
   }
   if (are(0, 2)) {
     const int a = vertices[0], b = vertices[1];
-    if (a != b && !leadsTo(a, b) && !leadsTo(b, a))
+    if (a != b && !leadsTo(face, a, b) && !leadsTo(face, b, a))
       return fixFaceIntxnOnNonAdjacentEdgesWithVerts(face, position, a, b);
     return (alone && fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(face, position, a, b)) ||
            fixFaceIntxnOnAdjacentEdgesWithVerts(face, position, a, b);
@@ -149,11 +159,11 @@ bool Ps_Healer::fixFaceIntxn(int face, const VORNMILVector& position) {
 
 // ---- merging
 
-bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int, const VORNMILVector& position, int edge, int vertex) {
-  const int tip = commonVertex(edge, linkBetween(edge, vertex));
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int face, const VORNMILVector& position, int edge, int vertex) {
+  const int tip = commonVertex(edge, linkBetween(face, edge, vertex));
   if (!tip || !etchBesideVertex(edge, position, vertex)) return false;
-  const Corner corner(tip);
-  return mergeSpike(tip, corner.leaving, corner.arriving);
+  const Corner corner(face, tip);
+  return mergeSpike(face, tip, corner.leaving, corner.arriving);
 }
 
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int face, const VORNMILVector& position,
@@ -162,17 +172,17 @@ bool Ps_Healer::fixFaceIntxnOnAdjacentEdges(int face, const VORNMILVector& posit
   const int tip = commonVertex(edges[0], edges[1]);
   if (!tip) return fixFaceIntxnOnNonAdjacentEdges(face, position, edges);
   if (std::ranges::count(etchBoth(edges, position), 0)) return false;
-  const Corner corner(tip);
-  return mergeSpike(tip, corner.arriving, corner.leaving);
+  const Corner corner(face, tip);
+  return mergeSpike(face, tip, corner.arriving, corner.leaving);
 }
 
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts(int face, const VORNMILVector& position, int a, int b) {
-  if (!Corner(a).leaving || !Corner(b).leaving) return false;
-  if (!leadsTo(a, b) && !leadsTo(b, a)) return fixFaceIntxnOnNonAdjacentEdgesWithVerts(face, position, a, b);
-  if (!leadsTo(a, b)) std::swap(a, b);
-  const int out = Corner(a).leaving, back = Corner(b).arriving;
-  return ok(VORNMILEdgeEulerMergeVertices(out, commonVertex(out, back))) &&
-         ok(VORNMILEdgeEulerMergeVertices(back, b));
+  if (!Corner(face, a).leaving || !Corner(face, b).leaving) return false;
+  if (!leadsTo(face, a, b) && !leadsTo(face, b, a))
+    return fixFaceIntxnOnNonAdjacentEdgesWithVerts(face, position, a, b);
+  if (!leadsTo(face, a, b)) std::swap(a, b);
+  const int out = Corner(face, a).leaving, back = Corner(face, b).arriving;
+  return mergeSpike(face, commonVertex(out, back), back, out);
 }
 
 // ---- splitting
@@ -222,7 +232,8 @@ bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int face, const VORNMILV
   return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(face, a, b), Pieces::Both, 1);
 }
 
-// The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is a spike.
+// The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is taken for a
+// spike; a piece that is left out must bound no area.
 bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loopCount) {
   constexpr std::size_t fewestEdges = 3;
   int surface = 0;
@@ -233,10 +244,11 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
   VORNMILTags sheets, results;
   bool complete = true;  // no piece that has an area is missing
   for (const VORNMILTags& chain : chains) {
-    if ((pieces != Pieces::Both && chain.size() < fewestEdges) ||
-        (pieces == Pieces::FirstWithArea && !sheets.empty()))
-      continue;
-    if (const int sheet = makeSheetFromChain(face, chain, !sense))
+    const bool wanted = pieces == Pieces::Both ||
+                        (chain.size() >= fewestEdges && (pieces == Pieces::AllWithArea || sheets.empty()));
+    if (!wanted)
+      complete = complete && !boundsArea(face, chain, !sense);
+    else if (const int sheet = makeSheetFromChain(face, chain, !sense))
       sheets.push_back(sheet);
     else
       complete = false;

@@ -182,9 +182,10 @@ bool Ps_Healer::removeBadEdgeOrder(int face) {
     return false;
   const auto waist =
       std::ranges::find_if(vertices, [](int vertex) { return edgesAtVertex(vertex).size() == 4; });
-  const VORNMILTags leaving = waist == vertices.end() ? VORNMILTags{} : edgesLeaving(*waist);
+  const VORNMILTags leaving = waist == vertices.end() ? VORNMILTags{} : coedgesLeaving(face, *waist);
   VORNMILTags chain, rest;
-  if (leaving.empty() || !collectChainToFourEdgeVertex(leaving[0], chain, rest)) return false;
+  if (leaving.empty() || !collectChainToFourEdgeVertex(askOr(VORNMILCoedgeGetEdge, leaving[0]), chain, rest))
+    return false;
   const auto sheets = sheetsFromChains(face, chain, rest);
   if (!sheets) return false;
   for (int sheet : *sheets) adopt(healedPiece(sheet));

@@ -210,11 +210,15 @@ int commonVertex(int edge, int other) {
   return 0;
 }
 
-VORNMILTags edgesLeaving(int vertex) {
-  VORNMILTags edges, leaving;
-  std::vector<bool> leaves;
-  VORNMILVertexGetOrientedEdges(vertex, edges, leaves);
-  for (std::size_t i = 0; i < edges.size(); ++i)
-    if (leaves[i]) leaving.push_back(edges[i]);
+int startOfCoedge(int coedge) {
+  const std::array<int, 2> ends = endsOfEdge(askOr(VORNMILCoedgeGetEdge, coedge));
+  return askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1];
+}
+
+VORNMILTags coedgesLeaving(int face, int vertex) {
+  VORNMILTags leaving;
+  for (int loop : askOr(VORNMILFaceGetLoops, face))
+    for (int coedge : askOr(VORNMILLoopGetCoedges, loop))
+      if (startOfCoedge(coedge) == vertex) leaving.push_back(coedge);
   return leaving;
 }

@@ -35,5 +35,8 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position);
 int commonVertex(int edge, int other);
 // The edge's coedge in the face; where it has none there, its first.
 int coedgeInFace(int face, int edge);
-// Those of its edges that start at the vertex.
-VORNMILTags edgesLeaving(int vertex);
+// Where the coedge starts, the way its loop runs.
+int startOfCoedge(int coedge);
+// The face's coedges that start at the vertex, in the order of its loops. An edge's own direction need not
+// be its loop's.
+VORNMILTags coedgesLeaving(int face, int vertex);

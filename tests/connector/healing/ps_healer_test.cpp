@@ -490,6 +490,21 @@ TEST_F(OldHealer, SplitsAFigureOfEightAtItsWaist) {
   EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
 }
 
+// Which edges leave the waist is read from the loop, which leaves it twice whichever way the edges run.
+TEST_F(OldHealer, RemakesAFigureOfEightAsTwoSheets) {
+  for (bool arriving : {false, true}) {
+    SCOPED_TRACE(arriving ? "every edge arrives at the waist" : "edges as made");
+    const int body = bodyWith(BadEdgeOrder);
+    if (arriving)
+      for (int edge : ask(VORNMILBodyGetEdges, body))
+        if (endsOfEdge(edge)[0] == vertexAt(body, {})) asserted(VORNMILReverseEdge(edge));
+    Ps_Healer healer(body);
+    ASSERT_TRUE(healer.removeBadEdgeOrder(faceOf(body)));
+    EXPECT_EQ(healer.getCocoon().size(), 2u);
+    EXPECT_NEAR(soundArea(healer.getCocoon()), 2.5 * cm2, 1e-8);
+  }
+}
+
 // A lobe that cannot be made again, for an edge has lost its curve, leaves the face as it was.
 TEST_F(OldHealer, KeepsAFigureOfEightOneOfWhoseLobesCannotBeMade) {
   for (int bare : {0, 4}) {
@@ -522,23 +537,76 @@ TEST_F(OldHealer, RemakesAFaceWithoutAnEdgeThatLeavesItsSurface) {
   EXPECT_NEAR(soundArea({sheet}), cm2, 1e-8);
 }
 
-// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
-TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
-  const int body = sheetWithin(vertexOnFarEdge);
+// The sheet of the outline, in two faces either side of the line x = at.
+int cutAcross(const Outline& outline, double at) {
+  const int body = sheetWithin(outline);
   const int surface = ask(VORNMILFaceGetSurface, faceOf(body));
   VORNMILUVPoint low, high;
-  asserted(VORNMILInvertOnSurface(surface, {3 * cm, 0, 0}, low));
-  asserted(VORNMILInvertOnSurface(surface, {3 * cm, cm, 0}, high));
+  asserted(VORNMILInvertOnSurface(surface, {at, 0, 0}, low));
+  asserted(VORNMILInvertOnSurface(surface, {at, cm, 0}, high));
   const bool alongV = low.u == high.u;
   VORNMILTags made;
   asserted(VORNMILFaceSplitAtParam(faceOf(body), alongV ? low.u : low.v,
                                    VORNMILParameterSplitDirnEnm(alongV ? 0 : 1), made));
+  return body;
+}
+
+int faceWithMostEdges(int body) {
+  return std::ranges::max(ask(VORNMILBodyGetFaces, body), {},
+                          [](int face) { return ask(VORNMILFaceGetEdges, face).size(); });
+}
+
+// The neighbour of the face that is cut keeps its own sheet, and neither piece takes it in.
+TEST_F(OldHealer, CutsAFaceBesideAnotherIntoSheetsThatLeaveItOut) {
+  const int body = cutAcross(vertexOnFarEdge, 3 * cm);
   const int touching = ask(VORNMILBodyGetFaces, body).size() == 2 ? faceOf(body) : 0;
   ASSERT_NEAR(areaOf(ask(VORNMILFaceMakeSheetBody, {touching})), 2.5 * cm2, 1e-8);
   Ps_Healer healer(body);
   ASSERT_TRUE(healer.fixFaceIntxn(touching, {2 * cm, 0, 0}));
   EXPECT_EQ(healer.getCocoon().size(), 3u);
   EXPECT_NEAR(soundArea(healer.getCocoon()), 4 * cm2, 1e-8);
+}
+
+// Which of the spike's edges are next to each other, and which way they run, is read from the face's own
+// loop: in a body that has other faces the list of its edges does not follow the loop, nor need its edges
+// run the loop's way.
+TEST_F(OldHealer, MergesASpikeOfAFaceBesideAnother) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "edges run against the loop" : "edges run with the loop");
+    const int body = cutAcross(spikeAlongEdge, cm);
+    if (reversed)
+      for (int edge : ask(VORNMILBodyGetEdges, body)) asserted(VORNMILReverseEdge(edge));
+    ASSERT_EQ(ask(VORNMILBodyGetFaces, body).size(), 2u);
+    const int spiked = faceWithMostEdges(body);
+    Ps_Healer healer(body);
+    ASSERT_TRUE(healer.fixFaceIntxn(spiked, {2 * cm, 0, 0}));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_EQ(ask(VORNMILBodyGetFaces, body).size(), 2u);
+    EXPECT_EQ(ask(VORNMILFaceGetEdges, spiked).size(), 4u);
+    EXPECT_NEAR(soundArea({body}), 2 * cm2, 1e-8);
+  }
+}
+
+// Two edges that leave the touching point and meet again bound a lobe when one is curved: that is no spike
+// to merge or cut away, in a face alone or beside another.
+TEST_F(OldHealer, KeepsALobeThatIsNoSpike) {
+  for (bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "beside another");
+    const int body = withCurvedEdge(alone ? sheetWithin(spikeAlongEdge) : cutAcross(spikeAlongEdge, cm), 1,
+                                    {{2.5 * cm, -0.5 * cm, 0}});
+    const int lobed = faceWithMostEdges(body);
+    const double area = areaOf(body);
+    Ps_Healer healer(body);
+    EXPECT_FALSE(healer.fixFaceIntxn(lobed, {2 * cm, 0, 0}));
+    EXPECT_TRUE(healer.getCocoon().empty());
+    EXPECT_NEAR(areaOf(body), area, 1e-8);
+  }
+  // Nor is either half of an hourglass.
+  const int body = sheetWithin(hourglass);
+  Ps_Healer healer(body);
+  EXPECT_FALSE(healer.fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(
+      faceOf(body), {cm, cm, 0}, vertexAt(body, {cm, cm, 0}), vertexAt(body, {cm, cm, 0}, 1)));
+  EXPECT_TRUE(healer.getCocoon().empty());
 }
 
 }  // namespace
