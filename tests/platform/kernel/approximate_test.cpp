@@ -7,6 +7,7 @@
 #include "geometry/interpolant.h"
 #include "geometry/intersect.h"
 #include "geometry/occt.h"
+#include "geometry/parameters.h"
 #include "geometry/reshape.h"
 #include "support/bodies.h"
 #include "topology/assemble.h"
@@ -146,6 +147,19 @@ TEST(Approximation, WhatIsSmoothNowhereIsGivenUpSoon) {
   Vec3 point;
   for (int i = 0; i < 1000; ++i) interpolant.evaluate(i / 1000.0, {&point, 1});
   EXPECT_LT(samples, 5000);
+
+  // As a blend between surfaces that do not meet is.
+  struct Rough : OfClass<Class::Surface, Surface> {
+    explicit Rough(int& samples) : samples(samples) {}
+    ParamDef parameter(int) const override { return unlimitedParameter; }
+    SurfacePoint evaluate(UV uv, int) const override {
+      return ++samples, SurfacePoint{{uv.u, uv.v, 1e-3 * std::sin(1e12 * uv.u * uv.v)}};
+    }
+    int& samples;
+  };
+  samples = 0;
+  EXPECT_THROW(fitSurface(Rough(samples), {{0, 1}, {0, 1}}, 1e-6), Failure);
+  EXPECT_LT(samples, 10'000);
 }
 
 TEST(Approximation, EverySurfaceConvertsCutsAndCrossesToOpenCascadeWithItsParameters) {

@@ -1,5 +1,7 @@
 #include "vornmil/checking.h"
 
+#include <numeric>
+
 #include "check/check.h"
 #include "repair/tolerance.h"
 #include "support/faulty.h"
@@ -68,6 +70,26 @@ TEST_F(Checking, AcceptsCuspsAndNarrowGaps) {
       Filling::Void);
   EXPECT_TRUE(faultsOf(crescent).empty());
   EXPECT_TRUE(faultsOf(washer).empty());
+}
+
+// Its arcs all lie over each other, so that every pair of them is near: the search is bounded by the
+// face's size rather than its square, and still finds the fault.
+TEST_F(Checking, FindsAnEdgeThatFoldsOverItselfThousandsOfTimes) {
+  constexpr int folds = 20000;
+  std::vector<Vec3> poles;
+  for (int i = 0; i <= 2 * folds; ++i) poles.push_back({i % 2 ? 0.01 : 0.0, 0, 0});
+  std::vector<double> knots(poles.size());
+  std::iota(knots.begin(), knots.end(), 0.0);
+  std::vector<int> multiplicities(poles.size(), 1);
+  multiplicities.front() = multiplicities.back() = 2;
+  const int sheet = built(
+      [&] {
+        const Tag corner = makeVertex({});
+        const auto zigzag = std::make_shared<BCurve>(Knots{1, knots, multiplicities}, poles);
+        return Tags{flatFace({edgeOn(zigzag, corner, corner)})};
+      },
+      Filling::Void);
+  EXPECT_TRUE(has(faultsOf(sheet), FaultState::BoundaryCrosses));
 }
 
 TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {

@@ -1,5 +1,6 @@
 #include "vornmil/measuring.h"
 
+#include "measure/trace.h"
 #include "repair/tolerance.h"
 #include "support/bodies.h"
 #include "support/pieces.h"
@@ -139,6 +140,20 @@ TEST_F(Measuring, KeepsTheAreaOfAFaceWhoseEdgeJustMissesThePoles) {
     });
     EXPECT_NEAR(areaOf(cap) / (twoPi * r * (r - miss)), 1, 1e-4) << miss;
   }
+}
+
+// A profile whose parameter runs over almost nothing has a derivative whose length overflows, though the
+// area's does not. Halving the chords cannot make it finite, so the trace settles as it would without it.
+TEST_F(Measuring, TracesCoarselyWhereTheSurfaceScaleOverflows) {
+  constexpr double height = 2 * r, tiny = height / 1e155;
+  const auto profile =
+      make_shared<BCurve>(Knots{1, {0, tiny}, {2, 2}}, std::vector<Vec3>{{r, 0, 0}, {r, 0, height}});
+  const int band = sheet([&] {
+    const Tag tube = faceOn(make_shared<SpunSurface>(profile, Vec3{}, Vec3{0, 0, 1}));
+    return bound(bound(tube, {ring({0, 0, 0.75 * height}, r)}), {-ring({0, 0, 0.25 * height}, r)});
+  });
+  EXPECT_NEAR(areaOf(band), twoPi * r * height / 2, 1e-6 * r * r);
+  for (Tag fin : finsOf(band)) EXPECT_LT(FinTrace::of(fin)->points.size(), 1000u);
 }
 
 TEST_F(Measuring, GivesVolumeAndAreaOfEverySolid) {

@@ -53,12 +53,14 @@ bool partAtOnce(const Piece& a, const Piece& b) {
 // Looks for a place where two fins meet and should not.
 class Meeting {
  public:
-  Meeting(const LoopTrace* commonLoop, const FinTrace& a, const FinTrace& b)
-      : commonLoop_(commonLoop), fins_{&a, &b} {}
+  Meeting(const LoopTrace* commonLoop, const FinTrace& a, const FinTrace& b, std::int64_t& faceBudget)
+      : commonLoop_(commonLoop), fins_{&a, &b}, faceBudget_(faceBudget) {}
 
   std::optional<Vec3> find(const Piece& a, const Piece& b) {
     const Contact contact = nearestOfChords(a, b);
-    if (!(contact.gap <= a.to.sag + b.to.sag + resolution) || --budget_ < 0 || partAtOnce(a, b)) return {};
+    if (!(contact.gap <= a.to.sag + b.to.sag + resolution) || --budget_ < 0 || --faceBudget_ < 0 ||
+        partAtOnce(a, b))
+      return {};
     if (a.to.sag + b.to.sag < resolution) {
       const auto pointOf = [](const Piece& piece, double f) {
         return TracePoint{std::lerp(piece.from.t, piece.to.t, f),
@@ -149,6 +151,7 @@ class Meeting {
   const LoopTrace* commonLoop_;
   std::array<const FinTrace*, 2> fins_;
   int budget_ = 2000;  // bounds the search between curves that run side by side
+  std::int64_t& faceBudget_;
 };
 
 Box boxOf(const Arc& arc) {
@@ -169,6 +172,14 @@ bool isLoneRing(const FaceDomain& domain, const LoopTrace& loop) {
          domain.finsNear(loop.fins[0].box).size() == 1;
 }
 
+// The pairs of arcs whose boxes overlap, and the steps of the search between them, that a face may take.
+// A sound boundary needs a few for each arc; one that folds over itself everywhere could need the square
+// of their number.
+std::int64_t workFor(std::size_t arcs) {
+  constexpr std::int64_t perArc = 20, least = 100'000;
+  return least + perArc * static_cast<std::int64_t>(arcs);
+}
+
 Faults findCrossings(const FaceDomain& domain) {
   constexpr std::size_t mostFaults = 1000;
   std::vector<std::pair<const LoopTrace*, const Arc*>> arcs;
@@ -181,18 +192,29 @@ Faults findCrossings(const FaceDomain& domain) {
   std::set<std::pair<Tag, Tag>> reported;
   // Arc by arc: in a damaged face nearly all overlap, and a list of the pairs would fill the memory.
   const BoxTree tree(boxes);
+  std::int64_t work = workFor(arcs.size());
   for (int i = 0; i < std::ssize(boxes); ++i)
     for (int k : tree.overlapping(boxes[i])) {
       if (k <= i) continue;
       const Arc &a = *arcs[i].second, &b = *arcs[k].second;
+      // Past its share of work the boundary cannot be shown to keep clear of itself, which is a fault.
+      const auto givesUp = [&] {
+        if (work >= 0) return false;
+        faults.push_back({a.fin->fin, b.fin->fin, a.from->position, FaultState::BoundaryCrosses});
+        return true;
+      };
+      --work;
+      if (givesUp()) return faults;
       if (a.fin == b.fin ? !mayMeetItself(*a.fin) : get<Fin>(a.fin->fin).edge == get<Fin>(b.fin->fin).edge)
         continue;
       if (reported.contains({a.fin->fin, b.fin->fin})) continue;
-      Meeting meeting(arcs[i].first == arcs[k].first ? arcs[i].first : nullptr, *a.fin, *b.fin);
+      Meeting meeting(arcs[i].first == arcs[k].first ? arcs[i].first : nullptr, *a.fin, *b.fin, work);
       if (const auto place = meeting.find({a.fin, *a.from, *a.to}, {b.fin, *b.from, *b.to})) {
         reported.emplace(a.fin->fin, b.fin->fin);
         faults.push_back({a.fin->fin, b.fin->fin, *place, FaultState::BoundaryCrosses});
         if (faults.size() == mostFaults) return faults;
+      } else if (givesUp()) {
+        return faults;
       }
     }
   return faults;

@@ -215,11 +215,12 @@ class SurfaceFit {
         periodic_{goesRound(surface.parameter(0), span.u), goesRound(surface.parameter(1), span.v)},
         exact_(remembering<std::pair<double, double>>([&surface](const auto& uv) {
           return surface.at({uv.first, uv.second});
-        })) {}
+        })),
+        mostNodes_(std::min(mostSurfaceNodes, spareNodes + nodesPerSeed * nodeCount())) {}
 
   BSurfacePtr interpolant() {
     const auto& [u, v] = nodes_;
-    require(u.at.size() * v.at.size() <= mostSurfaceNodes, Result::ToleranceNotMet);
+    require(nodeCount() <= mostNodes_, Result::ToleranceNotMet);
     std::vector<Pole> grid;
     for (double s : u.at)
       for (double t : v.at) grid.push_back({exact_({s, t})});
@@ -256,9 +257,12 @@ class SurfaceFit {
   }
 
  private:
+  std::size_t nodeCount() const { return nodes_[0].at.size() * nodes_[1].at.size(); }
+
   std::array<Nodes, 2> nodes_;
   std::array<bool, 2> periodic_;
   std::function<Vec3(const std::pair<double, double>&)> exact_;
+  std::size_t mostNodes_;
 };
 
 }  // namespace

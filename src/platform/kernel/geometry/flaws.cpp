@@ -341,18 +341,22 @@ std::optional<Interval> findLoop(const BCurve& curve) {
       return distance(curve.at(piece.at(fraction)), p) > leastLoop;
     });
   };
+  // Cell by cell, as a curve that lies over itself everywhere has pairs in the square of its pieces; the
+  // descents bound the rest.
+  const BoxTree tree(boxes);
   int descents = 0;
-  for (const auto& [i, j] : BoxTree(std::move(boxes)).overlappingPairs()) {
-    if (j == i + 1) continue;
-    if (++descents > 100 * mostDescents) break;
-    const Span &a = cells[i].span, &b = cells[j].span;
-    const Approach meeting = descend(Patch(curve, a.u), a.at(0.5, 0), Patch(curve, b.u), b.at(0.5, 0));
-    const Interval loop{meeting.parameters[0].u, meeting.parameters[1].u};
-    const Vec3& p = meeting.points[0];
-    if (meeting.gap() < resolution && leaves(loop, p) &&
-        (leaves({range.low, loop.low}, p) || leaves({loop.high, range.high}, p)))
-      return loop;
-  }
+  for (int i = 0; i < std::ssize(cells); ++i)
+    for (int j : tree.overlapping(boxes[i])) {
+      if (j <= i + 1) continue;
+      if (++descents > 100 * mostDescents) return {};
+      const Span &a = cells[i].span, &b = cells[j].span;
+      const Approach meeting = descend(Patch(curve, a.u), a.at(0.5, 0), Patch(curve, b.u), b.at(0.5, 0));
+      const Interval loop{meeting.parameters[0].u, meeting.parameters[1].u};
+      const Vec3& p = meeting.points[0];
+      if (meeting.gap() < resolution && leaves(loop, p) &&
+          (leaves({range.low, loop.low}, p) || leaves({loop.high, range.high}, p)))
+        return loop;
+    }
   return {};
 }
 

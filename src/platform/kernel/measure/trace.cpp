@@ -7,7 +7,7 @@ namespace {
 
 constexpr double flatness = 0.055;  // sag over chord: sixteen chords to a circle
 constexpr int deepest = 14, deepestAtPole = 24;
-constexpr std::size_t mostPoints = 200000;
+constexpr std::size_t mostPoints = 25000;  // real fins take a few thousand at most
 
 UV absolute(UV d) { return {std::abs(d.u), std::abs(d.v)}; }
 
@@ -192,7 +192,8 @@ class Tracer {
     if (surface_.type() == Class::Plane || chord <= resolution) return true;
     const SurfacePoint at = surface_.evaluate(middle.uv, 1);
     const auto scaled = [&](UV d) { return Vec3{d.u * length(at.du), d.v * length(at.dv), 0}; };
-    return distanceToChord(scaled(middle.uv - from.uv), {}, scaled(step)) <= flatness * chord + resolution;
+    // Where the scale overflows, no shorter chord would tell more.
+    return !(distanceToChord(scaled(middle.uv - from.uv), {}, scaled(step)) > flatness * chord + resolution);
   }
 
   Gap standOffAt(double t, UV hint) const {
