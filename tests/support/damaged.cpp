@@ -82,6 +82,8 @@ int roughened(int body, double size, bool splines) {
   });
 }
 
+int chamferedPrism(double cut) { return prism(chamferedSquare(cut)); }
+
 Damaged blockWithGap(double gap) {
   const int body = block({}, {side, side, side});
   return {changed(body, [&] { lift(facesOf(body).back(), gap); }), square * (side + gap),

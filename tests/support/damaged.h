@@ -9,6 +9,9 @@ namespace samples {
 // foreign system's rounding does. With `splines`, its curves become B-spline fits first.
 int roughened(int body, double size = 1e-6, bool splines = false);
 
+// A sound cube of 1 cm with one upright edge cut off by a chamfer whose legs are `cut` long.
+int chamferedPrism(double cut);
+
 struct Damaged {
   int body = 0;
   double volume = 0, area = 0;  // that it has once mended; a sheet has no volume

@@ -157,6 +157,37 @@ TEST_F(GeometryHandles, EverySurfaceIsHandedOutWithItsParameters) {
     }
 }
 
+TEST_F(GeometryHandles, ACurveUnderAMapHasTheDomainOfItsData) {
+  const Ps_CurveTag circle(tagNamed(samples::looseCurves(), "circle"));
+  const auto wrapped =
+      VORNCurve3D::Create(std::make_shared<Ps_BaseCurve>(circle, circle.getDomain()), {-2, 1});
+  const VORNIdentifier id = wrapped->GetIdentifier(&exporter);
+  Gk_Domain domain;
+  ASSERT_TRUE(exporter.GetCurveDomain(id, domain).IsSuccess());
+  EXPECT_TRUE(domain.isSame({1 - 4 * Gk_Def::VORNPI, 1}, 1e-12));
+  Gk_LinMap toData;
+  bool sense = true;
+  ASSERT_TRUE(exporter.GetCurveParameterization(id, toData, sense).IsSuccess());
+  for (double t : {domain.low, domain.locate(0.3), domain.high})
+    EXPECT_LT(curvePoint(id, toData(t)).DistanceTo(wrapped->eval(t)), 1e-12);
+}
+
+TEST_F(GeometryHandles, AnAnalyticSurfaceIsHandedOutAsANetInItsOwnParameters) {
+  const auto surfaces = samples::looseSurfaces();
+  const auto& [name, tag, span] =
+      *std::ranges::find(surfaces, "cylinder", &decltype(surfaces)::value_type::name);
+  const Gk_BiLinMap swapped{{0, 2, 1}, {-1, 0, 3}};
+  const auto wrapped =
+      Gk_Surface3::Create(std::make_shared<Ps_BaseSurface>(Ps_SurfaceTag(tag), Ps_Span(span)), true, swapped);
+  VORNBSplineNetDef3D net;
+  ASSERT_TRUE(exporter.GetNurbsSurfaceData(wrapped->GetIdentifier(&exporter), net).IsSuccess());
+  for (double u : fractions)
+    for (double v : fractions) {
+      const VORNPoint2D own = swapped.apply(Ps_Pt2(span.at(u, v)));
+      EXPECT_LT(net.eval(own).DistanceTo(wrapped->eval(own)), fitted);
+    }
+}
+
 TEST_F(GeometryHandles, AProfileSaysWhichPartOfItIsSpun) {
   const Ps_SurfaceTag spun(tagNamed(samples::looseSurfaces(), "spun with poles"));
   EXPECT_TRUE(spun.getSpunSurface().revolvedCurve->getDomain().isSame({0, Gk_Def::VORNPI}));

@@ -46,6 +46,18 @@ TEST(NeutralSpline, ASubsetKeepsShapeAndParameters) {
   }
 }
 
+TEST(NeutralSpline, TheBoxOfAnArcHoldsThePartAskedForWhicheverWayItIsGiven) {
+  const VORNBSCurve2D arc(halfCircle());
+  const VORNBox2D quarter({-std::sqrt(0.5), std::sqrt(0.5)}, {std::sqrt(0.5), 1}, 1e-12);
+  const VORNBox2D top({0, 1}, {0, 1}, 1e-12);
+  for (const auto& [domain, want] :
+       {std::pair{Gk_Domain{0.5, 1.5}, quarter}, {Gk_Domain{1.5, 0.5}, quarter}, {Gk_Domain{1, 1}, top}}) {
+    VORNBox2D box;
+    ASSERT_TRUE(arc.GetBoundingBox(domain, box).IsSuccess()) << domain.low;
+    EXPECT_TRUE(box.isEqual(want)) << domain.low;
+  }
+}
+
 TEST(NeutralSpline, MergesAtWhicheverEndsMeet) {
   const VORNBSplineDef2D arc = halfCircle();
   const Gk_Partition straight(1, {5, 6}, {2, 2});

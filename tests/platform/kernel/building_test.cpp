@@ -5,6 +5,7 @@
 #include "measure/paths.h"
 #include "store/links.h"
 #include "support/bodies.h"
+#include "support/damaged.h"
 #include "support/sheets.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
@@ -337,6 +338,29 @@ TEST_F(Sewing, TellsWhatWasLeftOver) {
   EXPECT_EQ(result.problems[0].kind, VORNMILSewProblemEnm::NonManifold);
   expectSheet(sheets[0], 22e-4);
   expectSolid(sewIntoOne({sheets[0]}), 6e-6);
+}
+
+TEST_F(Sewing, AFaceNarrowerThanTheGapsGoesIntoTheEdgeOfItsNeighbours) {
+  const struct {
+    const char* name;
+    int body;
+    double gap;
+    std::size_t faces, edges;
+  } cases[] = {
+      {"sewn to both sides", chamferedPrism(4e-7), 1e-6, 6, 12},
+      {"its neighbours nearer each other than to it", chamferedPrism(4e-7), 2e-6, 6, 12},
+      {"rough", shortEdgePrism().body, 0, 6, 12},
+      {"exact", chamferedPrism(4e-7), 0, 7, 15},
+      {"wider than the gaps", chamferedPrism(1e-5), 1e-6, 7, 15},
+  };
+  for (const auto& [name, body, gap, faces, edges] : cases) {
+    SCOPED_TRACE(name);
+    const Tag sewn = sewIntoOne(looseFaces(body, gap));
+    expectSolid(sewn, cm * cm * cm);
+    EXPECT_NEAR(areaOf(sewn) / areaOf(body), 1, 1e-4);
+    EXPECT_EQ(facesOf(sewn).size(), faces);
+    EXPECT_EQ(edgesOf(sewn).size(), edges);
+  }
 }
 
 // ---- wires

@@ -62,9 +62,16 @@ double VORNBSCurve2D::length(const Gk_Domain& domain) const {
   return sum;
 }
 
+// The control points of the part hold it. A part given backwards is the same part, and one of no length is
+// the point where it lies.
 VORNResult VORNBSCurve2D::GetBoundingBox(const Gk_Domain& domain, VORNBox2D& box) const {
-  const VORNBSplineDef2D piece = VORNBSplineSplitUtilWeight2D(spline_).subset(domain);
+  const Gk_Domain part(std::min(domain.low, domain.high), std::max(domain.low, domain.high));
   box.Reset();
+  if (part.isDegenerate()) {
+    box.ExtendTo(spline_.eval(part.low));
+    return {};
+  }
+  const VORNBSplineDef2D piece = VORNBSplineSplitUtilWeight2D(spline_).subset(part);
   for (const VORNWeightPoint2D& point : piece.controlPoints()) box.ExtendTo(point.GetCoords());
   return {};
 }

@@ -191,18 +191,28 @@ std::vector<RimMatch> findMatches(const std::vector<const Rim*>& rims, double to
   struct Candidate {
     RimMatch match;
     int a, b;
-    std::tuple<int, bool, double> rank;
+    std::tuple<bool, int, bool, double> rank;
   };
   std::vector<Candidate> candidates;
-  std::vector<int> counts(rims.size());
+  std::vector<std::vector<int>> partners(rims.size());
   for (const auto& [a, b] : treeOf(rims, tolerance).overlappingPairs())
     if (const auto found = match(*rims[a], *rims[b], tolerance))
-      candidates.push_back({*found, a, b}), ++counts[a], ++counts[b];
+      candidates.push_back({*found, a, b}), partners[a].push_back(b), partners[b].push_back(a);
 
+  // A face narrower than the tolerance has one rim near each of two rims that also match each other.
+  // Joined across it, they would leave it out, so its own rims are joined first.
+  const auto bridges = [&](int a, int b) {
+    return std::ranges::any_of(partners[a], [&](int p) {
+      const Tag face = rims[p]->face;
+      return p != b && face != rims[a]->face && face != rims[b]->face &&
+             std::ranges::any_of(partners[b],
+                                 [&](int q) { return q != a && q != p && rims[q]->face == face; });
+    });
+  };
   // Gaps of one size count as equal.
   for (auto& [found, a, b, rank] : candidates)
-    rank = {std::ilogb(std::max(found.gap, noise) / noise) / 2, !found.opposed,
-            counts[a] + counts[b] > 2 ? wedgeAngle(*rims[a], *rims[b]) : 0};
+    rank = {bridges(a, b), std::ilogb(std::max(found.gap, noise) / noise) / 2, !found.opposed,
+            partners[a].size() + partners[b].size() > 2 ? wedgeAngle(*rims[a], *rims[b]) : 0};
   std::ranges::stable_sort(candidates, {}, &Candidate::rank);
   std::vector<RimMatch> matches;
   for (const Candidate& candidate : candidates) matches.push_back(candidate.match);

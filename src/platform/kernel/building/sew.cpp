@@ -14,6 +14,7 @@
 #include "topology/assemble.h"
 #include "topology/disjoint_sets.h"
 #include "topology/euler.h"
+#include "topology/remove_faces.h"
 
 namespace mil {
 namespace {
@@ -47,6 +48,19 @@ bool collapseSwallowed(Tag edge) {
   return true;
 }
 
+// A face that is left with two edges, both sewn, goes when it lies within the tolerance of its vertices:
+// the faces on either side then meet on one edge. Answers the face that takes its place.
+Tag zipSwallowed(Tag face) {
+  const Tags loops = loopsOf(face), edges = edgesOf(face), vertices = verticesOf(face);
+  if (loops.size() != 1 || get<Loop>(loops[0]).fins.size() != 2 || edges.size() != 2 ||
+      vertices.size() != 2 ||
+      !std::ranges::all_of(edges, [](Tag edge) { return get<Edge>(edge).fins.size() == 2; }))
+    return 0;
+  const Tag neighbour = faceOfFin(otherFin(finsOf(face)[0]));
+  zipSliver(face, edges[0], edges[1], std::min(toleranceOf(vertices[0]), toleranceOf(vertices[1])));
+  return neighbour;
+}
+
 void giveOwnCurve(const Rim& rim, double gap) {
   if (!get<Edge>(rim.edge).curve) return;
   projectFin(rim.fin, rim.path, std::max(gap / 4, resolution));
@@ -77,6 +91,8 @@ class EdgeJoiner {
     settleTolerances();
     for (const Tags& set : connectedSets(faces_)) turnMinority(set);
   }
+
+  const std::vector<std::pair<Tag, Tag>>& absorbed() const { return absorbed_; }
 
   std::vector<VORNMILBodyProblemGroup> problems() const {
     std::vector<VORNMILBodyProblemGroup> groups;
@@ -217,17 +233,24 @@ class EdgeJoiner {
     std::ranges::for_each(vertices, settleVertex);
     for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()}))
       attempt([&] { return collapseSwallowed(edge); });
+    for (Tag face : faces_) {
+      Tag neighbour = 0;
+      if (attempt([&] { return (neighbour = zipSwallowed(face)) != 0; }))
+        absorbed_.emplace_back(face, neighbour);
+    }
+    std::erase_if(faces_, [](Tag face) { return !is<Face>(face); });
   }
 
   static constexpr double coincident = 1e-6;  // edges this near that stay apart are reported
 
-  const Tags& faces_;
+  Tags faces_;
   std::unordered_map<Tag, int> indexOf_;
   DisjointSets sides_;
   std::map<Tag, Rim> rims_;
   std::unordered_map<Tag, Box> places_;  // of all the vertices that have become this one
   Tags joined_;
   std::vector<VORNMILBodyProblemGroup> refused_;
+  std::vector<std::pair<Tag, Tag>> absorbed_;  // faces that went, and a face that took their place
 };
 
 // Sorts the sewn faces into bodies. The faces of one input stay together.
@@ -243,8 +266,12 @@ class Gatherer {
 
   const Tags& faces() const { return faces_; }
 
-  // The bodies that are new or changed.
-  std::set<Tag> gather(bool keepAsSheet) {
+  // The bodies that are new or changed. A face that went joins its input to that of the face in its place.
+  std::set<Tag> gather(bool keepAsSheet, const std::vector<std::pair<Tag, Tag>>& absorbed) {
+    for (const auto& [gone, kept] : absorbed) groups_.unite(inputOf_.at(gone), inputOf_.at(kept));
+    const auto dead = [](Tag face) { return !is<Face>(face); };
+    std::erase_if(faces_, dead);
+    for (BodyContent& content : contents_) std::erase_if(content.faces, dead);
     for (const Tags& set : connectedSets(faces_)) keepTogether(set);
     const Tag scratch = makeBody();
     if (!keepAsSheet) findSolids(scratch);
@@ -324,7 +351,7 @@ VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool
   EdgeJoiner joiner(gatherer.faces());
   for (double tolerance : ladder) joiner.sewAt(tolerance, ladder.back());
   joiner.finish();
-  const std::set<Tag> sewn = gatherer.gather(keepAsSheet);
+  const std::set<Tag> sewn = gatherer.gather(keepAsSheet, joiner.absorbed());
 
   VORNMILSewResult result{.problems = joiner.problems()};
   for (Tag body : bodies)

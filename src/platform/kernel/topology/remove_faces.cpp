@@ -20,30 +20,6 @@ Tag onlyFin(Tag edge, Tag face) {
   return fins.front();
 }
 
-// The faces beyond `gone` are hung on `kept`. Exact geometry is kept where it fits them.
-void zip(Tag face, Tag kept, Tag gone) {
-  require(verticesOf(face).size() == verticesOf(kept).size(), Result::CannotDo);
-  // The two fins run opposite ways along the sliver.
-  const bool sameWay = get<Fin>(onlyFin(kept, face)).sense != get<Fin>(onlyFin(gone, face)).sense;
-  const Path path = edgePath(gone), keptPath = edgePath(kept);
-  for (const double fraction : {0.25, 0.5, 0.75}) {
-    const Vec3 point = path.at(fraction);
-    const Vec3 foot = keptPath.curve->at(keptPath.curve->invertWithin(point, keptPath.interval));
-    require(distance(foot, point) <= widestSliver, Result::CannotDo);
-  }
-
-  if (get<Edge>(kept).fins.size() > 1 && get<Edge>(gone).fins.size() > 1) {
-    if (!get<Edge>(kept).curve || !get<Edge>(gone).curve)
-      for (const Tag edge : {kept, gone}) makeTolerant(edge, toleranceOf(edge));
-    for (const Tag fin : Tags(get<Edge>(gone).fins)) setFinEdge(fin, kept, get<Fin>(fin).sense == sameWay);
-    discardFaces({face});
-    destroy(gone);
-    require(fitEdge(kept, widestSliver), Result::CannotDo);
-  } else {
-    discardFaces({face});  // on the rim of a sheet there is nothing to join
-  }
-}
-
 // Pockets, bores and bosses meet the rest of the body in whole holes of its faces.
 bool fillHolesLeftBy(const Tags& faces) {
   const std::unordered_set<Tag> going(faces.begin(), faces.end());
@@ -72,6 +48,30 @@ void rearrange(Tag body) { arrangeShells(body, contentOf(body), fillingOf(body))
 
 }  // namespace
 
+// Exact geometry is kept where it fits the faces.
+void zipSliver(Tag face, Tag kept, Tag gone, double widest) {
+  require(verticesOf(face).size() == verticesOf(kept).size(), Result::CannotDo);
+  // The two fins run opposite ways along the sliver.
+  const bool sameWay = get<Fin>(onlyFin(kept, face)).sense != get<Fin>(onlyFin(gone, face)).sense;
+  const Path path = edgePath(gone), keptPath = edgePath(kept);
+  for (const double fraction : {0.25, 0.5, 0.75}) {
+    const Vec3 point = path.at(fraction);
+    const Vec3 foot = keptPath.curve->at(keptPath.curve->invertWithin(point, keptPath.interval));
+    require(distance(foot, point) <= widest, Result::CannotDo);
+  }
+
+  if (get<Edge>(kept).fins.size() > 1 && get<Edge>(gone).fins.size() > 1) {
+    if (!get<Edge>(kept).curve || !get<Edge>(gone).curve)
+      for (const Tag edge : {kept, gone}) makeTolerant(edge, toleranceOf(edge));
+    for (const Tag fin : Tags(get<Edge>(gone).fins)) setFinEdge(fin, kept, get<Fin>(fin).sense == sameWay);
+    discardFaces({face});
+    destroy(gone);
+    require(fitEdge(kept, widest), Result::CannotDo);
+  } else {
+    discardFaces({face});  // on the rim of a sheet there is nothing to join
+  }
+}
+
 void discardFaces(const Tags& faces) {
   Tags edges, vertices;
   for (const Tag face : faces) appendTags(edges, edgesOf(face)), appendTags(vertices, verticesOf(face));
@@ -88,7 +88,7 @@ void removeFacesAndHeal(const Tags& given) {
     for (const Tag face : set) {
       const Tags edges = inCreationOrder(edgesOf(face));
       require(edges.size() == 2, Result::CannotDo);
-      zip(face, edges[0], edges[1]);
+      zipSliver(face, edges[0], edges[1], widestSliver);
     }
   }
   for (const Tag body : inCreationOrder(bodies)) {
@@ -102,7 +102,7 @@ void unslitFace(Tag face, Tag edge) {
   require(std::ranges::count(edges, edge) == 1);
   const Tag body = bodyOf(face);
   require(edges.size() == 2 && facesOf(body).size() > 1, Result::CannotDo);
-  zip(face, edge, edges[0] == edge ? edges[1] : edges[0]);
+  zipSliver(face, edge, edges[0] == edge ? edges[1] : edges[0], widestSliver);
   rearrange(body);
 }
 

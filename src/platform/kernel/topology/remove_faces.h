@@ -13,6 +13,9 @@ void removeFacesAndHeal(const Tags& faces);
 
 // Removes a sliver of two edges, of which the one given stays.
 void unslitFace(Tag face, Tag edge);
+// The same without rearranging the body: the faces beyond `gone` are hung on `kept`. Throws CannotDo where
+// the two edges lie further apart than `widest`, or the edge that stays cannot then fit its faces within it.
+void zipSliver(Tag face, Tag kept, Tag gone, double widest);
 
 void removeFacesWithoutSurface(Tag body);
 
