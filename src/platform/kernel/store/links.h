@@ -88,14 +88,13 @@ class TagBits {
     words_[at / 64] |= bit;
     return fresh;
   }
-  // The marked tags, rising.
-  Tags rising() const {
-    Tags tags;
+  // The marked tags, rising, in place of what `tags` held: its room suffices, as they were marked from it.
+  void rising(Tags& tags) const {
+    tags.clear();
     for (std::size_t word = 0; word < words_.size(); ++word)
       for (std::uint64_t bits = words_[word]; bits; bits &= bits - 1)
         tags.push_back(
             static_cast<Tag>(low_ + static_cast<std::int64_t>(word * 64) + std::countr_zero(bits)));
-    return tags;
   }
 
  private:
@@ -111,7 +110,7 @@ inline Tags inCreationOrder(Tags tags) {
     tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
   } else if (auto bits = TagBits::over(tags)) {
     for (Tag tag : tags) bits->insert(tag);
-    tags = bits->rising();
+    bits->rising(tags);
   } else {
     std::ranges::sort(tags);
     tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
