@@ -152,12 +152,25 @@ Entity& insert(std::unique_ptr<Entity> record) {
   return store.table.put(std::move(record));
 }
 
+void forgetDerived(Entity& record) {
+  switch (record.kind) {
+    case Kind::Face: static_cast<Face&>(record).memo.reset(); break;
+    case Kind::Fin: static_cast<Fin&>(record).memo.reset(); break;
+    case Kind::Edge: static_cast<Edge&>(record).memo.reset(); break;
+    default: break;
+  }
+}
+
+// A call that erases a whole model holds every record until it ends, but not what was derived from them.
 void erase(Tag tag) {
   ++store.erasures;
-  if (mayBeUndone(entity(tag)))
-    store.pending.push_back({Change::Type::Erased, tag, store.table.take(tag)});
+  require(findEntity(tag), Result::NotAnEntity);
+  std::unique_ptr<Entity> record = store.table.take(tag);
+  forgetDerived(*record);
+  if (mayBeUndone(*record))
+    store.pending.push_back({Change::Type::Erased, tag, std::move(record)});
   else
-    store.graveyard.push_back(store.table.take(tag));
+    store.graveyard.push_back(std::move(record));
 }
 
 const Part& part(Tag tag) {

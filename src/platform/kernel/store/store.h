@@ -18,6 +18,8 @@ Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a
 Entity& insert(std::unique_ptr<Entity> record);
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
 void erase(Tag tag);
+// Drops what the record remembers of its shape, which is worked out again when it is next asked for.
+void forgetDerived(Entity& record);
 
 template <class T>
 const T* find(Tag tag) {
