@@ -147,6 +147,22 @@ Entity& editEntity(Tag tag) {
   return *record;
 }
 
+void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member) {
+  Entity* record = store.table.find(tag);
+  require(record, Result::NotAnEntity);
+  const Tags& list = listOf(*record);
+  if (list.size() < longList || record->revision > store.floor || !mayBeUndone(*record))
+    return listOf(editEntity(tag)).push_back(member);
+  std::size_t index = 0, position = 0;
+  forEachLink(
+      *record, [](Tag) {},
+      [&](const Tags& other) { index = &other == &list ? position : index, ++position; });
+  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .list = index, .length = list.size()});
+  listOf(*record).push_back(member);
+  ++store.lastRevision;
+  if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
+}
+
 Entity& insert(std::unique_ptr<Entity> record) {
   record->partition = record->kind == Kind::Definition ? 0 : currentPartition();
   record->tag = nextTag();
