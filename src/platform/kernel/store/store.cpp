@@ -25,7 +25,7 @@ struct Store {
   int lastMilestone = 0;
   std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
-  std::deque<Change> pending;  // not a vector: a call that erases a model would copy it as it grows
+  std::vector<Change> pending;
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
@@ -66,9 +66,6 @@ void release(std::vector<T>& list) {
   list.clear();
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
-
-// Clearing a deque gives back all but one of its blocks.
-void release(std::deque<Change>& list) { list.clear(); }
 
 void commit() {
   if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
