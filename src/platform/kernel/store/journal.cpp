@@ -59,6 +59,7 @@ std::unique_ptr<Entity> Change::undo(EntityTable& table) {
   if (type == Type::Created) return now ? table.take(tag) : nullptr;
   if (type == Type::Appended) {
     // Later changes are undone first, so the list is as the append left it.
+    const auto [length, list] = shared.front();
     if (Tags* appended = now ? listsOf(*now)[list] : nullptr; appended && appended->size() > length)
       appended->resize(length);
     return nullptr;

@@ -23,8 +23,9 @@ struct Change {
   Type type;
   Tag tag;
   std::unique_ptr<Entity> before = {};
-  std::vector<Shared> shared = {};   // empty, or one for each list of the record
-  std::size_t list = 0, length = 0;  // of an append: which of the record's lists, and its length before
+  // Of an edit: empty, or one for each list of the record. Of an append, which would otherwise leave it empty
+  // (a change stays small): one, whose front is the list's length before and whose back is which list.
+  std::vector<Shared> shared = {};
 
   // Answers the record that it took out of the table, if any.
   std::unique_ptr<Entity> undo(EntityTable& table);

@@ -154,7 +154,7 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
   forEachLink(
       *record, [](Tag) {},
       [&](const Tags& other) { index = &other == &list ? position : index, ++position; });
-  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .list = index, .length = list.size()});
+  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .shared = {{list.size(), index}}});
   listOf(*record).push_back(member);
   ++store.lastRevision;
   if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
