@@ -148,7 +148,9 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
   Entity* record = store.table.find(tag);
   require(record, Result::NotAnEntity);
   const Tags& list = listOf(*record);
-  if (list.size() < longList || record->revision > store.floor || !mayBeUndone(*record))
+  // A record that this call has edited already goes the usual way, so that its saved copy and the journal's
+  // differences are taken from a list that no undone append has cut.
+  if (list.size() < longList || record->revision > store.committed || !mayBeUndone(*record))
     return listOf(editEntity(tag)).push_back(member);
   std::size_t index = 0, position = 0;
   forEachLink(
