@@ -374,5 +374,26 @@ TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
             std::string::npos);
 }
 
+// Short lists, long ones of close tags (kept in bits) and long ones spread thinly (sorted), with repeats and
+// 0.
+TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrder) {
+  std::mt19937 random(7);
+  for (const auto& [length, spread] :
+       {std::pair{10, 5}, {65, 10}, {200, 130}, {1000, 64 * 1000}, {300, 1 << 30}}) {
+    Tags tags(length);
+    for (Tag& tag : tags) tag = static_cast<Tag>(random() % spread);
+    tags.push_back(spread - 1), tags.push_back(0);
+    std::ranges::shuffle(tags, random);
+    Tags rising = tags, firstCome;
+    std::ranges::sort(rising);
+    rising.erase(std::unique(rising.begin(), rising.end()), rising.end());
+    rising.erase(rising.begin());
+    for (Tag tag : tags)
+      if (tag && std::ranges::find(firstCome, tag) == firstCome.end()) firstCome.push_back(tag);
+    EXPECT_EQ(inCreationOrder(tags), rising) << length << " in " << spread;
+    EXPECT_EQ(withoutRepeats(tags), firstCome) << length << " in " << spread;
+  }
+}
+
 }  // namespace
 }  // namespace mil

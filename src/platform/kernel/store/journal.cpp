@@ -8,7 +8,6 @@ namespace {
 // A record is saved once per mark. But 10,000 marks, each with a whole copy of a list that grows to 10,000
 // instances, would take quadratic room: so a record with a long list is saved by every call that edits it,
 // as the difference from what the call left.
-constexpr std::size_t longList = 64;
 
 template <class E>
 auto listsOf(E& record) {
@@ -58,6 +57,13 @@ void restoreShared(Change& change, const Entity& now) {
 std::unique_ptr<Entity> Change::undo(EntityTable& table) {
   Entity* now = table.find(tag);
   if (type == Type::Created) return now ? table.take(tag) : nullptr;
+  if (type == Type::Appended) {
+    // Later changes are undone first, so the list is as the append left it.
+    const auto [length, list] = shared.front();
+    if (Tags* appended = now ? listsOf(*now)[list] : nullptr; appended && appended->size() > length)
+      appended->resize(length);
+    return nullptr;
+  }
   if (type == Type::Erased) {
     table.put(std::move(before));
   } else if (now) {

@@ -8,9 +8,13 @@
 
 namespace mil {
 
+// From this length a list is journaled by what a call changed of it, not whole.
+inline constexpr std::size_t longList = 64;
+
 // One step, with what undoes it.
 struct Change {
-  enum class Type : std::uint8_t { Created, Edited, Erased };
+  // Appended: a tag was pushed onto a long list, which was not saved; undo cuts the list back.
+  enum class Type : std::uint8_t { Created, Edited, Erased, Appended };
   // How much of a list's two ends was cut from `before`, since the edited record still has it.
   struct Shared {
     std::size_t front = 0, back = 0;
@@ -19,7 +23,9 @@ struct Change {
   Type type;
   Tag tag;
   std::unique_ptr<Entity> before = {};
-  std::vector<Shared> shared = {};  // empty, or one for each list of the record
+  // Of an edit: empty, or one for each list of the record. Of an append, which would otherwise leave it empty
+  // (a change stays small): one, whose front is the list's length before and whose back is which list.
+  std::vector<Shared> shared = {};
 
   // Answers the record that it took out of the table, if any.
   std::unique_ptr<Entity> undo(EntityTable& table);

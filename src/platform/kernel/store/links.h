@@ -2,6 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <unordered_set>
 
@@ -65,10 +68,53 @@ void forEachLink(E& record, Single&& single, List&& list) {
 
 inline void appendTags(Tags& list, const Tags& more) { list.insert(list.end(), more.begin(), more.end()); }
 
+// Marks tags of a close range in one bit each, which stays in cache where a sort or a hash set of a large
+// body's tags would not. Tags that are spread too thinly are left to the caller.
+class TagBits {
+ public:
+  static std::optional<TagBits> over(const Tags& tags) {
+    constexpr std::size_t shortList = 64, tagsPerWord = 64;
+    if (tags.size() <= shortList) return std::nullopt;
+    const auto [low, high] = std::ranges::minmax(tags);
+    const auto span = static_cast<std::size_t>(std::int64_t{high} - low) + 1;
+    if (span / tagsPerWord > tags.size()) return std::nullopt;
+    return TagBits(low, span);
+  }
+  // Whether the tag was new.
+  bool insert(Tag tag) {
+    const std::size_t at = offset(tag);
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    const bool fresh = !(words_[at / 64] & bit);
+    words_[at / 64] |= bit;
+    return fresh;
+  }
+  // The marked tags, rising, in place of what `tags` held: its room suffices, as they were marked from it.
+  void rising(Tags& tags) const {
+    tags.clear();
+    for (std::size_t word = 0; word < words_.size(); ++word)
+      for (std::uint64_t bits = words_[word]; bits; bits &= bits - 1)
+        tags.push_back(
+            static_cast<Tag>(low_ + static_cast<std::int64_t>(word * 64) + std::countr_zero(bits)));
+  }
+
+ private:
+  TagBits(Tag low, std::size_t span) : low_(low), words_((span + 63) / 64) {}
+  std::size_t offset(Tag tag) const { return static_cast<std::size_t>(std::int64_t{tag} - low_); }
+  std::int64_t low_;
+  std::vector<std::uint64_t> words_;
+};
+
 // Each once and without 0. Tags rise, so this is creation order.
 inline Tags inCreationOrder(Tags tags) {
-  if (!std::ranges::is_sorted(tags)) std::ranges::stable_sort(tags);
-  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  if (std::ranges::is_sorted(tags)) {
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  } else if (auto bits = TagBits::over(tags)) {
+    for (Tag tag : tags) bits->insert(tag);
+    bits->rising(tags);
+  } else {
+    std::ranges::sort(tags);
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  }
   if (!tags.empty() && tags.front() == 0) tags.erase(tags.begin());
   return tags;
 }
@@ -78,10 +124,12 @@ inline Tags withoutRepeats(const Tags& tags) {
   constexpr std::size_t shortList = 64;
   Tags result;
   result.reserve(tags.size());
+  auto bits = TagBits::over(tags);
   std::unordered_set<Tag> seen;
   for (Tag tag : tags) {
-    const bool fresh =
-        tags.size() <= shortList ? std::ranges::find(result, tag) == result.end() : seen.insert(tag).second;
+    const bool fresh = bits                       ? bits->insert(tag)
+                       : tags.size() <= shortList ? std::ranges::find(result, tag) == result.end()
+                                                  : seen.insert(tag).second;
     if (tag && fresh) result.push_back(tag);
   }
   return result;

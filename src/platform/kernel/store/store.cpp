@@ -144,6 +144,24 @@ Entity& editEntity(Tag tag) {
   return *record;
 }
 
+void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member) {
+  Entity* record = store.table.find(tag);
+  require(record, Result::NotAnEntity);
+  const Tags& list = listOf(*record);
+  // A record that this call has edited already goes the usual way, so that its saved copy and the journal's
+  // differences are taken from a list that no undone append has cut.
+  if (list.size() < longList || record->revision > store.committed || !mayBeUndone(*record))
+    return listOf(editEntity(tag)).push_back(member);
+  std::size_t index = 0, position = 0;
+  forEachLink(
+      *record, [](Tag) {},
+      [&](const Tags& other) { index = &other == &list ? position : index, ++position; });
+  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .shared = {{list.size(), index}}});
+  listOf(*record).push_back(member);
+  ++store.lastRevision;
+  if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
+}
+
 Entity& insert(std::unique_ptr<Entity> record) {
   record->partition = record->kind == Kind::Definition ? 0 : currentPartition();
   record->tag = nextTag();
@@ -152,12 +170,25 @@ Entity& insert(std::unique_ptr<Entity> record) {
   return store.table.put(std::move(record));
 }
 
+void forgetDerived(Entity& record) {
+  switch (record.kind) {
+    case Kind::Face: static_cast<Face&>(record).memo.reset(); break;
+    case Kind::Fin: static_cast<Fin&>(record).memo.reset(); break;
+    case Kind::Edge: static_cast<Edge&>(record).memo.reset(); break;
+    default: break;
+  }
+}
+
+// A call that erases a whole model holds every record until it ends, but not what was derived from them.
 void erase(Tag tag) {
   ++store.erasures;
-  if (mayBeUndone(entity(tag)))
-    store.pending.push_back({Change::Type::Erased, tag, store.table.take(tag)});
+  require(findEntity(tag), Result::NotAnEntity);
+  std::unique_ptr<Entity> record = store.table.take(tag);
+  forgetDerived(*record);
+  if (mayBeUndone(*record))
+    store.pending.push_back({Change::Type::Erased, tag, std::move(record)});
   else
-    store.graveyard.push_back(store.table.take(tag));
+    store.graveyard.push_back(std::move(record));
 }
 
 const Part& part(Tag tag) {

@@ -14,10 +14,16 @@ const Entity* findEntity(Tag tag);
 const Entity& entity(Tag tag);
 Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a new Savepoint
 
+// Pushes `member` onto one of the record's lists. A long list is not copied first, as an edit copies the
+// record: undo cuts it back. The record keeps its revision.
+void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member);
+
 // Gives the record a new tag, in the current partition.
 Entity& insert(std::unique_ptr<Entity> record);
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
 void erase(Tag tag);
+// Drops what the record remembers of its shape, which is worked out again when it is next asked for.
+void forgetDerived(Entity& record);
 
 template <class T>
 const T* find(Tag tag) {
@@ -41,6 +47,13 @@ const T& get(Tag tag) {
 template <class T>
 T& edit(Tag tag) {
   return static_cast<T&>(editEntity(get<T>(tag).tag));
+}
+
+template <class T>
+void append(Tag tag, Tags T::*list, Tag member) {
+  get<T>(tag);
+  appendLink(
+      tag, [&](Entity& record) -> Tags& { return static_cast<T&>(record).*list; }, member);
 }
 
 template <class T>

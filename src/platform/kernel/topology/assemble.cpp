@@ -20,7 +20,7 @@ template <class T>
 void relink(Tags T::*list, Tag member, Tag from, Tag to) {
   if (from == to) return;
   if (from) removeOne(edit<T>(from).*list, member);
-  if (to) (edit<T>(to).*list).push_back(member);
+  if (to) append<T>(to, list, member);
 }
 
 using KnownShapes = std::unordered_map<const Geometry*, Tag>;
@@ -278,8 +278,11 @@ Tag makeInstance(Tag assembly, Tag part, Tag transform) {
   instance.assembly = assembly;
   instance.part = part;
   instance.transform = transform;
-  edit<Assembly>(assembly).instances.push_back(instance.tag);
-  editPart(part).placedBy.push_back(instance.tag);
+  append<Assembly>(assembly, &Assembly::instances, instance.tag);
+  if (is<Body>(part))
+    append<Body>(part, &Body::placedBy, instance.tag);
+  else
+    append<Assembly>(part, &Assembly::placedBy, instance.tag);
   if (transform) edit<Transform>(transform).instance = instance.tag;
   return instance.tag;
 }

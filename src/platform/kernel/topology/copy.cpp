@@ -24,10 +24,8 @@ Copies copyAll(const Tags& originals, bool keepIdentifiers) {
       if (std::erase(list, 0) > 0) list.shrink_to_fit();
     });
     if (!keepIdentifiers) copy.identifier = 0;
+    forgetDerived(copy);
     switch (copy.kind) {
-      case Kind::Face: edit<Face>(copy.tag).memo.reset(); break;
-      case Kind::Fin: edit<Fin>(copy.tag).memo.reset(); break;
-      case Kind::Edge: edit<Edge>(copy.tag).memo.reset(); break;
       case Kind::Geometry: edit<GeometryRecord>(copy.tag).wanted = false; break;
       case Kind::Instance:
         edit<Instance>(copy.tag).part = get<Instance>(tag).part;
