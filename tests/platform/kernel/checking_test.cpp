@@ -110,22 +110,6 @@ TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
   EXPECT_TRUE(faultsOf(body).empty());
 }
 
-// Each body's faces keep no domain once its check is over, and a check without them finds the same.
-TEST_F(Checking, LeavesNoFaceDomainsBehindAndFindsTheSameAgain) {
-  const auto states = [](const Faults& faults) {
-    std::vector<std::pair<int, FaultState>> found;
-    for (const Fault& fault : faults) found.emplace_back(fault.entity, fault.state);
-    return found;
-  };
-  std::vector<int> bodies{cylinder(0.01, 0.03)};
-  for (const Faulty& faulty : faultyBodies()) bodies.push_back(faulty.make());
-  for (int body : bodies) {
-    const auto first = states(faultsOf(body));
-    for (Tag face : facesOf(body)) EXPECT_FALSE(get<Face>(face).memo) << "face " << face << " of " << body;
-    EXPECT_EQ(states(faultsOf(body)), first) << "body " << body;
-  }
-}
-
 TEST_F(Checking, HeedsTheLimitTheLevelAndTheContinuitySwitch) {
   EXPECT_EQ(faultsWith(bodyWith(FaultState::VertexOffFace), {.maxFaults = 3}).size(), 3u);
 

@@ -1,7 +1,6 @@
 #include "vornmil/checking.h"
 
 #include "check/check.h"
-#include "topology/navigate.h"
 
 using namespace mil;
 
@@ -9,13 +8,7 @@ namespace {
 
 template <class T>
 Result checkAs(Tag tag, const CheckOptions& options, Faults& faults) {
-  return call([&] {
-    faults = check(get<T>(tag).tag, options);
-    // The faces' domains are most of what a check works out. Left on a body whose check is over, they would
-    // hold their memory until it is edited or deleted, however many bodies are checked after it.
-    if constexpr (std::is_same_v<T, Body>)
-      for (Tag face : facesOf(tag)) get<Face>(face).memo.reset();
-  });
+  return call([&] { faults = check(get<T>(tag).tag, options); });
 }
 
 }  // namespace
