@@ -89,11 +89,11 @@ bool boundsArea(int face, const VORNMILTags& chain, bool backwards) {
 // vertex to vertex could stray into a neighbouring face.
 VORNMILTags chainFrom(int coedge, int goal) {
   VORNMILTags chain;
-  for (VORNHashList<int> walked; coedge && !walked.contains(coedge);
-       coedge = askOr(VORNMILCoedgeGetNext, coedge)) {
+  for (VORNHashList<int> walked; coedge && !walked.contains(coedge);) {
     walked.insert(coedge);
     chain.push_back(askOr(VORNMILCoedgeGetEdge, coedge));
-    if (startOfCoedge(askOr(VORNMILCoedgeGetNext, coedge)) == goal) return chain;
+    coedge = askOr(VORNMILCoedgeGetNext, coedge);
+    if (startOfCoedge(coedge) == goal) return chain;
   }
   return {};
 }
