@@ -68,12 +68,15 @@ void forEachLink(E& record, Single&& single, List&& list) {
 
 inline void appendTags(Tags& list, const Tags& more) { list.insert(list.end(), more.begin(), more.end()); }
 
+// Up to this length a list is searched from end to end, which is quicker than anything that sets up first.
+inline constexpr std::size_t shortList = 64;
+
 // Marks tags of a close range in one bit each, which stays in cache where a sort or a hash set of a large
 // body's tags would not. Tags that are spread too thinly are left to the caller.
 class TagBits {
  public:
   static std::optional<TagBits> over(const Tags& tags) {
-    constexpr std::size_t shortList = 64, tagsPerWord = 64;
+    constexpr std::size_t tagsPerWord = 64;
     if (tags.size() <= shortList) return std::nullopt;
     const auto [low, high] = std::ranges::minmax(tags);
     const auto span = static_cast<std::size_t>(std::int64_t{high} - low) + 1;
@@ -121,7 +124,6 @@ inline Tags inCreationOrder(Tags tags) {
 
 // Each once and without 0, where it first comes.
 inline Tags withoutRepeats(const Tags& tags) {
-  constexpr std::size_t shortList = 64;
   Tags result;
   result.reserve(tags.size());
   auto bits = TagBits::over(tags);
