@@ -1,4 +1,6 @@
+#include <BRepBuilderAPI_Copy.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <Standard_NoSuchObject.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepShape_ManifoldSolidBrep.hxx>
 #include <TDF_LabelMapHasher.hxx>
@@ -108,6 +110,9 @@ class TreeReader {
     return definition;
   }
 
+  // The shapes are kept as copies. The reader's own records lie among the shapes that it made, and
+  // freeing them under live shapes would riddle the heap with small holes, across which all later work
+  // would be scattered. Freed together with the originals, they come back in large pieces.
   void addBodies(const TDF_Label& part, Definition& definition) const {
     Colours colours;
     TDF_LabelSequence members;
@@ -115,15 +120,23 @@ class TreeReader {
     for (const TDF_Label& member : members)
       if (const VORNRGBColor colour = colourAt(member); colour.hasColour())
         colours.Bind(XCAFDoc_ShapeTool::GetShape(member), colour);
-    addBodies(XCAFDoc_ShapeTool::GetShape(part), lookAt(part), colours, definition);
-    for (Colours::Iterator coloured(colours); coloured.More(); coloured.Next())
-      if (coloured.Key().ShapeType() == TopAbs_FACE)
-        definition.faceColours.Bind(coloured.Key(), coloured.Value());
+    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(part);
+    if (shape.IsNull()) return;
+    const BRepBuilderAPI_Copy copy(shape);
+    addBodies(shape, lookAt(part), colours, copy, definition);
+    for (Colours::Iterator coloured(colours); coloured.More(); coloured.Next()) {
+      if (coloured.Key().ShapeType() != TopAbs_FACE) continue;
+      try {
+        definition.faceColours.Bind(copy.ModifiedShape(coloured.Key()), coloured.Value());
+      } catch (const Standard_NoSuchObject&) {
+        // a face that no body of the part holds
+      }
+    }
   }
 
   // A body without a name or a colour takes that of what holds it.
-  void addBodies(const TopoDS_Shape& shape, Look look, const Colours& colours, Definition& definition) const {
-    if (shape.IsNull()) return;
+  void addBodies(const TopoDS_Shape& shape, Look look, const Colours& colours,
+                 const BRepBuilderAPI_Copy& copy, Definition& definition) const {
     colours.Find(shape, look.colour);
     if (const auto named = bodyNames_.find(shape.TShape().get());
         named != bodyNames_.end() && !named->second.empty())
@@ -131,11 +144,11 @@ class TreeReader {
     const bool isGroup = shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID;
     for (TopoDS_Iterator member(shape); member.More(); member.Next()) {
       if (isGroup)
-        addBodies(member.Value(), look, colours, definition);
+        addBodies(member.Value(), look, colours, copy, definition);
       else if (member.Value().ShapeType() == TopAbs_SHELL)
         colours.Find(member.Value(), look.colour);
     }
-    if (!isGroup) definition.bodies.push_back({shape, look});
+    if (!isGroup) definition.bodies.push_back({copy.ModifiedShape(shape), look});
   }
 
   Handle(XCAFDoc_ShapeTool) shapes_;

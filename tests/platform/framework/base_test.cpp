@@ -38,6 +38,19 @@ TEST(HashMap, KeepsTheOrderOfInsertionThroughErasure) {
   EXPECT_EQ(map.valueOr(7, 0), 1);
 }
 
+// Keys that share their low bits, many times more than the first table holds, and one erased from among them.
+TEST(HashMap, FindsEachKeyThroughGrowthAndErasure) {
+  VORNHashMap<int, int> map;
+  constexpr int count = 5000, stride = 1 << 12;
+  for (int i = 0; i < count; ++i) EXPECT_TRUE(map.insert(i * stride, i));
+  EXPECT_FALSE(map.insert(7 * stride, -1));
+  map.erase(3 * stride);
+  EXPECT_EQ(map.size(), count - 1u);
+  EXPECT_FALSE(map.contains(3 * stride));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(map.valueOr(i * stride, -1), i == 3 ? -1 : i);
+  EXPECT_EQ(map.find(stride + 1), nullptr);
+}
+
 TEST(Units, GoToAndFromTheirSizeInMetres) {
   for (const auto& [unit, metres] :
        {std::pair{VORNUnit::Metre, 1.0}, {VORNUnit::Millimetre, 1e-3}, {VORNUnit::Inch, 0.0254}}) {

@@ -1,24 +1,35 @@
 // Copying: clone a set of records, and point their links at each other. Shapes are shared.
-#include <unordered_map>
-
 #include "store/links.h"
 #include "topology/assemble.h"
 
 namespace mil {
 namespace {
 
-using Copies = std::unordered_map<Tag, Tag>;
+// The copy of each original, found by its place among the originals, which rise.
+class Copies {
+ public:
+  explicit Copies(const Tags& originals) : originals_(originals) { copies_.reserve(originals.size()); }
+  void add(Tag copy) { copies_.push_back(copy); }
+  // 0 for a tag outside the set.
+  Tag of(Tag original) const {
+    const auto found = std::ranges::lower_bound(originals_, original);
+    return found != originals_.end() && *found == original ? copies_[found - originals_.begin()] : 0;
+  }
+  const Tags& copies() const { return copies_; }
+
+ private:
+  const Tags& originals_;
+  Tags copies_;
+};
 
 // Links that leave the set are dropped, but an instance's copy places the same part.
 Copies copyAll(const Tags& originals, bool keepIdentifiers) {
-  Copies copies(originals.size());
-  for (Tag tag : originals) copies.emplace(tag, insert(entity(tag).clone()).tag);
-  const auto redirect = [&](Tag& link) {
-    const auto found = link ? copies.find(link) : copies.end();
-    link = found == copies.end() ? 0 : found->second;
-  };
-  for (Tag tag : originals) {
-    Entity& copy = editEntity(copies.at(tag));
+  Copies copies(originals);
+  for (Tag tag : originals) copies.add(insert(entity(tag).clone()).tag);
+  const auto redirect = [&](Tag& link) { link = link ? copies.of(link) : 0; };
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    const Tag tag = originals[i];
+    Entity& copy = editEntity(copies.copies()[i]);
     forEachLink(copy, redirect, [&](Tags& list) {
       std::ranges::for_each(list, redirect);
       if (std::erase(list, 0) > 0) list.shrink_to_fit();
@@ -44,7 +55,8 @@ Tag copyEntity(Tag tag) {
   const bool isPart = kind == Kind::Body || kind == Kind::Assembly;
   require(isPart || kind == Kind::Geometry || kind == Kind::Point || kind == Kind::Transform ||
           kind == Kind::Face || kind == Kind::Edge || kind == Kind::Vertex);
-  const Tag copy = copyAll(everythingIn(tag), isPart).at(tag);
+  const Tags originals = everythingIn(tag);
+  const Tag copy = copyAll(originals, isPart).of(tag);
   if (kind == Kind::Geometry)
     for (Tag geometry : withBases({copy})) edit<GeometryRecord>(geometry).wanted = true;
   return copy;
@@ -53,9 +65,10 @@ Tag copyEntity(Tag tag) {
 Tags copyFaces(const Tags& faces) {
   Tags originals;
   for (Tag face : faces) appendTags(originals, everythingIn(get<Face>(face).tag));
-  const Copies copies = copyAll(inCreationOrder(std::move(originals)), false);
+  originals = inCreationOrder(std::move(originals));
+  const Copies copies = copyAll(originals, false);
   Tags result;
-  for (Tag face : faces) result.push_back(copies.at(face));
+  for (Tag face : faces) result.push_back(copies.of(face));
   return result;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,14 +56,19 @@ class VORNHashList {
   std::unordered_set<T> known_;
 };
 
-// An insertion moves the values: keep no pointer to one across it.
+// An insertion moves the values: keep no pointer to one across it. The index is one open table of
+// places, so that an insertion makes no node of its own and a search stays in two arrays.
 template <class Key, class Value>
 class VORNHashMap {
  public:
   // False, with the old value kept, when the key was there already.
   bool insert(const Key& key, Value value) {
-    return places_.emplace(key, entries_.size()).second &&
-           (entries_.emplace_back(key, std::move(value)), true);
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) reindex(std::max<std::size_t>(16, slots_.size() * 2));
+    std::uint32_t& slot = slots_[slotOf(key)];
+    if (slot != none) return false;
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back(key, std::move(value));
+    return true;
   }
   Value& operator[](const Key& key) {
     insert(key, Value{});
@@ -68,18 +76,18 @@ class VORNHashMap {
   }
   // Null when absent.
   const Value* find(const Key& key) const {
-    const auto place = places_.find(key);
-    return place == places_.end() ? nullptr : &entries_[place->second].second;
+    const std::uint32_t place = placeOf(key);
+    return place == none ? nullptr : &entries_[place].second;
   }
   Value* find(const Key& key) { return const_cast<Value*>(static_cast<const VORNHashMap&>(*this).find(key)); }
   Value valueOr(const Key& key, Value absent) const { return contains(key) ? *find(key) : absent; }
-  bool contains(const Key& key) const { return places_.contains(key); }
+  bool contains(const Key& key) const { return placeOf(key) != none; }
   // Linear in the size of the map.
   void erase(const Key& key) {
-    const auto gone = places_.extract(key);
-    if (!gone) return;
-    entries_.erase(entries_.begin() + gone.mapped());
-    for (auto& other : places_) other.second -= other.second > gone.mapped();
+    const std::uint32_t place = placeOf(key);
+    if (place == none) return;
+    entries_.erase(entries_.begin() + place);
+    reindex(slots_.size());
   }
   void clear() { *this = {}; }
 
@@ -91,6 +99,23 @@ class VORNHashMap {
   bool empty() const { return entries_.empty(); }
 
  private:
+  static constexpr std::uint32_t none = UINT32_MAX;
+
+  // The slot that holds the key, or the empty one where it would go. Fibonacci hashing spreads keys that
+  // differ only in their high bits.
+  std::size_t slotOf(const Key& key) const {
+    constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = (std::hash<Key>{}(key)*golden >> 32) & mask;; at = (at + 1) & mask)
+      if (slots_[at] == none || entries_[slots_[at]].first == key) return at;
+  }
+  // The key's place among the entries.
+  std::uint32_t placeOf(const Key& key) const { return entries_.empty() ? none : slots_[slotOf(key)]; }
+  void reindex(std::size_t size) {
+    slots_.assign(size, none);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[slotOf(entries_[i].first)] = i;
+  }
+
   std::vector<std::pair<Key, Value>> entries_;
-  std::unordered_map<Key, std::size_t> places_;
+  std::vector<std::uint32_t> slots_;  // a power of two long, at most three quarters full
 };
