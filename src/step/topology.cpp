@@ -17,11 +17,11 @@ Part::Part(const Definition& definition) : definition_(definition) {
     if (const auto failure = failureOf([&] { addBody(body); }))
       VORNLossEvent::Fire(VORNLossKind::Body,
                           "Body \"" + body.look.name.utf8() + "\" is left out: " + *failure);
+  known_.reset();
 }
 
 void Part::addBody(const step::Body& source) {
-  knownEdges_.Clear();
-  knownVertices_.Clear();
+  known_.emplace();
   Body& body = bodies_.emplace_back(Body{source.look});
   switch (source.shape.ShapeType()) {
     case TopAbs_SOLID: {
@@ -47,12 +47,12 @@ const Shell* Part::addShell(const TopoDS_Shape& shape) {
 }
 
 const Face* Part::addFace(const TopoDS_Face& shape) {
-  Face& face =
-      faces_.emplace_back(Face{{BRep_Tool::Surface(shape), shape}, shape.Orientation() != TopAbs_REVERSED});
+  Face& face = faces_.emplace_back(
+      Face{{BRep_Tool::Surface(shape), shape}, shape.Orientation() != TopAbs_REVERSED, {}, list<Loop>()});
   definition_.faceColours.Find(shape, face.look.colour);
   const FaceLoops boundary = loopsOf(shape);
   for (const std::vector<TopoDS_Edge>& edges : boundary.loops) {
-    Loop& loop = loops_.emplace_back(Loop{&face});
+    Loop& loop = loops_.emplace_back(Loop{&face, list<Coedge>()});
     face.loops.push_back(&loop);
     for (const TopoDS_Edge& use : edges) {
       Edge* const edge = edgeFor(use);
@@ -63,21 +63,21 @@ const Face* Part::addFace(const TopoDS_Face& shape) {
   }
   for (const TopoDS_Edge& edge : boundary.swappedEnds) swapEnds(edge);
   for (const TopoDS_Vertex& pole : boundary.poles)
-    face.loops.push_back(&loops_.emplace_back(Loop{&face, {}, vertexFor(pole)}));
+    face.loops.push_back(&loops_.emplace_back(Loop{&face, list<Coedge>(), vertexFor(pole)}));
   return &face;
 }
 
 const Shell* Part::addWire(const TopoDS_Shape& shape) {
   Shell& wire = shells_.emplace_back();
   for (TopExp_Explorer edge(shape, TopAbs_EDGE); edge.More(); edge.Next())
-    if (!knownEdges_.IsBound(edge.Current())) wire.edges.push_back(edgeFor(edge.Current()));
+    if (!known_->edges.IsBound(edge.Current())) wire.edges.push_back(edgeFor(edge.Current()));
   return &wire;
 }
 
 Edge* Part::edgeFor(const TopoDS_Shape& shape) {
-  if (Edge* const* known = knownEdges_.Seek(shape)) return *known;
-  Edge& edge = edges_.emplace_back();
-  knownEdges_.Bind(shape, &edge);
+  if (Edge* const* known = known_->edges.Seek(shape)) return *known;
+  Edge& edge = edges_.emplace_back(Edge{.coedges = list<Coedge>()});
+  known_->edges.Bind(shape, &edge);
   const TopoDS_Edge forward = TopoDS::Edge(shape.Oriented(TopAbs_FORWARD));
   double first = 0, last = 0;
   if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(forward, first, last))
@@ -108,9 +108,10 @@ void Part::swapEnds(const TopoDS_Edge& shape) {
 
 Vertex* Part::vertexFor(const TopoDS_Shape& shape) {
   if (shape.IsNull()) return nullptr;
-  if (Vertex* const* known = knownVertices_.Seek(shape)) return *known;
-  Vertex& vertex = vertices_.emplace_back(Vertex{toNeutral(BRep_Tool::Pnt(TopoDS::Vertex(shape)).XYZ())});
-  knownVertices_.Bind(shape, &vertex);
+  if (Vertex* const* known = known_->vertices.Seek(shape)) return *known;
+  Vertex& vertex =
+      vertices_.emplace_back(Vertex{toNeutral(BRep_Tool::Pnt(TopoDS::Vertex(shape)).XYZ()), list<Edge>()});
+  known_->vertices.Bind(shape, &vertex);
   return &vertex;
 }
 

@@ -2,8 +2,10 @@
 // degenerate edges that only Open CASCADE needs.
 #pragma once
 
+#include <NCollection_IncAllocator.hxx>
 #include <TopoDS_Edge.hxx>
 #include <deque>
+#include <memory_resource>
 #include <optional>
 
 #include "geometry_exporter.h"
@@ -17,7 +19,7 @@ struct Face;
 
 struct Vertex {
   VORNPoint3D point;
-  std::vector<const Edge*> edges;
+  std::pmr::vector<const Edge*> edges;
 };
 
 struct Coedge {
@@ -30,12 +32,12 @@ struct Coedge {
 struct Edge {
   const Vertex *start = nullptr, *end = nullptr;
   std::optional<NeutralCurve> curve;
-  std::vector<const Coedge*> coedges;
+  std::pmr::vector<const Coedge*> coedges;
 };
 
 struct Loop {
   const Face* face;
-  std::vector<const Coedge*> coedges;
+  std::pmr::vector<const Coedge*> coedges;
   const Vertex* vertex = nullptr;  // of a loop without coedges
 };
 
@@ -43,7 +45,7 @@ struct Face {
   NeutralSurface surface;
   bool forward;
   Look look;
-  std::vector<const Loop*> loops;
+  std::pmr::vector<const Loop*> loops;
 };
 
 // Of faces, or of the edges of a wire.
@@ -64,6 +66,23 @@ struct Body {
   std::vector<const Vertex*> points;
 };
 
+// Open CASCADE's block store behind the standard interface: what is made for one part lies side by side in a
+// few blocks, and is given back at once.
+class BlockMemory final : public std::pmr::memory_resource {
+ public:
+  // A part of a few faces takes one block.
+  static constexpr std::size_t blockSize = 4096;
+  const Handle(NCollection_IncAllocator) blocks = new NCollection_IncAllocator(blockSize);
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (alignment > alignof(std::size_t)) throw std::bad_alloc();
+    return blocks->Allocate(bytes);
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return &other == this; }
+};
+
 class Part {
  public:
   // What cannot be shown is reported as lost.
@@ -78,19 +97,29 @@ class Part {
   Edge* edgeFor(const TopoDS_Shape& shape);
   void swapEnds(const TopoDS_Edge& shape);
   Vertex* vertexFor(const TopoDS_Shape& shape);
+  template <class T>
+  std::pmr::vector<const T*> list() {
+    return std::pmr::vector<const T*>(&lists_);
+  }
 
   const Definition& definition_;
-  std::deque<Body> bodies_;
-  std::deque<Lump> lumps_;
-  std::deque<Shell> shells_;
-  std::deque<Face> faces_;
-  std::deque<Loop> loops_;
-  std::deque<Coedge> coedges_;
-  std::deque<Edge> edges_;
-  std::deque<Vertex> vertices_;
-  // Of the body being added: bodies share nothing.
-  NCollection_DataMap<TopoDS_Shape, Edge*, TopTools_ShapeMapHasher> knownEdges_;
-  NCollection_DataMap<TopoDS_Shape, Vertex*, TopTools_ShapeMapHasher> knownVertices_;
+  // The records and their lists live as long as the part.
+  BlockMemory lists_;
+  std::pmr::deque<Body> bodies_{&lists_};
+  std::pmr::deque<Lump> lumps_{&lists_};
+  std::pmr::deque<Shell> shells_{&lists_};
+  std::pmr::deque<Face> faces_{&lists_};
+  std::pmr::deque<Loop> loops_{&lists_};
+  std::pmr::deque<Coedge> coedges_{&lists_};
+  std::pmr::deque<Edge> edges_{&lists_};
+  std::pmr::deque<Vertex> vertices_{&lists_};
+  // What the body being added has met so far, in blocks that go with it: bodies share nothing.
+  struct Known {
+    const Handle(NCollection_IncAllocator) blocks = new NCollection_IncAllocator(BlockMemory::blockSize);
+    NCollection_DataMap<TopoDS_Shape, Edge*, TopTools_ShapeMapHasher> edges{1, blocks};
+    NCollection_DataMap<TopoDS_Shape, Vertex*, TopTools_ShapeMapHasher> vertices{1, blocks};
+  };
+  std::optional<Known> known_;
 };
 
 }  // namespace step::topology

@@ -1,4 +1,8 @@
 #include "building/building.h"
+
+#include <numeric>
+#include <span>
+
 #include "topology/assemble.h"
 
 namespace mil {
@@ -25,13 +29,19 @@ bool mayHold(Class parent, Class child) {
 class ListBuilder {
  public:
   ListBuilder(const VORNMILTplgyDef& lists, BodyType type)
-      : classes_(lists.classes), type_(type), children_(classes_.size()), tags_(classes_.size()) {
+      : classes_(lists.classes), type_(type), firstChild_(classes_.size() + 1), tags_(classes_.size()) {
     for (const VORNMILTplgyRelation& relation : lists.relations) {
       require(std::min(relation.parent, relation.child) >= 0 &&
               std::max(relation.parent, relation.child) < std::ssize(classes_));
       expect(mayHold(classes_[relation.parent], classes_[relation.child]), relation.parent);
-      children_[relation.parent].push_back(relation);
+      ++firstChild_[relation.parent + 1];
     }
+    // The relations of each parent in one block, in the order given.
+    std::partial_sum(firstChild_.begin(), firstChild_.end(), firstChild_.begin());
+    relations_.resize(lists.relations.size());
+    std::vector<std::size_t> next(firstChild_.begin(), firstChild_.end() - 1);
+    for (const VORNMILTplgyRelation& relation : lists.relations)
+      relations_[next[relation.parent]++] = relation;
   }
 
   VORNMILCreatedTplgy build() {
@@ -65,7 +75,7 @@ class ListBuilder {
   }
 
   void addEdge(int index) {
-    const auto& ends = children_[index];
+    const auto ends = children(index);
     expect(ends.size() <= 2, index);
     tags_[index] =
         ends.empty() ? makeEdge(0, 0) : makeEdge(tags_[ends.front().child], tags_[ends.back().child]);
@@ -73,11 +83,11 @@ class ListBuilder {
 
   void addFace(int index) {
     content_.faces.push_back(tags_[index] = makeFace());
-    for (const auto& relation : children_[index]) addLoop(relation.child, tags_[index]);
+    for (const auto& relation : children(index)) addLoop(relation.child, tags_[index]);
   }
 
   void addLoop(int index, Tag face) {
-    const auto& members = children_[index];
+    const auto members = children(index);
     expect(!tags_[index] && !members.empty(), index);
     if (members.size() == 1 && classes_[members[0].child] == Class::Vertex) {
       tags_[index] = makeIsolatedLoop(face, tags_[members[0].child]);
@@ -110,7 +120,7 @@ class ListBuilder {
 
   // A shell or region of the lists is the one that its first member came to lie in.
   void nameContainers(Tag body) {
-    const auto firstChild = [&](int i) { return children_[i].empty() ? 0 : tags_[children_[i][0].child]; };
+    const auto firstChild = [&](int i) { return children(i).empty() ? 0 : tags_[children(i)[0].child]; };
     const Tags shells = shellsOf(body);
     for (int i : all(Class::Shell)) {
       const Tag shell = shellHolding(firstChild(i));
@@ -123,7 +133,12 @@ class ListBuilder {
 
   const std::vector<Class>& classes_;
   BodyType type_;
-  std::vector<std::vector<VORNMILTplgyRelation>> children_;
+  std::span<const VORNMILTplgyRelation> children(int parent) const {
+    return std::span(relations_).subspan(firstChild_[parent], firstChild_[parent + 1] - firstChild_[parent]);
+  }
+
+  std::vector<std::size_t> firstChild_;
+  std::vector<VORNMILTplgyRelation> relations_;
   Tags tags_;
   BodyContent content_;
 };

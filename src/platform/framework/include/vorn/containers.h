@@ -13,8 +13,8 @@ template <class T>
 using VORNDynamicArray = std::vector<T>;
 
 // The element, or an empty one for an index out of range.
-template <class T>
-T elementAt(const std::vector<T>& list, int index) {
+template <class T, class Allocator>
+T elementAt(const std::vector<T, Allocator>& list, int index) {
   return index >= 0 && index < std::ssize(list) ? list[index] : T{};
 }
 
