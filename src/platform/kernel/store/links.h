@@ -107,6 +107,30 @@ class TagBits {
   std::vector<std::uint64_t> words_;
 };
 
+// The place of each tag in a list, found in one sorted block: a body has tens of thousands of records.
+class TagPlaces {
+ public:
+  explicit TagPlaces(const Tags& tags) {
+    sorted_.reserve(tags.size());
+    for (int i = 0; i < std::ssize(tags); ++i) sorted_.push_back({tags[i], i});
+    if (!std::ranges::is_sorted(sorted_)) std::ranges::sort(sorted_);
+  }
+  // -1 for a tag outside the list; the first place of one listed twice.
+  int find(Tag tag) const {
+    const auto found = std::ranges::lower_bound(sorted_, tag, {}, &std::pair<Tag, int>::first);
+    return found != sorted_.end() && found->first == tag ? found->second : -1;
+  }
+  bool contains(Tag tag) const { return find(tag) >= 0; }
+  int at(Tag tag) const {
+    const int place = find(tag);
+    require(place >= 0);
+    return place;
+  }
+
+ private:
+  std::vector<std::pair<Tag, int>> sorted_;
+};
+
 // Each once and without 0. Tags rise, so this is creation order.
 inline Tags inCreationOrder(Tags tags) {
   if (std::ranges::is_sorted(tags)) {

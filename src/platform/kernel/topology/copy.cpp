@@ -5,20 +5,20 @@
 namespace mil {
 namespace {
 
-// The copy of each original, found by its place among the originals, which rise.
+// The copy of each original, found by its place among the originals.
 class Copies {
  public:
-  explicit Copies(const Tags& originals) : originals_(originals) { copies_.reserve(originals.size()); }
+  explicit Copies(const Tags& originals) : places_(originals) { copies_.reserve(originals.size()); }
   void add(Tag copy) { copies_.push_back(copy); }
   // 0 for a tag outside the set.
   Tag of(Tag original) const {
-    const auto found = std::ranges::lower_bound(originals_, original);
-    return found != originals_.end() && *found == original ? copies_[found - originals_.begin()] : 0;
+    const int place = places_.find(original);
+    return place < 0 ? 0 : copies_[place];
   }
   const Tags& copies() const { return copies_; }
 
  private:
-  const Tags& originals_;
+  TagPlaces places_;
   Tags copies_;
 };
 

@@ -6,6 +6,7 @@
 #include "geometry/box_tree.h"
 #include "measure/measure.h"
 #include "measure/paths.h"
+#include "store/links.h"
 #include "topology/assemble.h"
 #include "topology/disjoint_sets.h"
 
@@ -13,30 +14,6 @@ namespace mil {
 namespace {
 
 using Index = std::unordered_map<Tag, int>;
-
-// The place of each tag in a list, looked up in one sorted block: a body has tens of thousands of faces.
-class Places {
- public:
-  explicit Places(const Tags& tags) {
-    sorted_.reserve(tags.size());
-    for (int i = 0; i < std::ssize(tags); ++i) sorted_.push_back({tags[i], i});
-    std::ranges::sort(sorted_);
-  }
-  bool contains(Tag tag) const { return find(tag) != sorted_.end(); }
-  int at(Tag tag) const {
-    const auto found = find(tag);
-    require(found != sorted_.end());
-    return found->second;
-  }
-
- private:
-  std::vector<std::pair<Tag, int>>::const_iterator find(Tag tag) const {
-    const auto found = std::ranges::lower_bound(sorted_, tag, {}, &std::pair<Tag, int>::first);
-    return found != sorted_.end() && found->first == tag ? found : sorted_.end();
-  }
-
-  std::vector<std::pair<Tag, int>> sorted_;
-};
 
 // What is to become one shell.
 struct Skin {
@@ -73,7 +50,7 @@ double angleRound(const Path& edge, Tag fin) {
 
 // Visits each edge of the faces once, with those of its fins that lie in them.
 template <class Visit>
-void forEachEdge(const Tags& faces, const Places& index, Visit visit) {
+void forEachEdge(const Tags& faces, const TagPlaces& index, Visit visit) {
   Tags fins;
   for (Tag face : faces)
     for (Tag loop : get<Face>(face).loops)
@@ -95,7 +72,7 @@ struct Layout {
 // Side 2 i is the back of face i, 2 i + 1 its front. Two sides that face each other across an edge belong
 // to one shell.
 void addFacePieces(Layout& layout, const Tags& faces) {
-  const Places index(faces);
+  const TagPlaces index(faces);
   DisjointSets sides(2 * faces.size()), joined(faces.size());
   forEachEdge(faces, index, [&](Tag edge, Tags& fins) {
     if (fins.size() > 2) layout.manifold = false, sortFinsRound(edge, fins);
@@ -128,7 +105,7 @@ void addWirePieces(Layout& layout, const Tags& wires) {
     for (const Skin& skin : layout.pieces[i].skins)
       for (Tag face : skin.back) pieceOfFace[face] = i;
 
-  const Places index(wires);
+  const TagPlaces index(wires);
   DisjointSets joined(wires.size());
   std::vector<int> hangsOn(wires.size(), -1);
   for (int i = 0; i < std::ssize(wires); ++i)
@@ -419,7 +396,7 @@ Tag makeBody(const BodyContent& content, Filling filling) {
 }
 
 std::vector<Tags> connectedSets(const Tags& faces) {
-  const Places index(faces);
+  const TagPlaces index(faces);
   DisjointSets joined(faces.size());
   forEachEdge(faces, index, [&](Tag, const Tags& fins) {
     for (Tag fin : fins) joined.unite(index.at(faceOfFin(fins[0])), index.at(faceOfFin(fin)));
