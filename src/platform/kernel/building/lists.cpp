@@ -29,17 +29,17 @@ bool mayHold(Class parent, Class child) {
 class ListBuilder {
  public:
   ListBuilder(const VORNMILTplgyDef& lists, BodyType type)
-      : classes_(lists.classes), type_(type), firstChild_(classes_.size() + 1), tags_(classes_.size()) {
+      : classes_(lists.classes), type_(type), firstRelation_(classes_.size() + 1), tags_(classes_.size()) {
     for (const VORNMILTplgyRelation& relation : lists.relations) {
       require(std::min(relation.parent, relation.child) >= 0 &&
               std::max(relation.parent, relation.child) < std::ssize(classes_));
       expect(mayHold(classes_[relation.parent], classes_[relation.child]), relation.parent);
-      ++firstChild_[relation.parent + 1];
+      ++firstRelation_[relation.parent + 1];
     }
     // The relations of each parent in one block, in the order given.
-    std::partial_sum(firstChild_.begin(), firstChild_.end(), firstChild_.begin());
+    std::partial_sum(firstRelation_.begin(), firstRelation_.end(), firstRelation_.begin());
     relations_.resize(lists.relations.size());
-    std::vector<std::size_t> next(firstChild_.begin(), firstChild_.end() - 1);
+    std::vector<std::size_t> next(firstRelation_.begin(), firstRelation_.end() - 1);
     for (const VORNMILTplgyRelation& relation : lists.relations)
       relations_[next[relation.parent]++] = relation;
   }
@@ -65,6 +65,12 @@ class ListBuilder {
  private:
   static void expect(bool condition, int index) {
     if (!condition) throw Refusal{index};
+  }
+
+  // The relations whose parent this is, in the order given.
+  std::span<const VORNMILTplgyRelation> children(int parent) const {
+    return std::span(relations_)
+        .subspan(firstRelation_[parent], firstRelation_[parent + 1] - firstRelation_[parent]);
   }
 
   std::vector<int> all(Class wanted) const {
@@ -133,11 +139,7 @@ class ListBuilder {
 
   const std::vector<Class>& classes_;
   BodyType type_;
-  std::span<const VORNMILTplgyRelation> children(int parent) const {
-    return std::span(relations_).subspan(firstChild_[parent], firstChild_[parent + 1] - firstChild_[parent]);
-  }
-
-  std::vector<std::size_t> firstChild_;
+  std::vector<std::size_t> firstRelation_;  // of each parent, and one past the last
   std::vector<VORNMILTplgyRelation> relations_;
   Tags tags_;
   BodyContent content_;
