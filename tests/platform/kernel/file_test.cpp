@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <charconv>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -278,6 +279,57 @@ TEST_F(Files, ReadsAnOlderSchemaWhateverItsLineEnds) {
   EXPECT_EQ(VORNMILPartReceiveVersion(path, Format::Binary, version), Result::BadFile);
   EXPECT_EQ(VORNMILPartReceiveVersion(path, Format::Text, version), Result::OddHeader);
   EXPECT_EQ(std::tuple(version.major, version.minor, version.build), std::tuple(25, 1, 239));
+}
+
+// The nodes as a text file of a plain schema holds them, with `userFields` integers after each node. A field
+// that the nodes lack is written as 0.
+std::string inPlainSchema(xt::NodeTable& nodes, int version, int schema, int userFields) {
+  const auto number = [](double value) {
+    std::array<char, 32> digits;
+    return std::string(digits.data(), std::to_chars(digits.begin(), digits.end(), value).ptr) + " ";
+  };
+  const std::string key = "SCH_" + std::to_string(version) + "_" + std::to_string(schema);
+  std::string text = "T15 : TRANSMIT FILE" + number(key.size()) + key + number(userFields);
+  for (std::size_t row = 0; row < nodes.rows.size(); ++row) {
+    const xt::Node node = nodes.at(row);
+    const xt::Layout layout = xt::layoutOf(node.type(), schema).value();
+    text +=
+        number(int(node.type())) + (layout.isVariable() ? number(node.length()) : "") + number(node.index());
+    for (const xt::FieldLayout& field : layout.fields) {
+      const xt::Layout::Slot& given = node.layout().slots[xt::vocabulary.find(field.name)];
+      const std::span<const double> values{nodes.cells.data() + nodes.rows[row].first + given.offset,
+                                           given.variable ? given.size * node.length() : given.size};
+      const int wanted =
+          field.width() * (field.count == field.variable ? node.length() : std::max(field.count, 1));
+      for (int i = 0; i < wanted; ++i) {
+        const double value = i < std::ssize(values) ? values[i] : 0;
+        text += field.code == 'c'   ? std::string(1, char(value))
+                : field.code == 'l' ? value ? "T" : "F"
+                                    : number(value);
+      }
+    }
+    for (int n = 0; n < userFields; ++n) text += number(7);
+  }
+  return text + "1 0 ";
+}
+
+TEST_F(Files, ReadsEveryKnownPlainSchemaWithOrWithoutUserFields) {
+  const Tag body = splineSolid();
+  addAttribute(facesOf(body)[1], findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {
+      std::vector{1.0, 0.5, 0.0}};
+  const double volume = volumeOf(body);
+  for (const auto& [version, schema] :
+       {std::pair{1200000, 12006}, {1900172, 19008}, {2600217, 25001}, {3300252, 32001}, {3600100, 36001}})
+    for (int userFields : {0, 1, 16}) {
+      SCOPED_TRACE(std::to_string(schema) + " with " + std::to_string(userFields));
+      const Tags copies = read(inPlainSchema(*xt::writeParts({body}), version, schema, userFields));
+      ASSERT_EQ(copies.size(), 1U) << lastError();
+      EXPECT_NEAR(volumeOf(copies[0]), volume, 1e-12);
+      EXPECT_EQ(get<Attribute>(entity(facesOf(copies[0])[1]).attributes.at(0)).definition,
+                findDefinition("ATTRIB_XNORVA_COLOUR"));
+    }
+  EXPECT_TRUE(read(inPlainSchema(*xt::writeParts({body}), 1100000, 11006, 0)).empty());
+  EXPECT_EQ(lastError(), "the file's schema 11006 is too old to be read");
 }
 
 // An empty body of a plain schema, with a user field after each node.

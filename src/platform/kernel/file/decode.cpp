@@ -276,8 +276,8 @@ class NodeDecoder {
         for (int n = field.count == FieldLayout::variable ? length : field.count; n > 0; --n)
           readElement(field);
     }
-    if (preamble_.userFields > 0 && takesUserFields(layout.type))
-      for (int n = preamble_.userFields; n > 0; --n) in_.integer();
+    // Opaque to us, and after every node whatever its type.
+    for (int n = preamble_.userFields; n > 0; --n) in_.integer();
   }
 
   void readElement(const FieldLayout& field) {
@@ -311,6 +311,7 @@ std::unique_ptr<NodeTable> decodeNodes(Stream in) {
   Preamble preamble = readPreamble(in);
   const std::string schema = "schema " + std::to_string(preamble.schema);
   if (preamble.embedded && preamble.schema != baseSchema) refuse("the base " + schema + " is unknown");
+  if (preamble.schema < oldestSchema) refuse("the file's " + schema + " is too old to be read");
   try {
     return NodeDecoder(in, preamble).run();
   } catch (const Failure& first) {

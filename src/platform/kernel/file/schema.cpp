@@ -15,7 +15,7 @@ struct Change {
 
 // clang-format off
 constexpr Change changes[] = {
-  {12006, 80, "field_names legal_owners:l*14", "+legal_owners:l*13"},
+  {12006, 80, "field_names legal_owners:l*14", "legal_owners:l*14"},
   {19008, 12, "owner", "+owner>1040"},
   {19008, 12, "vertex", "vertex +index_map_offset:d +index_map>82 +node_id_index_map>82 +schema_embedding_map>82"},
   {19008, 70, "", "LIST node_id:d +list_type:u +notransmit:l owner next previous list_length:d block_length:d "
@@ -110,12 +110,6 @@ int nextKnownSchema(int schema) {
   const auto* next =
       std::ranges::find_if(changes, [&](const Change& change) { return change.schema > schema; });
   return next == std::end(changes) ? 0 : next->schema;
-}
-
-bool takesUserFields(Type type) {
-  constexpr int addressable[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 29,  30,  31,  32,  38,  50,  51, 52,
-                                 53, 54, 56, 60, 67, 68, 70, 80, 81, 90, 100, 120, 124, 130, 133, 134, 137};
-  return std::ranges::binary_search(addressable, static_cast<int>(type));
 }
 
 }  // namespace mil::xt

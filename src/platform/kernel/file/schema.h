@@ -77,6 +77,8 @@ enum class Type {
 };
 
 inline constexpr int baseSchema = 13006;
+// Files of older schemas have layouts that are not known.
+inline constexpr int oldestSchema = 12006;
 
 // A field is name[:code][*count][>class]. Without a code it is a pointer, and a bare * is the variable array.
 // A node's fields are those of `common`, then its own.
@@ -248,6 +250,5 @@ struct Layout {
 std::optional<Layout> layoutOf(Type type, int schema);
 // The next schema above this one in which a layout changed; 0 when there is none.
 int nextKnownSchema(int schema);
-bool takesUserFields(Type type);
 
 }  // namespace mil::xt
