@@ -332,6 +332,37 @@ TEST_F(Files, ReadsEveryKnownPlainSchemaWithOrWithoutUserFields) {
   EXPECT_EQ(lastError(), "the file's schema 11006 is too old to be read");
 }
 
+// A chart is a hint of where its curve runs: one that disagrees with its count costs the hint at most.
+TEST_F(Files, AChartIsReadToItsCount) {
+  const Tag holder = emptyAssembly();
+  const CurvePtr given = everyCurve().at(10).curve;  // with terminators
+  addConstruction(holder, addLooseGeometry(given));
+  const auto withChart = [&](int extraPoints, int extraCount) {
+    const auto nodes = xt::writeParts({holder});
+    const std::size_t row = nth(*nodes, Type::Chart).row();
+    const int count = nodes->at(row).length();
+    const xt::Node longer = nodes->add(Type::Chart, count + extraPoints);
+    const std::span<double> points = nodes->at(row).values("hvec");
+    std::copy(&nodes->cells[nodes->rows[row].first], points.data() + points.size(),
+              longer.values("base_parameter").data());
+    if (extraPoints) longer.set("hvec", -nodes->at(row).vector("hvec", count - 1), count);  // left unmirrored
+    longer.set("chart_count", count + extraCount);
+    nodes->rows.back().index = nodes->rows[row].index;
+    nodes->rows.erase(nodes->rows.begin() + row);
+    return xt::encode(*nodes, true);
+  };
+  for (const auto& [extraPoints, extraCount] : {std::pair{1, 0}, {0, 3}, {0, -100}}) {
+    const Tags copies = read(withChart(extraPoints, extraCount));
+    ASSERT_EQ(copies.size(), 1U) << lastError();
+    const Tags construction = part(copies[0]).construction;
+    const Tag curve = *std::ranges::find(construction, Class::IntersectionCurve, classOf);
+    const auto& copy = dynamic_cast<const Curve&>(*get<GeometryRecord>(curve).shape);
+    for (double fraction : {0.0, 0.5, 1.0})
+      EXPECT_EQ(copy.at(copy.parameter().range.at(fraction)),
+                given->at(given->parameter().range.at(fraction)));
+  }
+}
+
 // An empty body of a plain schema, with a user field after each node.
 std::string emptyBodyInBinary(std::string bytes, bool littleEndian, int bannerLengthSize) {
   const auto put = [&](std::uint64_t value, int size) {

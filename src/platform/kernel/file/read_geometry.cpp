@@ -25,6 +25,13 @@ std::optional<Limit> readOptionalLimit(Node holder, Name field) {
   return {};
 }
 
+// Some writers leave a stale point after the counted ones (a mirrored copy whose last point was never
+// mirrored), so the count is the truth. A count that the points cannot meet leaves them as they are: a chart
+// is only a hint of where the curve runs.
+void keepCounted(std::vector<Vec3>& points, int count) {
+  if (count >= 1 && count < std::ssize(points)) points.resize(count);
+}
+
 // The range that faces may use, where it goes beyond the knots.
 std::optional<Span> readExtension(Node data, const std::array<Knots, 2>& knots) {
   if (!data) return {};
@@ -152,8 +159,7 @@ GeometryPtr Reader::makeIntersection(Node node) {
               .chordalError = chartNode.optionalReal("chordal_error").value_or(0),
               .angularError = chartNode.optionalReal("angular_error").value_or(0),
               .points = readVectors(chartNode, "hvec")};
-  chartNode.expect(chartNode.integer("chart_count") == std::ssize(chart.points),
-                   "has a wrong count of points");
+  keepCounted(chart.points, chartNode.integer("chart_count"));
   return std::make_shared<IntersectionCurve>(surfaces, std::move(chart),
                                              readLimit(node.need("start", Type::Limit)),
                                              readLimit(node.need("end", Type::Limit)));
