@@ -402,6 +402,12 @@ TEST_F(OldHealer, TurnsOnlyWhatTheCheckFindsInsideOut) {
   EXPECT_NEAR(volumeOf(insideOut.body), insideOut.volume, 1e-9 * insideOut.volume);
 }
 
+TEST_F(OldHealer, PartsLumpsOnlyWhereFacesOfTwoRegionsCut) {
+  EXPECT_EQ(Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag(bodyWith(FacesCross)), false).size(), 2u);
+  // The ball's face has a shell only in front, the block's that it cuts.
+  EXPECT_TRUE(Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag(ballBeforeALump()), false).empty());
+}
+
 TEST_F(OldHealer, PartsACocoonWhereFacesCutEachOther) {
   Ps_Healer healer(bodyWith(FacesCross));
   healer.processCocoon();
