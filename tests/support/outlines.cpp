@@ -103,4 +103,15 @@ int blockWithSqueezedFace() {
   });
 }
 
+int ballBeforeALump() {
+  constexpr double cm = 0.01;
+  const int body = block({-3 * cm, -3 * cm, -3 * cm}, {3 * cm, 3 * cm, -cm / 2});
+  const int apart = block({5 * cm, 0, 0}, {6 * cm, cm, cm}), ball = sphere(cm);
+  return changed(body, [&] {
+    setShells(facesOf(ball)[0], 0, get<Face>(facesOf(body)[0]).backShell);
+    const Tag outside = makeShell(get<Body>(body).regions[0]), inside = makeShell(makeRegion(body, true));
+    for (Tag face : facesOf(apart)) setShells(face, inside, outside);
+  });
+}
+
 }  // namespace samples

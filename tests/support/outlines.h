@@ -22,5 +22,8 @@ int endlessCylinder();
 int loopedSheet();
 // A block with a seventh face between two edges that all but coincide, and cross.
 int blockWithSqueezedFace();
+// A body of two blocks apart and a ball through the lid of the first, with no shell behind the ball's face
+// and that block's shell in front of it.
+int ballBeforeALump();
 
 }  // namespace samples

@@ -8,8 +8,10 @@ bool Ps_SetCheckedColor(const Ps_BaseAttrib& definition, int entity, const VORNR
   if (!attribute) return false;
   const VORNMILResult result = VORNMILAttribSetDoubles(attribute, 0, {colour.red, colour.green, colour.blue});
   if (result != VORNMILResult::BadColour) return ok(result);
+  // No colour is left half-written; the caller still learns that its colour is not there.
   VORNWarning::Printf("Unable to set Parasolid Colour attribute due to invalid rgb values");
-  return definition.DeleteAttrib(entity);
+  definition.DeleteAttrib(entity);
+  return false;
 }
 
 bool Ps_VORAttribColor::GetColor(int entity, VORNRGBColor& colour) {

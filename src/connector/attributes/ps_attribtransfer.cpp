@@ -193,7 +193,9 @@ VORNMILTags Ps_AttribTransfer::GetEntitiesWithTag(int group) {
   return tags;
 }
 
+// A layer known only by its number has no member yet, and 0 would be written as one.
 bool Ps_AttribTransfer::AddEntityToLayerGroup(int group, int member) {
+  if (!member) return false;
   stampOwnTag(member);
   return SetEntityTagAttrib(group, {member});
 }

@@ -198,8 +198,10 @@ void Ps_AttribTransfer::SetValidationProperties(int entity, const VORNValidation
     setAttGVPCG(entity, VORNMILVector{(*centre)[0], (*centre)[1], (*centre)[2]} * scale);
 }
 
+// The group is typed before anything goes into it, so that what is written is always found again.
 bool Ps_AttribTransfer::TransferMaterialProperties(int group, const VORNIdentifiers& properties) {
-  if (properties.empty()) return false;
+  if (properties.empty() || !group) return false;
+  Ps_AttGroupType::set(group, VORNGenericGroupType::MaterialProperties);
   VORNString material;
   for (const VORNIdentifier& id : properties) {
     const auto* parameter = id.GetObject<const VORNParamInfo>();
@@ -214,8 +216,6 @@ bool Ps_AttribTransfer::TransferMaterialProperties(int group, const VORNIdentifi
       Ps_AttMaterialProperty::Set(group, parameter->name, value, parameter->unit, type);
     }
   }
-  if (!group) return false;
-  Ps_AttGroupType::set(group, VORNGenericGroupType::MaterialProperties);
   if (!material.empty()) SetAttMaterial(group, material);
   return true;
 }
@@ -231,7 +231,7 @@ bool Ps_AttribTransfer::ApplyColorToFaces(int body, const VORNRGBColor& colour) 
   for (int face : facesOf(body)) {
     if (VORNRGBColor own; overriding || !getAttColor(face, own)) setAttColor(face, colour);
     if (double own = 0; translucency >= 0 && (overriding || !GetAttTranslucency(face, own)))
-      SetAttTranslucency(overriding ? body : face, translucency);
+      SetAttTranslucency(face, translucency);
   }
   return true;
 }

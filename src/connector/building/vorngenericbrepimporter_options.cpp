@@ -53,6 +53,23 @@ constexpr std::pair<const char*, const char*> userOptions[] = {
     {"MinTolForPCurve", nullptr},
 };
 
+// Those that take a fixed value, whatever the registry holds, when the user's is not of their type.
+const std::pair<std::string_view, VORNValue> unreadableAs[] = {
+    {"FixIntersectionInFaces", -1},
+    {"PreserveAssemblyStructure", 0},
+    {"CheckAndFixReverseBody", false},
+    {"TranslateWorkPlanes", true},
+};
+
+VORNValue readable(std::string_view user, const VORNValue& given) {
+  const auto fallback = std::ranges::find(unreadableAs, user, &std::pair<std::string_view, VORNValue>::first);
+  if (fallback == std::end(unreadableAs)) return given;
+  const VORNValue& byDefault = fallback->second;
+  if (byDefault.GetType() == VORNValue::Type::Integer)
+    return given.asInt() ? VORNValue(*given.asInt()) : byDefault;
+  return given.asBool() ? VORNValue(*given.asBool()) : byDefault;
+}
+
 void warnOfDeprecation(const std::string& what, const std::string& instead) {
   VORNWarningEvent::Fire(
       what + " since version 2017 1.0 and onwards; it will be removed in 2018.1.0 or later; use " + instead);
@@ -64,7 +81,7 @@ VORNResult Importer::ProcessUserOptions() {
   if (!document_) return VORNResult::NoDocument;
   document_->ProcessCommonWriterOptions();
   for (const auto& [user, own] : userOptions)
-    if (document_->IsUserOptionSet(user)) SetOption(own ? own : user, GetUserOption(user));
+    if (document_->IsUserOptionSet(user)) SetOption(own ? own : user, readable(user, GetUserOption(user)));
   takeRouteOptions();
   document_->ProcessScaleOptions();
   takeHealingOptions();

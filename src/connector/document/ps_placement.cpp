@@ -85,12 +85,12 @@ Ps_InstanceTag Ps_Placement::placeRigidly(int part, Ps_AssemblyTag assembly) con
 
 VORNMILTags Ps_Placement::placeAll(const VORNMILTags& parts, Ps_AssemblyTag assembly,
                                    const Ps_InstanceLooks& looks) const {
-  VORNMILTags named;
+  VORNMILTags placed;
   for (int part : parts) {
     const Ps_InstanceTag instance = part ? place(part, assembly) : Ps_InstanceTag();
     if (!instance) continue;
     looks.applyTo(instance);
-    if (!looks.name.empty()) named.push_back(instance);
+    placed.push_back(instance);
   }
-  return named;
+  return placed;
 }

@@ -21,7 +21,7 @@ class Ps_Placement {
 
   // Null, and reported as a loss, when the part cannot be placed.
   Ps_InstanceTag place(int part, Ps_AssemblyTag assembly) const;
-  // Places each part, and answers those instances that were given a name.
+  // Places each part, and answers every instance made, named or not: notes and properties go on each.
   VORNMILTags placeAll(const VORNMILTags& parts, Ps_AssemblyTag assembly,
                        const Ps_InstanceLooks& looks) const;
 

@@ -24,7 +24,7 @@ Ps_Healer::Ps_Healer(int body) : _body(body), _bodyType(ask(VORNMILBodyGetType, 
 bool Ps_Healer::healBody() {
   if (!Ps_OptionDoc::DoHealing()) return true;
   if (Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "body");
-  if (Ps_OptionDoc::_checkAndFixReverseBody()) VORNMILReverseBodyOrientation(_body);
+  if (Ps_OptionDoc::_checkAndFixReverseBody()) reverseIfInsideOut(_body);
   const Ps_ContinuityCheckGuard continuity(true);
   return Passes(*this).run();
 }

@@ -7,9 +7,12 @@
 
 Ps_Healer2::Ps_Healer2(int body) : _body(body), _bodyType(ask(VORNMILBodyGetType, body)) {}
 
+// The kernel tells a file of another format from its first bytes and reads nothing of it.
 Ps_Healer2::Ps_Healer2(const char* fileName) {
+  const std::filesystem::path path(reinterpret_cast<const char8_t*>(fileName));
   VORNMILTags parts;
-  VORNMILRead(reinterpret_cast<const char8_t*>(fileName), {.format = VORNMILFileFormatEnm::Text}, parts);
+  for (VORNMILFileFormatEnm format : {VORNMILFileFormatEnm::Text, VORNMILFileFormatEnm::Binary})
+    if (ok(VORNMILRead(path, {format}, parts))) break;
   if (!parts.empty()) *this = Ps_Healer2(parts.front());
 }
 

@@ -8,7 +8,7 @@
 class Ps_Healer2 {
  public:
   explicit Ps_Healer2(int body);
-  // On the first part of a text file; on no body when there is none.
+  // On the first part of a text or binary file; on no body when there is none.
   explicit Ps_Healer2(const char* fileName);
 
   // Always true: the outcome is in the body, the cocoon and the remove flag.

@@ -225,11 +225,7 @@ VORNMILResult Ps_Healer2::rebuildFromFaces(const VORNMILTags& faces) {
   return result;
 }
 
-VORNMILResult Ps_Healer2::FixBodyStateInsideOut() {
-  const Ps_Faults faults = bodyFaults(_body, checkOnly(Ps_Tests::Shells));
-  if (!faults.has(Ps_FaultState::InsideOut)) return faults.result;
-  return Ps_Rollback::guardedCall([&] { return VORNMILReverseBodyOrientation(_body); });
-}
+VORNMILResult Ps_Healer2::FixBodyStateInsideOut() { return reverseIfInsideOut(_body); }
 
 VORNMILResult Ps_Healer2::FixRemainingErrors() {
   const Ps_ContinuityCheckGuard continuity(true);

@@ -65,7 +65,18 @@ int leadingFace(const VORNMILCheckErrors& faults) {
   return leader;
 }
 
-int regionOfFace(int face) { return askOr(VORNMILShellGetRegion, askOr(VORNMILFaceGetShells, face)[0]); }
+// The region behind the face, or in front where it has no shell behind; 0 when it has none at all.
+int regionOfFace(int face) {
+  const auto [back, front] = askOr(VORNMILFaceGetShells, face);
+  const int shell = back ? back : front;
+  return shell ? askOr(VORNMILShellGetRegion, shell) : 0;
+}
+
+bool isCrossingRegions(const VORNMILCheckError& fault) {
+  if (!isCrossing(fault)) return false;
+  const int region = regionOfFace(fault.entity), otherRegion = regionOfFace(fault.entity2);
+  return region && otherRegion && region != otherRegion;
+}
 
 }  // namespace
 
@@ -114,10 +125,7 @@ Ps_Bodies Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag body, bool rep
   if (!Ps_OptionDoc::DoHealing() || askOr(VORNMILBodyGetLumps, body).size() < 3 ||
       askOr(VORNMILBodyGetFaces, body).size() < 2)
     return {};
-  const auto isAcross = [](const VORNMILCheckError& fault) {
-    return isCrossing(fault) && regionOfFace(fault.entity) != regionOfFace(fault.entity2);
-  };
-  if (std::ranges::none_of(bodyFaults(body, checkOnly(Ps_Tests::FacePairs)), isAcross)) return {};
+  if (std::ranges::none_of(bodyFaults(body, checkOnly(Ps_Tests::FacePairs)), isCrossingRegions)) return {};
 
   VORNMILTags pieces = askOr(VORNMILBodyDisjoin, body);
   if (pieces.size() < 2) return {};

@@ -132,6 +132,12 @@ int simplifyBodyGeometry(int body, const std::string& noun) {
   return replaced;
 }
 
+VORNMILResult reverseIfInsideOut(int body) {
+  const Ps_Faults faults = bodyFaults(body, checkOnly(Ps_Tests::Shells));
+  if (!faults.has(Ps_FaultState::InsideOut)) return faults.result;
+  return Ps_Rollback::guardedCall([&] { return VORNMILReverseBodyOrientation(body); });
+}
+
 bool mendUnlessWorse(int body, const VORNMILBodyCheckOpt& options) {
   const Ps_ContinuityCheckGuard continuity(true);
   const Ps_Faults before = bodyFaults(body, options);

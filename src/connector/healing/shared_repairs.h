@@ -46,6 +46,8 @@ void announceFaceRemoved(int face);
 // Answers the number of curves and surfaces replaced, and reports it when there are any, calling the body
 // `noun`.
 int simplifyBodyGeometry(int body, const std::string& noun);
+// Turns the body the right way out where the kernel's check finds it inside out, which a sheet never is.
+VORNMILResult reverseIfInsideOut(int body);
 // The kernel's repair of a whole body, undone when it makes the check with these options worse. True when the
 // calls worked, whether or not the repair stands.
 bool mendUnlessWorse(int body, const VORNMILBodyCheckOpt& options);

@@ -239,6 +239,17 @@ TEST_F(AssemblyImport, NotesAndPropertiesReachTheFileAndCrossAgain) {
   }
 }
 
+TEST_F(AssemblyImport, FlatteningGivesEveryPlacementItsNotesNamedOrNot) {
+  const int unnamed = place(brick, top, shifted({1, 0, 0}));
+  SourceWith<Tree> source({top});
+  source.exporter->properties.owners = {first, unnamed};
+  const auto placed =
+      Ps_AssemblyTag(convert(source, {{"PreserveAssemblyStructure", 0}}).at(0)).getInstances();
+  ASSERT_EQ(countOf(placed), 2);
+  for (const Ps_InstanceTag instance : placed)
+    EXPECT_EQ(notesOn(instance), (Texts{"Mass=1,5", "Bought=YES"}));
+}
+
 TEST_F(AssemblyImport, ACutIsRecordedWithItsToolAndTheInstancesThatItAffects) {
   using Marks = VORNGenericMfgAttributeTransfer;
   for (const bool wanted : {true, false}) {

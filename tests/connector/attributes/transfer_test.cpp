@@ -66,11 +66,14 @@ TEST_F(TransferTest, NamesAndAliasesAreCleanedOnlyByOption) {
   EXPECT_EQ(events.warnings.at(0), "Invalid character in Name attribute, changed from a*b%s to a_b%s");
 }
 
-TEST_F(TransferTest, ARefusedColourIsLoggedAndLeavesNone) {
-  Access::setAttColor(target, blue);
-  EXPECT_TRUE(Access::setAttColor(target, {0, 255, 0}));
-  EXPECT_FALSE(colourOf(target).hasColour());
-  EXPECT_EQ(events.warnings.size(), 1u);
+TEST_F(TransferTest, ARefusedColourIsLoggedLeavesNoneAndFails) {
+  for (const auto set : {Access::setAttColor, Access::setAttColor2}) {
+    set(target, blue);
+    events.warnings.clear();
+    EXPECT_FALSE(set(target, {0, 255, 0}));
+    EXPECT_FALSE(colourOf(target).hasColour());
+    EXPECT_EQ(events.warnings.size(), 1u);
+  }
 }
 
 TEST_F(TransferTest, ABodysColourGoesToWhatHasNoneOfItsOwn) {
@@ -83,7 +86,14 @@ TEST_F(TransferTest, ABodysColourGoesToWhatHasNoneOfItsOwn) {
   EXPECT_EQ(colourOf(faces[1]), red);
   EXPECT_EQ(colourOf(ask(VORNMILBodyGetEdges, target)[0]), (VORNRGBColor{1, 0, 0, -1}));
 
+  // Overriding, the face takes the body's translucency as well as its colour, and the body keeps its own.
+  Access::SetAttTranslucency(faces[0], 0.9);
   Ps_OptionDoc::OverrideFaceColorWithBodyColor.set(true);
+  Access::SetAttTranslucency(target, 0.2);
+  Access::ApplyColorToFaces(target, red);
+  EXPECT_EQ(colourOf(faces[0]), red);
+  EXPECT_EQ(colourOf(target), (VORNRGBColor{1, 0, 0, 0.8}));
+  Access::SetAttTranslucency(faces[0], 0.9);
   const int lump = ask(VORNMILBodyGetLumps, target).back();
   Access::setAttLabel(source, "not for a lump");
   Access::transferAttribs({source, VORNBRepExporter::VORNBRepTypeLump}, lump, &exporter, false, false);
@@ -136,6 +146,15 @@ TEST_F(TransferTest, ACopyBetweenEntitiesKeepsEveryRecordWhole) {
   EXPECT_TRUE(Access::transferAttribs(source, faces[0]));
   EXPECT_FALSE(Ps_AttGVPCG::isOn(faces[0])) << "a face cannot own it";
   EXPECT_FALSE(Access::transferAttribs(0, target));
+}
+
+TEST_F(TransferTest, MaterialPropertiesAreInAMaterialGroupEvenWithoutAName) {
+  const VORNParamInfo density{"Density", 7850.0, "kg/m3"}, unnamed{"VORATTRIB_MATERIAL_NAME", ""};
+  const int group = Ps_AttGroupType::createGroup(target);
+  EXPECT_TRUE(Access::TransferMaterialProperties(group, {{&density, ""}, {&unnamed, ""}}));
+  EXPECT_EQ(Ps_AttGroupType::of(group), VORNGenericGroupType::MaterialProperties);
+  double value = 0;
+  EXPECT_TRUE(Ps_AttMaterialProperty().read(group, 1, value) && value == 7850);
 }
 
 TEST_F(TransferTest, ADensityIsReadOnlyWhereAFileDefinedIt) {

@@ -126,6 +126,25 @@ TEST_F(BRepImport, TheTwoNamesOfDeepHealingCombine) {
   }
 }
 
+TEST_F(BRepImport, AnOptionThatCannotBeReadTakesItsFixedValue) {
+  const struct {
+    const char* name;
+    VORNOption* option;
+    VORNValue before, fallback;
+  } cases[] = {{"FixIntersectionInFaces", Ps_OptionDoc::FixIntersectionInFaces, 0, -1},
+               {"PreserveAssemblyStructure", Ps_OptionDoc::_preserveAssemblyStructure, 2, 0},
+               {"CheckAndFixReverseBody", Ps_OptionDoc::_checkAndFixReverseBody, true, false},
+               {"TranslateWorkPlanes", Ps_OptionDoc::_transferWorkPlanes, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.option->SetValue(c.before);
+    Ps_DocumentTag writer(false, true);
+    writer.GetUserOptions() = optionsOf({{c.name, "unreadable"}});
+    VORNGenericBRepImporter(&writer).ProcessUserOptions();
+    EXPECT_EQ(c.option->GetValue(), c.fallback);
+  }
+}
+
 // An identifier is the number of its type. The last of each kind cannot be built.
 struct FreeGeometry : VORNBRepExporter, VORNGeometryExporter {
   using VORNBRepExporter::VORNBRepExporter;

@@ -197,6 +197,12 @@ TEST_F(FeaturesTest, TheySurviveAFileAndAFreshKernel) {
     expectLayers(reader);
     expectFilter(features);
     expectAxesAndProperties(features);
+    // Layer 8 is known only by its number, from the filter: its group has no member.
+    const VORNMILTags layers =
+        Ps_AttGroupType::groupsOf(reader.GetDummyBodyForFileLevelData(), VORNGenericGroupType::Layer);
+    const auto eighth = std::ranges::find(layers, 8, VORNGenericAttributeExporter::GetLayerNumber);
+    ASSERT_NE(eighth, layers.end());
+    EXPECT_EQ(Ps_AttribTransfer::GetEntitiesWithTag(*eighth), VORNMILTags());
 
     const auto groupOf = [&](VORNGenericGroupType type) {
       return Ps_AttGroupType::groupsOf(reader.GetDummyBodyForFileLevelData(), type).at(0);

@@ -142,6 +142,15 @@ TEST_F(Healer2, DeletingTheBodyKeepsItsInstances) {
   EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
 }
 
+TEST_F(Healer2, IsSetUpOnTheFirstPartOfATextOrBinaryFile) {
+  using enum VORNMILFileFormatEnm;
+  for (const auto& [name, format] : {std::pair{"sheet.x_t", Text}, {"sheet.x_b", Binary}}) {
+    SCOPED_TRACE(name);
+    asserted(VORNMILSave({samples::openBox()}, folder / name, {.format = format}));
+    EXPECT_EQ(Ps_Healer2((folder / name).string().c_str()).getBodyType(), Ps_BodyType::Sheet);
+  }
+}
+
 TEST_F(Healer2, LumpsThatOverlapBecomeBodiesOfTheirOwn) {
   const int body = samples::bodyWith(Ps_FaultState::FacesCross);
   const double area = samples::areaOf(body);

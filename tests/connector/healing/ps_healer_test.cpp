@@ -378,6 +378,36 @@ TEST_F(OldHealer, HasInstancesOfADeletedBodyPlaceNothing) {
   EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
 }
 
+// Whether each face's normal is its surface's.
+std::vector<bool> sensesOf(int body) {
+  std::vector<bool> senses;
+  for (int face : ask(VORNMILBodyGetFaces, body)) {
+    int surface = 0;
+    bool sense = true;
+    asserted(VORNMILFaceGetOrientedSurface(face, surface, sense));
+    senses.push_back(sense);
+  }
+  return senses;
+}
+
+TEST_F(OldHealer, TurnsOnlyWhatTheCheckFindsInsideOut) {
+  const VORNScopedOption turn(Ps_OptionDoc::_checkAndFixReverseBody, true);
+  for (const int sound : {openBox(), block()}) {
+    const std::vector<bool> senses = sensesOf(sound);
+    EXPECT_TRUE(Ps_Healer(sound).healBody());
+    EXPECT_EQ(sensesOf(sound), senses);
+  }
+  const Damaged insideOut = insideOutBlock();
+  EXPECT_TRUE(Ps_Healer(insideOut.body).healBody());
+  EXPECT_NEAR(volumeOf(insideOut.body), insideOut.volume, 1e-9 * insideOut.volume);
+}
+
+TEST_F(OldHealer, PartsLumpsOnlyWhereFacesOfTwoRegionsCut) {
+  EXPECT_EQ(Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag(bodyWith(FacesCross)), false).size(), 2u);
+  // The ball's face has a shell only in front, the block's that it cuts.
+  EXPECT_TRUE(Ps_Healer::fixFaFaInconsistencyAcrossRegions(Ps_BodyTag(ballBeforeALump()), false).empty());
+}
+
 TEST_F(OldHealer, PartsACocoonWhereFacesCutEachOther) {
   Ps_Healer healer(bodyWith(FacesCross));
   healer.processCocoon();
