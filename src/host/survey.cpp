@@ -29,10 +29,12 @@ T attributeOf(int entity, std::string_view definitionName, VORNMILResult (*read)
   return value;
 }
 
+// The Unicode name first; a plain name that says something else is a second name, and shown too.
 std::string nameOf(int entity) {
   const VORNString wide = attributeOf(entity, "VORATTRIB_UNICODENAME", VORNMILAttribGetUniCodeString);
-  return (wide.empty() ? VORNString(attributeOf(entity, "ATTRIB_XNORVA_NAME", VORNMILAttribGetString)) : wide)
-      .utf8();
+  const VORNString plain(attributeOf(entity, "ATTRIB_XNORVA_NAME", VORNMILAttribGetString));
+  if (wide.empty() || plain.empty() || plain == wide) return (wide.empty() ? plain : wide).utf8();
+  return wide.utf8() + " (" + plain.utf8() + ")";
 }
 
 std::vector<std::array<double, 3>> coloursOf(int body, VORNMILTags faces) {

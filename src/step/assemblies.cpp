@@ -1,6 +1,7 @@
 // The tree of products, out of a STEP file and into one.
 #include <gp_Ax3.hxx>
 #include <map>
+#include <unordered_set>
 
 #include "answers.h"
 #include "document.h"
@@ -19,10 +20,38 @@ const Definition* definition(const Id& id) {
   return entityOf<Definition>(id, VORNAssemblyExporter::VORNAssemblyTypeComponentDefinition);
 }
 
+const VORNComponentEntity* path(const Id& id) {
+  return entityOf<VORNComponentEntity>(id, VORNAssemblyExporter::VORNAssemblyTypeComponentDefinitionPath);
+}
+
+// One path for each hidden component, from the definition that holds it.
+std::vector<VORNComponentEntityHandle> hiddenComponentsOf(const std::vector<Component>& roots) {
+  std::vector<VORNComponentEntityHandle> paths;
+  std::unordered_set<const Definition*> walked;
+  std::vector<const Definition*> pending;
+  for (const Component& root : roots) pending.push_back(root.definition.get());
+  while (!pending.empty()) {
+    const Definition* definition = pending.back();
+    pending.pop_back();
+    if (!definition || !walked.insert(definition).second) continue;
+    for (const Component& component : definition->components) {
+      pending.push_back(component.definition.get());
+      if (component.hidden)
+        paths.push_back(std::make_shared<VORNComponentEntity>(
+            VORNComponentEntity{.visible = false,
+                                .ownerDefinition = reinterpret_cast<std::intptr_t>(definition),
+                                .instancePath = {reinterpret_cast<std::intptr_t>(&component)}}));
+    }
+  }
+  return paths;
+}
+
 class AssemblyExporter : public VORNAssemblyExporter {
  public:
   explicit AssemblyExporter(Document* document)
-      : VORNAssemblyExporter(document), roots_(document->model.assemblies) {}
+      : VORNAssemblyExporter(document),
+        roots_(document->model.assemblies),
+        paths_(hiddenComponentsOf(roots_)) {}
 
   VORNResult GetAttributeExporter(VORNAttributeExporter*& exporter) override {
     return give(exporter, &attributes_);
@@ -61,6 +90,19 @@ class AssemblyExporter : public VORNAssemblyExporter {
     return give(transform, morph.toComponentTransform());
   }
 
+  VORNResult GetComponentDefinitionPathCount(int& count) override { return give(count, countOf(paths_)); }
+  VORNResult GetComponentDefinitionPath(int index, VORNIdentifier& out) override {
+    if (index < 0 || index >= countOf(paths_)) return failed;
+    return give(out, Id(paths_[index].get(), VORNAssemblyTypeComponentDefinitionPath, this));
+  }
+  VORNResult GetLength(const Id& id, int& length) override {
+    return path(id) ? give(length, countOf(path(id)->instancePath)) : failed;
+  }
+  VORNResult GetComponentInstance(const Id& id, int index, VORNIdentifier& out) override {
+    if (!path(id) || index < 0 || index >= countOf(path(id)->instancePath)) return failed;
+    return give(out, Id(path(id)->instancePath[index], VORNAssemblyTypeComponentInstance, this));
+  }
+
   VORNResult LoadDefinitionDocument(const Id& id, VORNDocumentHandle& handle) override {
     auto* document = dynamic_cast<Document*>(handle.get());
     return document && definition(id) ? give(*document->model.freeBodies, *definition(id)) : failed;
@@ -73,6 +115,7 @@ class AssemblyExporter : public VORNAssemblyExporter {
   }
 
   const std::vector<Component>& roots_;
+  const std::vector<VORNComponentEntityHandle> paths_;
   AttributeExporter attributes_{[](const Id& id) {
     return component(id) ? &component(id)->look : definition(id) ? &definition(id)->look : nullptr;
   }};
@@ -149,6 +192,8 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
     for (const Id& member : source_->componentsOf(id)) {
       Look look = lookOf(*source_, member);
       source_->GetInstanceName(member, look.name);
+      bool visible = true;
+      GetInstanceVisibility(member, visible);
       VORNAssemblyComponentTransform transform;
       GetInstanceTransform(member, transform);
       const auto placement = split(VORNMorph3D(transform), scale * millimetresPerUnit(*source_));
@@ -156,7 +201,7 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
         VORNLossEvent::Fire(VORNLossKind::Component, "Component \"" + look.name.utf8() +
                                                          "\" is left out: STEP cannot hold its placement");
       else if (const DefinitionPtr placed = import(source_->definitionOf(member), scale * placement->scale))
-        assembly->components.push_back({placed, placement->rigid, look});
+        assembly->components.push_back({placed, placement->rigid, look, !visible});
     }
     return assembly;
   }

@@ -1,6 +1,8 @@
 #include "document.h"
 
+#include "answers.h"
 #include "occt_session.h"
+#include "vorn/assembly.h"
 #include "vorn/events.h"
 #include "vorn/representation.h"
 
@@ -80,6 +82,14 @@ VORNResult AttributeExporter::GetColor(const VORNIdentifier& id, VORNRGBColor& c
   const Look* look = id.IsValid() ? lookup_(id) : nullptr;
   if (!look || !look->colour.hasColour()) return VORNResult::NotFound;
   colour = look->colour;
+  return {};
+}
+
+VORNResult AttributeExporter::GetShow(const VORNIdentifier& id, bool& shown) {
+  const auto* path =
+      entityOf<VORNComponentEntity>(id, VORNAssemblyExporter::VORNAssemblyTypeComponentDefinitionPath);
+  if (!path || !path->visible) return VORNResult::NotFound;
+  shown = *path->visible;
   return {};
 }
 

@@ -38,6 +38,8 @@ class AttributeExporter : public VORNAttributeExporter {
   explicit AttributeExporter(Lookup lookup) : lookup_(lookup) {}
   VORNResult GetName(const VORNIdentifier& id, VORNString& name) override;
   VORNResult GetColor(const VORNIdentifier& id, VORNRGBColor& colour) override;
+  // Of a component-definition path only: everything else is shown.
+  VORNResult GetShow(const VORNIdentifier& id, bool& shown) override;
 
  private:
   Lookup lookup_;

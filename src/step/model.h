@@ -29,6 +29,7 @@ struct Component {
   DefinitionPtr definition;
   gp_Trsf placement;
   Look look;
+  bool hidden = false;
 };
 
 // A product: a part, which has bodies, or an assembly, which has components.

@@ -96,7 +96,8 @@ class TreeReader {
   Component componentAt(const TDF_Label& label) {
     TDF_Label placed;
     XCAFDoc_ShapeTool::GetReferredShape(label, placed);
-    return {definitionAt(placed), XCAFDoc_ShapeTool::GetLocation(label).Transformation(), lookAt(label)};
+    return {definitionAt(placed), XCAFDoc_ShapeTool::GetLocation(label).Transformation(), lookAt(label),
+            !colours_->IsVisible(label)};
   }
 
   DefinitionPtr definitionAt(const TDF_Label& label) {

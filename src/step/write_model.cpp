@@ -71,10 +71,22 @@ class TreeWriter {
       look.name = (definition.components.empty() ? "Part " : "Assembly ") + std::to_string(label.Tag());
     setLook(label, look);
     if (definition.components.empty()) fillPart(label, definition);
-    for (const Component& component : definition.components)
-      setLook(shapes_->AddComponent(label, labelOf(*component.definition), component.placement),
-              component.look);
+    for (const Component& component : definition.components) {
+      const TDF_Label placed =
+          shapes_->AddComponent(label, labelOf(*component.definition), component.placement);
+      setLook(placed, component.look);
+      if (component.hidden) hide(placed, component);
+    }
     return labels_[&definition] = label;
+  }
+
+  // Open CASCADE writes a component's invisibility only as part of a style, which needs a colour. One that
+  // has none of its own gets a colour for its edges alone, which leaves its faces as they were.
+  void hide(const TDF_Label& label, const Component& component) {
+    static constexpr VORNRGBColor unpaintedEdges{0.8, 0.8, 0.8};
+    if (!component.look.colour.hasColour())
+      colours_->SetColor(label, toOpenCascade(unpaintedEdges), XCAFDoc_ColorCurv);
+    colours_->SetVisibility(label, false);
   }
 
   void fillPart(const TDF_Label& label, const Definition& part) {

@@ -39,6 +39,21 @@ TEST_F(Commands, InspectCountsEachBodyOnceAndEveryPlacement) {
   EXPECT_FALSE(holds(text, "volume"));
 }
 
+TEST_F(Commands, ABodyWithTwoNamesShowsAndKeepsBothWhenRebuilt) {
+  const int body = named(block(), u"Halter \u00e9");
+  int definition = 0, attribute = 0;
+  VORNMILCreateAttribDef({.name = "ATTRIB_XNORVA_NAME",
+                          .owners = {VORNMILEntityClassEnm::Body},
+                          .fields = {VORNMILFieldTypeEnm::String}},
+                         definition);
+  VORNMILCreateEmptyAttrib(body, definition, attribute);
+  ASSERT_TRUE(ok(VORNMILAttribSetString(attribute, 0, "Bracket")));
+  save({body}, "in.x_t");
+  convert("in.x_t out.x_t --rebuild");
+  for (const char* file : {"in.x_t", "out.x_t"})
+    EXPECT_EQ(measured(file)["bodies"][0]["name"], "Halter \u00e9 (Bracket)") << file;
+}
+
 TEST_F(Commands, WrongUsageIsExitTwo) {
   for (const char* arguments : {"", "convert a.x_t", "convert a.x_t b", "convert a.step b.stp",
                                 "convert a.x_t b.x_t --set Heeling=true", "convert a.x_t b.x_t --set Healing",

@@ -1,8 +1,15 @@
+#include <STEPCAFControl_Reader.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 #include <regex>
 #include <set>
 
 #include "host/vorn_test.h"
 #include "support/pieces.h"
+#include "support/placements.h"
 #include "topology/navigate.h"
 
 namespace {
@@ -26,6 +33,71 @@ std::string inInches(const std::string& step) {
                 "( CONVERSION_BASED_UNIT('INCH',#90001) LENGTH_UNIT() NAMED_UNIT(#90002) );\n"
                 "#90001 = LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#90003);\n"
                 "#90002 = DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);\n#90003 = $&");
+}
+
+int withAttribute(int entity, const char* name, VORNMILFieldTypeEnm type, auto set) {
+  using Class = VORNMILEntityClassEnm;
+  int definition = 0, attribute = 0;
+  VORNMILCreateAttribDef(
+      {.name = name, .owners = {Class::Body, Class::Assembly, Class::Instance}, .fields = {type}},
+      definition);
+  VORNMILCreateEmptyAttrib(entity, definition, attribute);
+  EXPECT_TRUE(ok(set(attribute)));
+  return entity;
+}
+int hide(int entity) {
+  return withAttribute(entity, "ATTRIB_XNORVA_SHOW", VORNMILFieldTypeEnm::Integer,
+                       [](int attribute) { return VORNMILAttribSetIntegers(attribute, 0, {0}); });
+}
+int green(int instance) {
+  return withAttribute(instance, "ATTRIB_XNORVA_COLOUR_2", VORNMILFieldTypeEnm::Real, [](int attribute) {
+    return VORNMILAttribSetDoubles(attribute, 0, {0, 1, 0});
+  });
+}
+
+// The names of the components that Open CASCADE, reading the file itself, finds hidden.
+std::set<std::string> hiddenComponentsOf(const std::filesystem::path& file) {
+  STEPCAFControl_Reader reader;
+  Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
+  EXPECT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
+  EXPECT_TRUE(reader.Transfer(document));
+  const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  const Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(document->Main());
+  std::set<std::string> hidden;
+  TDF_LabelSequence definitions, components;
+  shapes->GetShapes(definitions);
+  for (const TDF_Label& definition : definitions)
+    if (XCAFDoc_ShapeTool::GetComponents(definition, components))
+      for (const TDF_Label& component : components)
+        if (Handle(TDataStd_Name) name; !colours->IsVisible(component))
+          hidden.insert(component.FindAttribute(TDataStd_Name::GetID(), name)
+                            ? TCollection_AsciiString(name->Get()).ToCString()
+                            : "");
+  return hidden;
+}
+
+int showOf(int entity) {
+  int definition = 0;
+  VORNMILTags attributes;
+  std::vector<int> values;
+  VORNMILGetAttribDefByName("ATTRIB_XNORVA_SHOW", definition);
+  VORNMILEntityGetAttribs(entity, definition, attributes);
+  return !attributes.empty() && ok(VORNMILAttribGetIntegers(attributes[0], 0, values)) && !values.empty()
+             ? values[0]
+             : 1;
+}
+
+// How many instances of the tree below a part are hidden.
+int hiddenInstancesBelow(int part) {
+  int hidden = 0;
+  VORNMILTags instances;
+  VORNMILAssemblyGetInstances(part, instances);
+  for (int instance : instances) {
+    VORNMILInstanceDef placed;
+    VORNMILInstanceGetData(instance, placed);
+    hidden += (showOf(instance) == 0) + hiddenInstancesBelow(placed.part);
+  }
+  return hidden;
 }
 
 class ExactSolid : public VornTest, public ::testing::WithParamInterface<Solid> {};
@@ -92,6 +164,22 @@ TEST_F(StepFiles, AnAssemblyKeepsItsPlacesNamesAndColours) {
   EXPECT_NEAR(colours["Brick \u90e8"][0][1], 0.5, 1e-5);
   EXPECT_NEAR(colours["O'Peg"][0][2], 0.6, 1e-5);
   EXPECT_NE(vorn("inspect out.x_t").out.find("Unit"), std::string::npos);
+}
+
+TEST_F(StepFiles, AHiddenComponentIsHiddenInTheFileAndAfter) {
+  const int brick = block(), top = assemblyOf({{brick, {}}, {brick, turned}, {brick, shifted({1, 0, 0})}});
+  VORNMILTags components;
+  VORNMILAssemblyGetInstances(top, components);
+  named(components[0], u"shown");
+  hide(named(green(components[1]), u"painted"));
+  hide(named(components[2], u"bare"));
+  save({top}, "in.x_t");
+  convert("in.x_t a.step --set TranslateHiddenEntities=true");
+  EXPECT_EQ(hiddenComponentsOf(folder / "a.step"), (std::set<std::string>{"bare", "painted"}));
+  convert("a.step out.x_t --set TranslateHiddenEntities=true");
+  const VORNMILTags parts = read("out.x_t");
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(hiddenInstancesBelow(parts[0]), 2);
 }
 
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {

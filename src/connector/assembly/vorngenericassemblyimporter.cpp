@@ -267,6 +267,9 @@ Importer::Component Importer::describe(Id instance) const {
   source_->GetInstanceName(instance, component.looks.name);
   source_->GetInstancePName(instance, component.looks.pname);
   GetInstanceTransform(instance, component.transform);
+  // Hiding is part of the model rather than of its looks, so it is kept even without attributes.
+  if (bool visible = true; GetInstanceVisibility(instance, visible).IsSuccess())
+    component.looks.hidden = !visible;
   if (!Ps_OptionDoc::TransferAttribute()) return component;
   GetInstanceLayer(instance, component.looks.layer);
   if (VORNRGBColor colour; GetInstanceColor(instance, colour).IsCompleteSuccess())

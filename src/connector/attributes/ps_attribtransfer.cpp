@@ -100,6 +100,18 @@ bool Ps_AttribTransfer::setAttLabel(int entity, const VORNString& name, LabelMod
   return written;
 }
 
+bool Ps_AttribTransfer::getSecondLabel(int entity, VORNString& name) {
+  VORNString narrow, wide;
+  if (!Ps_AttName::get(entity, narrow) || !readWideLabel(entity, wide) || narrow.empty() || narrow == wide)
+    return false;
+  name = Ps_WritesWideText() ? narrow : wide;
+  return true;
+}
+
+bool Ps_AttribTransfer::setSecondLabel(int entity, const VORNString& name) {
+  return setAttLabel(entity, name, Ps_WritesWideText() ? LabelMode::Narrow : LabelMode::Unicode);
+}
+
 bool Ps_AttribTransfer::SetDefinitionName(int entity, const VORNString& definitionName) {
   if (!entity || definitionName.empty()) return false;
   VORNString label;

@@ -69,6 +69,9 @@ class Ps_AttribTransfer {
   enum class LabelMode { Narrow = -1, ByOption = 0, Unicode = 1, Both = 2 };
   static bool getAttLabel(int entity, VORNString& name);
   static bool setAttLabel(int entity, const VORNString& name, LabelMode mode = LabelMode::ByOption);
+  // The name in the form that getAttLabel does not prefer, where the entity has both and they differ.
+  static bool getSecondLabel(int entity, VORNString& name);
+  static bool setSecondLabel(int entity, const VORNString& name);
   // The label becomes "definitionName;label".
   static bool SetDefinitionName(int entity, const VORNString& definitionName);
   static bool setAttAlias(int entity, const VORNString& alias);

@@ -82,7 +82,11 @@ void transferMaterial(const Source& source, int entity) {
 }
 
 void transferTexts(const Source& source, int entity, bool isProduct, bool withAlias) {
-  if (const auto name = source.ask(&Exporter::GetName); hasText(name)) Access::setAttLabel(entity, *name);
+  const auto name = source.ask(&Exporter::GetName);
+  if (hasText(name)) Access::setAttLabel(entity, *name);
+  if (const auto second = source.ask(&Exporter::GetSecondName);
+      hasText(name) && hasText(second) && second != name)
+    Access::setSecondLabel(entity, *second);
   if (const auto aliases = source.askVornel(&Exporter::GetAlias);
       aliases && withAlias && !elementAt(*aliases, 0).empty())
     Access::setAttAlias(entity, aliases->front());

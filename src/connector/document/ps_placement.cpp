@@ -30,6 +30,8 @@ void Ps_InstanceLooks::applyTo(int instance) const {
   if (layer != -1) Ps_AttribTransfer::setAttLayer(instance, layer);
   if (colour && colour->hasColour()) Ps_AttribTransfer::setAttColor2(instance, *colour);
   if (colour && colour->alpha >= 0) Ps_AttribTransfer::SetAttTransparency2(instance, 1 - colour->alpha);
+  if (hidden) Ps_AttribTransfer::setAttShow(instance, 0);
+  if (hidden && Ps_UsesOldAttributes()) Ps_AttGSShow::set(instance, 0);
 }
 
 Ps_Placement::Ps_Placement(const VORNAssemblyComponentTransform& transform, double unitScale)

@@ -9,6 +9,7 @@ struct Ps_InstanceLooks {
   VORNString name, pname;
   std::optional<VORNRGBColor> colour;
   int layer = -1;
+  bool hidden = false;
 
   void applyTo(int instance) const;
 };

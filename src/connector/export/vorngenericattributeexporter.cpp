@@ -33,6 +33,12 @@ VORNAssemblyExporter* issuerOfDefinition(const VORNIdentifier& id) {
   return dynamic_cast<VORNAssemblyExporter*>(id.GetRepresentation());
 }
 
+// What precedes the first ';' is the name of a definition that an importer put there.
+VORNString withoutDefinitionName(const VORNString& label) {
+  const int end = label.indexOf(";");
+  return end > 0 ? label.from(end + 1) : label;
+}
+
 bool readEitherStyle(const Ps_Reader<int>& read, const Ps_Reader<int>& readOld, int entity, int& value) {
   return read(entity, value) || (Ps_UsesOldAttributes() && readOld(entity, value));
 }
@@ -61,7 +67,14 @@ VORNResult VORNGenericAttributeExporter::GetName(const VORNIdentifier& id, VORNS
   }
   name = {};
   if (!Access::getAttLabel(tagOf(id), name)) return VORNResult::NotFound;
-  if (const int end = name.indexOf(";"); end > 0) name = name.from(end + 1);
+  name = withoutDefinitionName(name);
+  return {};
+}
+
+VORNResult VORNGenericAttributeExporter::GetSecondName(const VORNIdentifier& id, VORNString& name) {
+  VORNString found;
+  if (!Access::getSecondLabel(tagOf(id), found)) return VORNResult::NotFound;
+  name = withoutDefinitionName(found);
   return {};
 }
 

@@ -10,6 +10,7 @@ class VORNGenericAttributeExporter : public VORNQELAttributeExporter {
   VORNResult GetColor(const VORNIdentifier& id, VORNRGBColor& colour) override;
   // Without the definition name that a label may start with.
   VORNResult GetName(const VORNIdentifier& id, VORNString& name) override;
+  VORNResult GetSecondName(const VORNIdentifier& id, VORNString& name) override;
   VORNResult GetId(const VORNIdentifier& id, VORNString& text) override;
   VORNResult GetXNorvaFaceId(const VORNIdentifier& id, int& number) override;
   VORNResult GetNumberOfPNames(const VORNIdentifier& id, int& count) override;

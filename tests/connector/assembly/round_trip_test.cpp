@@ -21,8 +21,10 @@ struct Occurrence {
   VORNMILVector centre;
   std::set<std::string> names;
   std::set<long> greens;
+  bool hidden = false;
 
   void takeLooks(int entity) {
+    if (int shown = 1; Ps_AttribTransfer::getAttShow(entity, shown) && shown == 0) hidden = true;
     const VORNString name = nameOf(entity);  // a body's may be "definition;own"
     if (!name.empty()) names.insert(name.from(name.lastIndexOf(";") + 1).utf8());
     if (name.indexOf(";") > 0) names.insert(name.left(name.indexOf(";")).utf8());
@@ -68,9 +70,15 @@ void expectKept(const std::vector<Occurrence>& got, const std::vector<Occurrence
     const Occurrence& match = *std::ranges::min_element(got, {}, gap);
     EXPECT_LT(gap(match), 1e-7);
     EXPECT_NEAR(match.volume / one.volume, 1, 1e-6);
+    EXPECT_EQ(match.hidden, one.hidden);
     for (const std::string& name : one.names) EXPECT_TRUE(match.names.contains(name)) << name;
     for (long green : one.greens) EXPECT_TRUE(match.greens.contains(green)) << green;
   }
+}
+
+int hidden(int entity) {
+  EXPECT_TRUE(Ps_AttribTransfer::setAttShow(entity, 0));
+  return entity;
 }
 
 int coloured(int entity, double green) {
@@ -82,19 +90,20 @@ int coloured(int entity, double green) {
 class AssemblyFiles : public ConversionTest {
  protected:
   // A brick and a peg make a unit, which is shared, turned, mirrored and scaled, as the brick itself is.
+  // Some components, with and without a colour of their own, are hidden.
   static int machine() {
     const int brick = coloured(named(block(), "Brick"), 0.5), peg = named(cone(), "Peg");
     coloured(ask(VORNMILBodyGetFaces, peg)[0], 0.2);
     const int unit = named(Ps_AssemblyTag::create(), "Unit"),
               top = named(Ps_AssemblyTag::create(), "Machine");
     named(place(brick, unit, turned), "base");
-    named(place(peg, unit, shifted({0, 0.05, 0})), "pin");
+    hidden(named(place(peg, unit, shifted({0, 0.05, 0})), "pin"));
     named(place(unit, top), "left");
     named(place(unit, top, turned), "right");
     named(place(unit, top, stretched({-1, 1, 1}, {-0.3, 0, 0})), "mirrored");
     named(place(unit, top, doubled), "large");
-    coloured(named(place(brick, top, shifted({0.4, 0, 0})), "spare"), 0.8);
-    named(place(brick, top, stretched({0.5, -0.5, 0.5}, {0, -0.4, 0})), "small and mirrored");
+    hidden(coloured(named(place(brick, top, shifted({0.4, 0, 0})), "spare"), 0.8));
+    hidden(named(place(brick, top, stretched({0.5, -0.5, 0.5}, {0, -0.4, 0})), "small and mirrored"));
     return top;
   }
 };

@@ -54,6 +54,30 @@ TEST_F(TransferTest, TextsReadBackWhicheverFormTheyWereWrittenIn) {
   }
 }
 
+// A plain and a Unicode name that differ are two names, and each keeps its form.
+TEST_F(TransferTest, BothNamesOfAnEntityCrossWhicheverFormIsPreferred) {
+  const auto names = [](int entity) {
+    return std::pair(read<VORNString>(Ps_AttName::get, entity),
+                     read<VORNString>(VORNGenericAttUnicodeName::Get, entity));
+  };
+  const std::pair<VORNString, VORNString> cases[] = {
+      {"Bracket", gear}, {"Bracket", ""}, {"", gear}, {gear, gear}};
+  for (bool wide : {false, true})
+    for (const auto& [narrow, unicode] : cases) {
+      Ps_OptionDoc::EnableWideCharacter.set(wide);
+      const int from = samples::block(), to = samples::block();
+      if (!narrow.empty()) Access::setAttLabel(from, narrow, Access::LabelMode::Narrow);
+      if (!unicode.empty()) Access::setAttLabel(from, unicode, Access::LabelMode::Unicode);
+      ASSERT_TRUE(Access::transferAttribs(idOf(from), to, &exporter, false, false));
+      if (narrow.empty() || unicode.empty() || narrow == unicode) {
+        const VORNString only = narrow.empty() ? unicode : narrow;
+        EXPECT_EQ(names(to), wide ? std::pair(VORNString(), only) : std::pair(only, VORNString()));
+      } else {
+        EXPECT_EQ(names(to), names(from));
+      }
+    }
+}
+
 TEST_F(TransferTest, NamesAndAliasesAreCleanedOnlyByOption) {
   Access::setAttLabel(source, "a*b");
   EXPECT_TRUE(events.warnings.empty());

@@ -120,3 +120,28 @@ VORNResult VORNDefaultAssemblyImporter::GetInstanceColor(const VORNIdentifier& c
   VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;
   return attributes ? attributes->GetColor(component, colour) : VORNResult::Failure;
 }
+
+VORNResult VORNDefaultAssemblyImporter::GetInstanceVisibility(const VORNIdentifier& component,
+                                                              bool& visible) const {
+  VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;
+  if (!attributes) return VORNResult::Failure;
+  if (visibilitySource_ != source_) {
+    visibilitySource_ = source_;
+    visibility_.clear();
+    int count = 0;
+    source_->GetComponentDefinitionPathCount(count);
+    for (int i = 0; i < count; ++i) {
+      VORNIdentifier path, first;
+      bool shown = true;
+      if (int length = 0; source_->GetComponentDefinitionPath(i, path).IsSuccess() &&
+                          source_->GetLength(path, length).IsSuccess() && length == 1 &&
+                          source_->GetComponentInstance(path, 0, first).IsSuccess() &&
+                          attributes->GetShow(path, shown).IsCompleteSuccess())
+        visibility_.emplace(first.GetEntity(), shown);
+    }
+  }
+  const auto found = visibility_.find(component.GetEntity());
+  if (found == visibility_.end()) return VORNResult::NotFound;
+  visible = found->second;
+  return {};
+}

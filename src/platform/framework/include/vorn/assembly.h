@@ -2,6 +2,8 @@
 // cross in a conversion of their own, once however often it is placed.
 #pragma once
 
+#include <unordered_map>
+
 #include "vorn/attributes.h"
 #include "vorn/converter.h"
 
@@ -122,6 +124,14 @@ class VORNDefaultAssemblyImporter : public VORNImportRepresentation {
                                   VORNAssemblyComponentTransform& transform) const;
   VORNResult GetInstanceLayer(const VORNIdentifier& component, int& layer) const;
   VORNResult GetInstanceColor(const VORNIdentifier& component, VORNRGBColor& colour) const;
+  // From the source's component-definition path that leads to this component alone; NotFound when none
+  // says.
+  VORNResult GetInstanceVisibility(const VORNIdentifier& component, bool& visible) const;
 
   VORNAssemblyExporter* source_ = nullptr;  // DoImport records it
+
+ private:
+  // What the paths of `visibilitySource_` say, by component; read once.
+  mutable std::unordered_map<std::intptr_t, bool> visibility_;
+  mutable const VORNAssemblyExporter* visibilitySource_ = nullptr;
 };

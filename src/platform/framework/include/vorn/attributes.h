@@ -59,6 +59,9 @@ class VORNAttributeExporter {
 
   virtual VORNResult GetColor(const VORNIdentifier&, VORNRGBColor&) { return failed; }
   virtual VORNResult GetName(const VORNIdentifier&, VORNString&) { return failed; }
+  // A source that keeps a name in two text forms, plain and Unicode, may hold two names: this is the one in
+  // the other form than GetName's, where it differs.
+  virtual VORNResult GetSecondName(const VORNIdentifier&, VORNString&) { return failed; }
   virtual VORNResult GetAlias(const VORNIdentifier&, std::vector<VORNString>&) { return failed; }
   virtual VORNResult GetId(const VORNIdentifier&, VORNString&) { return failed; }
   virtual VORNResult GetIntId(const VORNIdentifier&, int&) { return failed; }
