@@ -6,6 +6,9 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <regex>
 #include <set>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "host/vorn_test.h"
 #include "support/pieces.h"
@@ -57,6 +60,10 @@ int green(int instance) {
 
 // The names of the components that Open CASCADE, reading the file itself, finds hidden.
 std::set<std::string> hiddenComponentsOf(const std::filesystem::path& file) {
+#ifdef __SANITIZE_ADDRESS__
+  // Open CASCADE's reader registers its editors once a process and never gives them back.
+  const __lsan::ScopedDisabler keptForTheProcess;
+#endif
   STEPCAFControl_Reader reader;
   Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
   EXPECT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
