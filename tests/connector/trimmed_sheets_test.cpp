@@ -119,6 +119,12 @@ TEST_F(TrimmedSheets, EdgesShorterThanTheLadderMindsDoNotCostTheirFaces) {
   expectSolids(trim(offer(block({}, {0.01, 0.01, 8e-6}))), 8e-10);
 }
 
+TEST_F(TrimmedSheets, TheEndsOfAThinWallAreSewnAsTheSourceJoinedThem) {
+  const int pipe = thinPipe();
+  ASSERT_TRUE(faultsOf(pipe).empty());
+  expectSolids(trim(offer(pipe)), volumeOf(pipe));
+}
+
 TEST_F(TrimmedSheets, AnOpenShellStaysASheetOrIsMarkedForSewing) {
   const VORNIdentifier body = offer(openBox());
   const Ps_Bodies sewn = trim(body);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "repair/tolerance.h"
 #include "support/pieces.h"
 
 namespace samples {
@@ -95,6 +96,19 @@ int cylinder(double radius, double height) {
   return built([&] {
     const Tag lower = ring({}, radius), upper = ring(up * height, radius);
     return capped(faceOn(make_shared<Cylinder>(level(0), radius)), lower, upper, height);
+  });
+}
+
+int thinPipe(double radius, double wall, double height) {
+  Tags ends;
+  const int pipe = built([&] {
+    ends = {ring({}, radius), ring(up * height, radius)};
+    return Tags{
+        bound(bound(faceOn(make_shared<Cylinder>(level(0), radius)), {ends[0]}), {-ends[1]}),
+        bound(bound(faceOn(make_shared<Cylinder>(level(0), radius - wall), false), {-ends[0]}), {ends[1]})};
+  });
+  return changed(pipe, [&] {
+    for (Tag end : ends) makeTolerant(end, wall);
   });
 }
 

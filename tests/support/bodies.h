@@ -35,7 +35,9 @@ class TemporaryFolder {
 
 int block(VORNMILVector low = {}, VORNMILVector high = {0.01, 0.02, 0.03});
 int cylinder(double radius = 0.01, double height = 0.03);  // ring edges; on the z axis, from z = 0
-int cone(double radius = 0.01, double height = 0.03);      // with its apex
+// A pipe without end faces, its ends edges as wide as its wall, as files may hold one.
+int thinPipe(double radius = 0.01, double wall = 1e-4, double height = 0.02);
+int cone(double radius = 0.01, double height = 0.03);  // with its apex
 int sphere(double radius = 0.01);
 int torus(double majorRadius = 0.02, double minorRadius = 0.005);  // an apple or lemon too
 int hollowBlock();

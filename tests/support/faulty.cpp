@@ -86,7 +86,9 @@ int finCurvesApart() {
 
 int verticesTouching() {
   const int body = block({}, {cm, cm, 1e-5});
-  return changed(body, [&] { edit<Vertex>(verticesOf(body)[0]).tolerance = 2e-5; });
+  return changed(body, [&] {
+    for (Tag vertex : verticesOf(body)) edit<Vertex>(vertex).tolerance = 2e-5;
+  });
 }
 
 int branchedWire() {

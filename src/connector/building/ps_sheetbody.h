@@ -24,6 +24,8 @@ class Ps_SheetBody {
   int numLoops() const;
   // Whether the face has turned out to be narrower than the tolerance.
   bool isSliver() const { return sliver_; }
+  // The edges of the sheets made, each with the edge of the source that it was made from.
+  const std::vector<std::pair<VORNIdentifier, int>>& sourcedEdges() const { return sourcedEdges_; }
 
   // Shortens curves that overshoot their corners, if that gives a sheet of about the same area.
   bool removeSelfIntersectionAtCorners(double area);
@@ -76,7 +78,7 @@ class Ps_SheetBody {
   void takeEdgeCurves(int curve, const VORNMILDomain& domain, const VORNMILTags& spCurves);
   bool regenerateSPCurvesfrom3d(int curve, const VORNMILDomain& domain);
   static std::vector<VORNMILDomain> stretchesOf(int curve, const VORNMILDomain& domain);
-  void FireTranslateEntityEvent(const Sheet& sheet) const;
+  void FireTranslateEntityEvent(const Sheet& sheet);
 
   // ---- ps_sheetbody_pcurves.cpp
   bool seedWithPCurve(const VORNIdentifier& pcurve, const Gk_Domain& domain);
@@ -106,6 +108,7 @@ class Ps_SheetBody {
   VORNCurvePreference preference_ = VORNCurvePreference::None;
   Ps_TrimImportContext context_;
   VORNHashMap<VORNIdentifier, VORNMILTags> edgeCurves_;  // the SP-curves made from each edge
+  std::vector<std::pair<VORNIdentifier, int>> sourcedEdges_;
   VORNBRepExporter* exporter_ = nullptr;
   bool edgeFailed_ = false, sliver_ = false;
   bool flipRetry_ = false, flipRetryDone_ = false;  // of building the face again with the other sense

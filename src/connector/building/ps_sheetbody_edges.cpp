@@ -179,7 +179,7 @@ bool Ps_SheetBody::regenerateSPCurvesfrom3d(int curve, const VORNMILDomain& doma
   return made;
 }
 
-void Ps_SheetBody::FireTranslateEntityEvent(const Sheet& sheet) const {
+void Ps_SheetBody::FireTranslateEntityEvent(const Sheet& sheet) {
   std::unordered_map<int, int> edgeOfCurve;
   for (std::size_t i = 0; i < sheet.pcurves.size(); ++i)
     if (const int coedge = askOr(VORNMILGetCurveCoedge, sheet.pcurves[i]))
@@ -189,6 +189,7 @@ void Ps_SheetBody::FireTranslateEntityEvent(const Sheet& sheet) const {
     for (int spCurve : spCurves) {
       if (!edgeOfCurve.contains(spCurve)) continue;
       const int edge = edgeOfCurve[spCurve];
+      sourcedEdges_.emplace_back(source, edge);
       VORNGenericMfgAttributeTransfer::SetAttTag(edge, edge);
       if (Ps_OptionDoc::TransferAttribute())
         Ps_AttribTransfer::transferAttribs(source, edge, exporter_->attributes(),

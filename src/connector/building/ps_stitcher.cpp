@@ -80,6 +80,21 @@ void partCrossingFaces(Ps_Bodies& bodies) {
   bodies = kept;
 }
 
+// A copy lists its edges in the order of the original's.
+Ps_EdgePairs inCopies(const Ps_EdgePairs& pairs, const Ps_Bodies& originals, const Ps_Bodies& copies) {
+  std::unordered_map<int, int> copyOf;
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    const VORNMILTags from = askOr(VORNMILBodyGetEdges, originals[i]),
+                      to = askOr(VORNMILBodyGetEdges, copies[i]);
+    if (from.size() == to.size())
+      for (std::size_t k = 0; k < from.size(); ++k) copyOf[from[k]] = to[k];
+  }
+  Ps_EdgePairs result;
+  for (const auto& [first, second] : pairs)
+    if (copyOf.contains(first) && copyOf.contains(second)) result.emplace_back(copyOf[first], copyOf[second]);
+  return result;
+}
+
 }  // namespace
 
 Ps_Stitcher::Ps_Stitcher(bool singlePass)
@@ -116,7 +131,8 @@ VORNResult Ps_Stitcher::StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool ke
     VORNStartTranslateRepairEvent::Fire("SewingPreprocessing", "BRep", 1);
   }
   const VORNStage stage("SewingProcessing", 1, sewingShare, true);
-  const auto options = optionsFor(keepAsSheet);
+  auto options = optionsFor(keepAsSheet);
+  if (options) options->sameEdges = sameEdges_;
   const bool sewn = options && (Ps_OptionDoc::RollbackSewOnError() ? SewWithRollback(bodies, *options)
                                                                    : SewWithoutRollback(bodies, *options));
   VORNStartTranslateRepairEvent::Fire("SewingProcessing", "BRep", 1);
@@ -183,8 +199,10 @@ bool Ps_Stitcher::SewWithRollback(Ps_Bodies& bodies, const VORNMILSewBodiesOpt& 
   auto [sheets, results] = sorted(bodies);
   Ps_Bodies copies;
   for (Ps_BodyTag sheet : sheets) copies.push_back(sheet.Copy());
+  VORNMILSewBodiesOpt onCopies = options;
+  onCopies.sameEdges = inCopies(options.sameEdges, sheets, copies);
   const bool whole =
-      ok(sew(copies, options)) && !result_.sewn.empty() && result_.unsewn.empty() &&
+      ok(sew(copies, onCopies)) && !result_.sewn.empty() && result_.unsewn.empty() &&
       result_.problems.empty() &&
       std::ranges::all_of(result_.sewn, [&](int sewn) { return passesCheck(Ps_BodyTag(sewn)); });
   if (!whole) {
@@ -231,8 +249,11 @@ VORNMILResult Ps_Stitcher::RetrySewForSolidCreation(const VORNMILSewBodiesOpt& o
   singlePass_ |= !IsSewProblemGroupNonmanifold();
   // One body is sewn in place, so the list is the same whatever comes of it.
   appendAll(results, sewn);
+  // The edges that the source joined are joined already, and those of the copies are gone.
+  VORNMILSewBodiesOpt again = options;
+  again.sameEdges.clear();
   if (!singlePass_)
     for (Ps_BodyTag body : sewn)
-      if (const VORNMILResult result = sew({body}, options); !ok(result)) return result;
+      if (const VORNMILResult result = sew({body}, again); !ok(result)) return result;
   return VORNMILResult::Ok;
 }

@@ -5,6 +5,9 @@
 
 #include "model/ps_bodytag.h"
 
+// Free edges that the source had as one.
+using Ps_EdgePairs = std::vector<std::pair<int, int>>;
+
 class Ps_Stitcher {
  public:
   // Unless `singlePass`, each sewn body is sewn once more on its own.
@@ -13,6 +16,9 @@ class Ps_Stitcher {
   // On success the list becomes: what was no sheet, the sheets left over, the sewn bodies. With
   // "RollbackSewOnError" a sheet left over is a failure, and a failure leaves the bodies as they were.
   VORNResult StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool keepAsSheet);
+
+  // Joined before any edges are paired by where they lie.
+  void setSameEdges(Ps_EdgePairs pairs) { sameEdges_ = std::move(pairs); }
 
   // Of the last sewing.
   bool IsProblemGroup() const { return problemGroup_; }
@@ -37,4 +43,5 @@ class Ps_Stitcher {
   bool problemGroup_ = false, topologyError_ = false;
   VORNMILSewResult result_;
   bool singlePass_;
+  Ps_EdgePairs sameEdges_;
 };

@@ -24,6 +24,18 @@ void markForSewing(const Ps_Bodies& sheets, int group, bool sewProc, bool single
   }
 }
 
+// Edges made from one edge of the source, in two faces, which sewing joins as the source did.
+Ps_EdgePairs sameEdges(const std::vector<std::pair<VORNIdentifier, int>>& sourced) {
+  VORNHashMap<VORNIdentifier, std::vector<int>> made;
+  for (const auto& [source, edge] : sourced)
+    if (std::vector<int>& edges = made[source]; std::ranges::find(edges, edge) == edges.end())
+      edges.push_back(edge);
+  Ps_EdgePairs pairs;
+  for (const auto& [source, edges] : made)
+    if (edges.size() == 2) pairs.emplace_back(edges[0], edges[1]);
+  return pairs;
+}
+
 }  // namespace
 
 Ps_BaseStitchCntl::Ps_BaseStitchCntl(const Ps_CocoonTag* cocoon, Gk_ImportContext* context,
@@ -92,11 +104,12 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
                                         int sewGroup, bool fromShells) {
   const double weight = sew && faces.size() > 1 ? trimmingShare : 1.0;
   Ps_Bodies sheets;
+  std::vector<std::pair<VORNIdentifier, int>> sourced;
   {
     const VORNScopedOption keepCorners(Ps_OptionDoc::MakeG1, false);
     const VORNStage stage("TrimFace", countOf(faces), weight, true);
     for (int i = 0; i < countOf(faces); ++i) {
-      for (Ps_BodyTag sheet : trimFace(faces[i])) {
+      for (Ps_BodyTag sheet : trimFace(faces[i], sourced)) {
         sheets.push_back(sheet);
         carryOver(shell, faces[i], sheet);
       }
@@ -113,7 +126,9 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
     const VORNStage stage("Sewing", 1, 1.0 - weight, false);
     // A single face that closes on itself is all of a solid.
     const bool wholeSolid = !fromShells && askOr(VORNMILBodyGetEdges, sheets[0]).empty();
-    result = Ps_Stitcher(singlePass).StitchBodies(sheets, !wholeSolid, fromShells);
+    Ps_Stitcher stitcher(singlePass);
+    stitcher.setSameEdges(sameEdges(sourced));
+    result = stitcher.StitchBodies(sheets, !wholeSolid, fromShells);
     // A solid that stays open is told by the importer, once it is known that healing did not close it.
     if (!result.IsCompleteSuccess()) TransferBodyAttributes(body);
     VORNStartTranslateRepairEvent::Fire("Sewing", "BRep", 1);
@@ -128,7 +143,8 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
   return result;
 }
 
-Ps_Bodies Ps_TrimStitchCntl::trimFace(const VORNIdentifier& face) const {
+Ps_Bodies Ps_TrimStitchCntl::trimFace(const VORNIdentifier& face,
+                                      std::vector<std::pair<VORNIdentifier, int>>& sourced) const {
   Ps_Bodies sheets;
   bool sliver = false;
   const bool made = exporter_ && Ps_Rollback::guarded([&] {
@@ -140,6 +156,7 @@ Ps_Bodies Ps_TrimStitchCntl::trimFace(const VORNIdentifier& face) const {
                       const bool built = unbounded ? builder.CreateFaceFromFreeSurface(face, exporter_)
                                                    : builder.seed(face, exporter_);
                       sheets = builder.getBodyVect(), sliver = builder.isSliver();
+                      if (built) appendAll(sourced, builder.sourcedEdges());
                       return built;
                     });
   if (made) return sheets;

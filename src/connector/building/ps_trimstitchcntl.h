@@ -54,7 +54,8 @@ class Ps_TrimStitchCntl : public Ps_BaseStitchCntl {
 
  private:
   VORNIdentifiers shellsToTrim(const VORNIdentifier& body) const;
-  Ps_Bodies trimFace(const VORNIdentifier& face) const;
+  // Adds the edges made to `sourced`, each with the edge of the source it was made from.
+  Ps_Bodies trimFace(const VORNIdentifier& face, std::vector<std::pair<VORNIdentifier, int>>& sourced) const;
   void carryOver(const VORNIdentifier& shell, const VORNIdentifier& face, Ps_BodyTag sheet) const;
 
   Ps_TrimStitchCallback ownCallback_;

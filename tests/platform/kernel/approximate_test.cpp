@@ -162,6 +162,30 @@ TEST(Approximation, WhatIsSmoothNowhereIsGivenUpSoon) {
   EXPECT_LT(samples, 10'000);
 }
 
+// A wall that goes on from a wide bend into a tight one of 10 um, smoothly, with its parameter slowing down
+// where the two meet. The nodes lie much closer on the tight side, and the slopes they suggest on either side
+// disagree, as they do where a rolling ball's spine turns sharply.
+TEST(Approximation, ASurfaceSmoothAcrossAJointIsFittedWithoutACrease) {
+  struct Bend : OfClass<Class::Surface, Surface> {
+    ParamDef parameter(int) const override { return {{-1, 1}}; }
+    std::vector<double> pieces(int direction, Interval interval) const override {
+      return direction ? std::vector{interval.low, interval.high}
+                       : std::vector{interval.low, 0.0, interval.high};
+    }
+    SurfacePoint evaluate(UV uv, int) const override {
+      constexpr double wide = 0.01, tight = 1e-5, height = 0.002, tightTurn = 300;
+      const bool isWide = uv.u < 0;
+      const double radius = isWide ? wide : tight, speed = isWide ? 1 : tightTurn, angle = speed * uv.u;
+      const Vec3 centre{isWide ? 0 : wide - tight, 0, 0}, out{std::cos(angle), std::sin(angle), 0};
+      return {centre + radius * out + Vec3{0, 0, height * uv.v},
+              speed * radius * Vec3{-out.y, out.x, 0},
+              {0, 0, height}};
+    }
+  };
+  const BSurfacePtr fitted = fitSurface(Bend(), {{-1, 0.1}, {0, 1}}, 1e-6);
+  EXPECT_TRUE(tangentBreaks(*fitted, 0).empty());
+}
+
 TEST(Approximation, EverySurfaceConvertsCutsAndCrossesToOpenCascadeWithItsParameters) {
   for (const SurfacePtr& surface : surfaces()) {
     SCOPED_TRACE(int(surface->type()));

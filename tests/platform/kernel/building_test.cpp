@@ -304,6 +304,28 @@ TEST_F(Sewing, ThinWallsAreNotJoinedAcross) {
   EXPECT_EQ(edgesOf(strip).size(), 7u);
 }
 
+// A pipe without end faces, as a file may hold one: its ends are edges as wide as its wall.
+TEST_F(Sewing, EdgesThatTheSourceHadAsOneAreJoinedAcrossAThinWall) {
+  constexpr double outside = cm, wall = 1e-4, height = 2 * cm;
+  std::array<Tag, 2> walls{}, bottoms{}, tops{};
+  for (int i : {0, 1}) {
+    walls[i] = sheetOver(make_shared<Cylinder>(Frame{}, outside - i * wall), {{0, twoPi}, {0, height}});
+    Tags rings = edgesOf(walls[i]);
+    ASSERT_EQ(rings.size(), 2u);
+    std::ranges::sort(rings, {}, [](Tag ring) { return edgePath(ring).at(0).z; });
+    bottoms[i] = rings[0], tops[i] = rings[1];
+  }
+  VORNMILSewResult result;
+  ASSERT_EQ(VORNMILStitchBodies({walls[0], walls[1]}, 1e-3,
+                                {false, {1e-6, 1e-5, 1e-4}, {{bottoms[0], bottoms[1]}, {tops[1], tops[0]}}},
+                                result),
+            Result::Ok);
+  EXPECT_EQ(result.sewn, Tags{walls[0]});
+  EXPECT_EQ(typeOf(walls[0]), BodyType::Solid);
+  EXPECT_NEAR(areaOf(walls[0]), twoPi * (2 * outside - wall) * height, 1e-9);
+  EXPECT_TRUE(faultsOf(walls[0]).empty());
+}
+
 TEST_F(Sewing, LumpsThatTouchOrOverlapStayApart) {
   for (const Vec3& corner : {Vec3{cm, cm, 0}, Vec3{cm, 0, 0}, Vec3{0.25 * cm, 0.25 * cm, 0.7 * cm}}) {
     const double side = corner.z > 0 ? cm / 2 : cm;

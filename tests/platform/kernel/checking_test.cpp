@@ -129,6 +129,24 @@ TEST_F(Checking, HeedsTheLimitTheLevelAndTheContinuitySwitch) {
   EXPECT_TRUE(faultsOf(bodyWith(FaultState::TangentBreak)).empty());
 }
 
+// A wall 10 um thick: its short edges are sound while either end's tolerance keeps clear of the other end.
+TEST_F(Checking, JudgesTouchingVerticesByTheSmallerTolerance) {
+  struct Case {
+    double wide, narrow;
+    bool touch;
+  };
+  for (const auto& [wide, narrow, touch] :
+       {Case{2e-5, 0, false}, Case{2e-5, 9e-6, false}, Case{2e-5, 1.1e-5, true}}) {
+    SCOPED_TRACE(testing::Message() << wide << ' ' << narrow);
+    const int body = block({}, {0.01, 0.01, 1e-5});
+    changed(body, [&] {
+      for (Tag vertex : verticesOf(body))
+        edit<Vertex>(vertex).tolerance = positionOf(vertex).z > 0 ? wide : narrow;
+    });
+    EXPECT_EQ(has(faultsOf(body), FaultState::VerticesTouch), touch);
+  }
+}
+
 TEST_F(Checking, FindsFacesThatLieOnEachOtherButNotThoseThatTouch) {
   const auto lieOnEachOther = [](int first, int second) {
     Faults faults;

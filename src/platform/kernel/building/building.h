@@ -36,7 +36,8 @@ TrimmedSheet makeTrimmedSheet(Tag surface, const VORNMILSurfaceTrimDataDef& trim
 // ---- sew.cpp
 
 // The ladder rises.
-VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet);
+VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet,
+                     const std::vector<std::pair<Tag, Tag>>& sameEdges = {});
 
 // ---- wires.cpp
 

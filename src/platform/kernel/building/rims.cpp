@@ -65,17 +65,8 @@ bool isGap(const Rim& a, const Rim& b, const RimMatch& match) {
 }
 
 std::optional<RimMatch> match(const Rim& a, const Rim& b, double tolerance) {
-  if (!a.vertex(0) != !b.vertex(0) || !mayMeet(a, b)) return {};
-  const double opposedGap = endGap(a, b, true), alikeGap = endGap(a, b, false);
-  RimMatch found{a.edge, b.edge, opposedGap <= alikeGap, std::min(opposedGap, alikeGap)};
-  if (!(found.gap <= tolerance)) return {};
-  found.gap = std::max(found.gap, sideGap(a, b, tolerance));
-  if (!(found.gap <= tolerance)) return {};
-  if (std::max(opposedGap, alikeGap) <= tolerance && distance(a.end(0), a.end(1)) < a.length() / 2) {
-    const Rim::Foot middle = a.atLength(a.length() / 2);
-    found.opposed = dot(a.tangent(middle.t), b.tangent(b.nearest(middle.position).t)) < 0;
-  }
-  return isGap(a, b, found) ? std::optional(found) : std::nullopt;
+  const std::optional<RimMatch> found = matchAlong(a, b, tolerance);
+  return found && isGap(a, b, *found) ? found : std::nullopt;
 }
 
 // The angle from one face to the other through the material behind the first. Where more than two faces
@@ -185,6 +176,20 @@ Vec3 Rim::normal(double t) const {
   const auto* own = get<Fin>(fin).curve ? untrimmed(*path.curve).as<SPCurve>() : nullptr;
   return surface->normal(own ? own->uv(t) : surface->invert(path.curve->at(t))) *
          (get<Face>(face).sense ? 1 : -1);
+}
+
+std::optional<RimMatch> matchAlong(const Rim& a, const Rim& b, double tolerance) {
+  if (!a.vertex(0) != !b.vertex(0) || !mayMeet(a, b)) return {};
+  const double opposedGap = endGap(a, b, true), alikeGap = endGap(a, b, false);
+  RimMatch found{a.edge, b.edge, opposedGap <= alikeGap, std::min(opposedGap, alikeGap)};
+  if (!(found.gap <= tolerance)) return {};
+  found.gap = std::max(found.gap, sideGap(a, b, tolerance));
+  if (!(found.gap <= tolerance)) return {};
+  if (std::max(opposedGap, alikeGap) <= tolerance && distance(a.end(0), a.end(1)) < a.length() / 2) {
+    const Rim::Foot middle = a.atLength(a.length() / 2);
+    found.opposed = dot(a.tangent(middle.t), b.tangent(b.nearest(middle.position).t)) < 0;
+  }
+  return found;
 }
 
 std::vector<RimMatch> findMatches(const std::vector<const Rim*>& rims, double tolerance) {

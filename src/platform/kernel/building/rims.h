@@ -38,6 +38,9 @@ struct RimMatch {
   double gap = 0;
 };
 
+// How two rims lie along each other, if they do within the tolerance, whatever lies between them.
+std::optional<RimMatch> matchAlong(const Rim& a, const Rim& b, double tolerance);
+
 // Pairs of rims that are the same edge within the tolerance, the likeliest first.
 std::vector<RimMatch> findMatches(const std::vector<const Rim*>& rims, double tolerance);
 

@@ -80,6 +80,19 @@ class EdgeJoiner {
       }
   }
 
+  // Edges that the source had as one are joined first, wherever they lie within the widest tolerance: the
+  // two sides of a thin wall whose end is an edge as wide as the wall would be kept apart by geometry alone.
+  void joinAsSourceDid(const std::vector<std::pair<Tag, Tag>>& sameEdges, double widest) {
+    for (const auto& [first, second] : sameEdges) {
+      if (first == second || !rims_.contains(first) || !rims_.contains(second) || !isFree(first) ||
+          !isFree(second))
+        continue;
+      if (const auto match = matchAlong(rims_.at(first), rims_.at(second), widest))
+        joinOne(*match, std::max(match->gap, resolution));
+    }
+    forgetJoined();
+  }
+
   void sewAt(double tolerance, double widest) {
     for (int round = 0; round < mostRounds && !rims_.empty(); ++round) {
       const bool joined = joinMatches(tolerance), cut = cutRims(tolerance, widest);
@@ -138,20 +151,26 @@ class EdgeJoiner {
   bool joinMatches(double tolerance) {
     const std::size_t before = rims_.size();
     for (const RimMatch& match : findMatches(rims(), tolerance)) {
-      if (!isFree(match.first) || !isFree(match.second)) {
-        if (match.gap <= coincident)
-          refused_.push_back({VORNMILSewProblemEnm::NonManifold, {match.first, match.second}});
-        continue;
-      }
-      const Tag a = rims_.at(match.first).face, b = rims_.at(match.second).face;
-      const bool twisted = sides_.find(side(a, false)) == sides_.find(side(b, match.opposed));
-      if (!twisted && attempt([&] { return join(match, tolerance); }))
-        relate(a, b, match.opposed), joined_.push_back(match.first);
+      if (isFree(match.first) && isFree(match.second))
+        joinOne(match, tolerance);
       else if (match.gap <= coincident)
-        refused_.push_back({VORNMILSewProblemEnm::Other, {match.first, match.second}});
+        refused_.push_back({VORNMILSewProblemEnm::NonManifold, {match.first, match.second}});
     }
+    return forgetJoined() < before;
+  }
+
+  std::size_t forgetJoined() {
     std::erase_if(rims_, [](const auto& entry) { return !isFree(entry.first); });
-    return rims_.size() < before;
+    return rims_.size();
+  }
+
+  void joinOne(const RimMatch& match, double tolerance) {
+    const Tag a = rims_.at(match.first).face, b = rims_.at(match.second).face;
+    const bool twisted = sides_.find(side(a, false)) == sides_.find(side(b, match.opposed));
+    if (!twisted && attempt([&] { return join(match, tolerance); }))
+      relate(a, b, match.opposed), joined_.push_back(match.first);
+    else if (match.gap <= coincident)
+      refused_.push_back({VORNMILSewProblemEnm::Other, {match.first, match.second}});
   }
 
   bool join(const RimMatch& match, double tolerance) {
@@ -341,7 +360,8 @@ class Gatherer {
 
 }  // namespace
 
-VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet) {
+VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet,
+                     const std::vector<std::pair<Tag, Tag>>& sameEdges) {
   require(!bodies.empty() && std::set<Tag>(bodies.begin(), bodies.end()).size() == bodies.size());
   Tags sheets;
   for (Tag body : bodies)
@@ -349,6 +369,7 @@ VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool
 
   Gatherer gatherer(sheets);
   EdgeJoiner joiner(gatherer.faces());
+  joiner.joinAsSourceDid(sameEdges, ladder.back());
   for (double tolerance : ladder) joiner.sewAt(tolerance, ladder.back());
   joiner.finish();
   const std::set<Tag> sewn = gatherer.gather(keepAsSheet, joiner.absorbed());

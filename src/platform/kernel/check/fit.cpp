@@ -120,12 +120,15 @@ void checkCourse(const Edge& edge, const Course& course, Faults& faults) {
       faults.push_back({edge.tag, vertex, positionOf(vertex), FaultState::VertexOffEdge});
 }
 
+// Each vertex must keep clear of the other's point: the files that real programs write hold to the smaller
+// tolerance, and a narrow face whose vertices' tolerances overlap is sound as long as they do.
 bool verticesTouch(const Edge& edge) {
   if (edge.start == edge.end) return false;
   const auto radius = [](Tag vertex) {
     return std::max(get<Vertex>(vertex).tolerance, VORNMILLimits::exactTolerance);
   };
-  return distance(positionOf(edge.start), positionOf(edge.end)) < radius(edge.start) + radius(edge.end);
+  return distance(positionOf(edge.start), positionOf(edge.end)) <
+         std::min(radius(edge.start), radius(edge.end));
 }
 
 Faults findEdgeFaults(const Edge& edge) {

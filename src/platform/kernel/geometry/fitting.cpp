@@ -3,6 +3,7 @@
 #include <map>
 
 #include "geometry/approximate.h"
+#include "geometry/flaws.h"
 #include "geometry/parameters.h"
 
 namespace mil {
@@ -68,11 +69,16 @@ struct Nodes {
   }
 };
 
+// Whether the function turns a corner between arriving at one node and leaving another: the same node, or
+// the start of a closed row.
+using CornerTest = std::function<bool(int arrival, int departure)>;
+
 // A piecewise cubic, held as its value at each node and its slopes on arriving and leaving.
 class Cubic {
  public:
+  // Without a test of its own, a corner is judged from the slopes that the nodes on either side suggest.
   Cubic(const std::vector<double>& nodes, std::vector<Pole> values, int width, const std::vector<int>& joints,
-        bool periodic)
+        bool periodic, const CornerTest& isCorner = {})
       : nodes_(nodes),
         width_(width),
         values_(std::move(values)),
@@ -85,8 +91,8 @@ class Cubic {
       estimateSlope(joints[k + 1], -1, count, arriving_);
     }
     for (std::size_t k = 1; k + 1 < joints.size(); ++k)
-      multiplicities_[joints[k]] = join(joints[k], joints[k]);
-    if (periodic) join(joints.back(), 0);
+      multiplicities_[joints[k]] = join(joints[k], joints[k], isCorner);
+    if (periodic) join(joints.back(), 0, isCorner);
     multiplicities_.front() = multiplicities_.back() = 4;
     for (std::size_t k = 0; k + 1 < joints.size(); ++k) solveBetween(joints[k], joints[k + 1]);
   }
@@ -149,14 +155,16 @@ class Cubic {
   }
 
   // Aligns the slopes that meet, unless they form a corner; answers the knot's multiplicity.
-  int join(int arrival, int departure) {
+  int join(int arrival, int departure, const CornerTest& isCorner) {
     double before = 0, after = 0, product = 0;
     for (int column = 0; column < width_; ++column) {
       const Vec3 a = arriving_[index(arrival, column)].weighted,
                  b = leaving_[index(departure, column)].weighted;
       before += dot(a, a), after += dot(b, b), product += dot(a, b);
     }
-    if (!(product > std::cos(cornerAngle) * std::sqrt(before * after))) return 3;
+    const bool corner = isCorner ? isCorner(arrival, departure)
+                                 : !(product > std::cos(cornerAngle) * std::sqrt(before * after));
+    if (corner) return 3;
     double ratio = std::sqrt(after / before);
     if (std::abs(ratio - 1) < speedJump) ratio = 1;
     for (int column = 0; column < width_; ++column) {
@@ -211,7 +219,8 @@ bool any(const std::vector<bool>& marks) { return std::ranges::find(marks, true)
 class SurfaceFit {
  public:
   SurfaceFit(const Surface& surface, const Span& span)
-      : nodes_{Nodes(surface.pieces(0, span.u), 1), Nodes(surface.pieces(1, span.v), 1)},
+      : surface_(surface),
+        nodes_{Nodes(surface.pieces(0, span.u), 1), Nodes(surface.pieces(1, span.v), 1)},
         periodic_{goesRound(surface.parameter(0), span.u), goesRound(surface.parameter(1), span.v)},
         exact_(remembering<std::pair<double, double>>([&surface](const auto& uv) {
           return surface.at({uv.first, uv.second});
@@ -224,10 +233,11 @@ class SurfaceFit {
     std::vector<Pole> grid;
     for (double s : u.at)
       for (double t : v.at) grid.push_back({exact_({s, t})});
-    const SplineNet alongU = Cubic(u.at, std::move(grid), v.spans() + 1, u.joints(), periodic_[0]).net();
-    const SplineNet alongV =
-        Cubic(v.at, transposed(alongU.poles, alongU.width), alongU.rowCount(), v.joints(), periodic_[1])
-            .net();
+    const SplineNet alongU =
+        Cubic(u.at, std::move(grid), v.spans() + 1, u.joints(), periodic_[0], cornersAlong(0)).net();
+    const SplineNet alongV = Cubic(v.at, transposed(alongU.poles, alongU.width), alongU.rowCount(),
+                                   v.joints(), periodic_[1], cornersAlong(1))
+                                 .net();
     return alongV.surface(1, alongV.distinctKnots(periodic_[1]), alongU.distinctKnots(periodic_[0]));
   }
 
@@ -259,6 +269,25 @@ class SurfaceFit {
  private:
   std::size_t nodeCount() const { return nodes_[0].at.size() * nodes_[1].at.size(); }
 
+  // From the surface itself: slopes estimated from the nodes on either side of a knot can disagree where
+  // the nodes lie far apart, and a smooth surface would be fitted with a crease.
+  CornerTest cornersAlong(int direction) const {
+    return [this, direction](int arrival, int departure) {
+      const std::vector<double>& at = nodes_[direction].at;
+      const auto beside = [&](int node, int way) { return at[node] + 1e-7 * (at[node + way] - at[node]); };
+      const double before = beside(arrival, -1), after = beside(departure, 1);
+      return std::ranges::any_of(nodes_[1 - direction].at, [&](double s) {
+        const auto slope = [&](double t) {
+          const SurfacePoint point = surface_.evaluate(direction == 0 ? UV{t, s} : UV{s, t}, 1);
+          return direction == 0 ? point.du : point.dv;
+        };
+        const Vec3 a = slope(before), b = slope(after);
+        return length(a) > 0 && length(b) > 0 && distance(unit(a), unit(b)) > breakAngle;
+      });
+    };
+  }
+
+  const Surface& surface_;
   std::array<Nodes, 2> nodes_;
   std::array<bool, 2> periodic_;
   std::function<Vec3(const std::pair<double, double>&)> exact_;

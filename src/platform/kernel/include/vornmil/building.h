@@ -88,6 +88,9 @@ VORNMILResult VORNMILLoopRemoveFromSheet(const VORNMILTags& loops);
 struct VORNMILSewBodiesOpt {
   bool keepAsSheet = false;        // closed results do not become solids
   std::vector<double> tolerances;  // tried in rising order, before the sewing tolerance itself
+  // Free edges that the source had as one edge: joined before any others, if they lie within the sewing
+  // tolerance of each other. Pairs of other entities are passed over.
+  std::vector<std::pair<int, int>> sameEdges;
 };
 
 enum class VORNMILSewProblemEnm { NonManifold = 1, Other = 2 };
