@@ -53,6 +53,12 @@ class Ps_SheetBody {
   };
   class Ladder;
 
+  // Of the edge curves that could be laid on the surface only more coarsely than the model's tolerance.
+  struct Coarseness {
+    double tolerance = 0;  // the coarsest they needed
+    double offBy = 0;      // how far the furthest lies from its edge, when that is beyond the tolerance
+  };
+
   // For one loop of another builder's face. It only borrows the SP-curves.
   Ps_SheetBody(int surface, bool sense, Trims trims, const Ps_TrimImportContext& context)
       : surface_(surface), sense_(sense), trims_(std::move(trims)), context_(context), ownsCurves_(false) {}
@@ -67,12 +73,14 @@ class Ps_SheetBody {
   bool seedBySubtraction(const VORNIdentifiers& loops);
   bool takeDifference(Ps_BodyTag outer, const Ps_Bodies& inner, std::size_t faultsBefore, int loops);
   void cleanPCurs();
+  static void tellCoarseCurves(const Coarseness& coarse);
 
   // ---- ps_sheetbody_edges.cpp
   bool createEdgeCurve(const VORNIdentifier& edge, const Gk_Domain& domain, bool sameSense,
                        bool isRetry = false);
   Gk_Domain GetValidDomainFromStartAndEndVertex(const VORNIdentifier& edge, int curve, bool sameSense) const;
-  VORNMILTags projectOverLadder(int curve, VORNMILDomain domain) const;
+  VORNMILTags projectOverLadder(int curve, VORNMILDomain domain, double& tolerance) const;
+  void noteCoarseCurves(const VORNIdentifier& edge, int curve, const VORNMILTags& spCurves, double tolerance);
   void takeEdgeCurves(int curve, const VORNMILDomain& domain, const VORNMILTags& spCurves);
   bool regenerateSPCurvesfrom3d(int curve, const VORNMILDomain& domain);
   static std::vector<VORNMILDomain> stretchesOf(int curve, const VORNMILDomain& domain);
@@ -107,6 +115,7 @@ class Ps_SheetBody {
   Ps_TrimImportContext context_;
   VORNHashMap<VORNIdentifier, VORNMILTags> edgeCurves_;  // the SP-curves made from each edge
   VORNBRepExporter* exporter_ = nullptr;
+  Coarseness coarse_;  // of the seeding that made the present SP-curves
   bool edgeFailed_ = false, sliver_ = false;
   bool flipRetry_ = false, flipRetryDone_ = false;  // of building the face again with the other sense
   bool ownsCurves_ = true;

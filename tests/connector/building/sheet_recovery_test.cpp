@@ -4,12 +4,15 @@
 #include <numbers>
 
 #include "building/ps_sheetbody.h"
+#include "building/sheet_curves.h"
 #include "connector/connector_test.h"
+#include "export/vorngenericbrepexporter.h"
 #include "session/ps_optiondoc.h"
 
 namespace {
 
 using namespace samples;
+using sheet_curves::greatestTolerance;
 using Id = const VORNIdentifier&;
 using Preference = VORNCurvePreference;
 constexpr double pi = std::numbers::pi, mm = 1e-3;
@@ -18,6 +21,7 @@ constexpr double pi = std::numbers::pi, mm = 1e-3;
 struct Refusals {
   int sheets = 0;  // so many are refused as not smooth
   bool fitting = false;
+  double finerThan = 0;  // projections at finer tolerances are refused
   std::function<bool(int curve)> embedding, projection;
 } refusals;
 
@@ -267,6 +271,43 @@ TEST_P(SheetRecovery, ALadderThatStepsOverItsMaximumKeepsItsLastSheet) {
   EXPECT_EQ(ask(VORNMILBodyGetFaces, sheets[0]).size(), 1u);
 }
 
+// Faces of the connector's own bodies, whose edges are exact.
+class OwnFaces : public ConnectorTest {
+ protected:
+  ~OwnFaces() override { refusals = {}; }
+
+  VORNIdentifiers facesOf(int body) {
+    document.AddBody(Ps_BodyTag(body));
+    EXPECT_TRUE(source.DoPreProcess().IsSuccess());
+    VORNIdentifiers faces;
+    for (const VORNIdentifier& lump : source.lumpsOfBody(source.bodies().back()))
+      for (const VORNIdentifier& shell : source.shellsOfLump(lump))
+        appendAll(faces, source.facesOfShell(shell));
+    return faces;
+  }
+
+  // What the builders of the faces tell the sink.
+  std::string seed(const VORNIdentifiers& faces) {
+    std::ostringstream sink;
+    Ps_System::getSink().attach(&sink);
+    for (const VORNIdentifier& face : faces) Ps_SheetBody(&context).seed(face, &source);
+    Ps_System::getSink().attach(nullptr);
+    return sink.str();
+  }
+
+  Ps_DocumentTag document{true, false};
+  VORNGenericBRepExporter source{&document};
+  Gk_ImportContext context{nullptr, nullptr};
+};
+
+TEST_F(OwnFaces, EdgeCurvesLaidOnlyCoarselyAreToldAndAreALossWhereTheyMoveTheFace) {
+  refusals.finerThan = 0.5 * greatestTolerance;
+  // The rim lies on the plane exactly at any tolerance, but on the sphere only within the tolerance.
+  seed(facesOf(dome()));
+  EXPECT_EQ(events.warnings.size(), 2u);
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
 }  // namespace
 
 VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
@@ -290,7 +331,8 @@ VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILD
                                                        const VORNMILCurveMakeSPCurveOpt& options,
                                                        VORNMILTags& pcurves) {
   static auto* const own = kernelsOwn(VORNMILCreatePCurveFromCurveAndSurface_2);
-  if (refusals.projection && refusals.projection(curve)) return VORNMILResult::NoSPCurve;
+  if ((refusals.projection && refusals.projection(curve)) || tolerance < refusals.finerThan)
+    return VORNMILResult::NoSPCurve;
   return own(curve, interval, surface, tolerance, options, pcurves);
 }
 
