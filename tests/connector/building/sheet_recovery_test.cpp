@@ -1,6 +1,7 @@
 // What Ps_SheetBody falls back on when a face's curves are poor, or the kernel refuses them.
 #include <dlfcn.h>
 
+#include <map>
 #include <numbers>
 
 #include "building/ps_sheetbody.h"
@@ -19,10 +20,12 @@ constexpr double pi = std::numbers::pi, mm = 1e-3;
 
 // Failures to put in the kernel's way; the calls at the end of this file heed them.
 struct Refusals {
-  int sheets = 0;  // so many are refused as not smooth
+  int sheets = 0;    // so many are refused as not smooth
+  int badEdges = 0;  // so many are said to have a bad edge
   bool fitting = false;
   double finerThan = 0;  // projections at finer tolerances are refused
   std::function<bool(int curve)> embedding, projection;
+  std::map<int, double> madeAt;  // the tolerance of each sheet
 } refusals;
 
 template <class Call>
@@ -271,6 +274,13 @@ TEST_P(SheetRecovery, ALadderThatStepsOverItsMaximumKeepsItsLastSheet) {
   EXPECT_EQ(ask(VORNMILBodyGetFaces, sheets[0]).size(), 1u);
 }
 
+TEST_P(SheetRecovery, ASheetWithABadEdgeIsMendedAndKeptAtTheFirstToleranceThatServes) {
+  refusals.badEdges = 100;
+  const Ps_Bodies sheets = build({square});
+  expectSheets(sheets, {100});
+  EXPECT_EQ(refusals.madeAt[sheets.at(0)], Ps_OptionDoc::_pMinTolForPCurve());
+}
+
 // Faces of the connector's own bodies, whose edges are exact.
 class OwnFaces : public ConnectorTest {
  protected:
@@ -315,9 +325,11 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
                                                             double tolerance, int& body,
                                                             VORNMILCheckResultEnm& outcome) {
   static auto* const own = kernelsOwn(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves);
-  if (refusals.sheets == 0) return own(surface, trim, tolerance, body, outcome);
-  --refusals.sheets;
-  return VORNMILResult::NotSmooth;
+  if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
+  const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
+  refusals.madeAt[body] = tolerance;
+  if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
+  return result;
 }
 
 VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves) {
