@@ -196,8 +196,7 @@ void Ps_SheetBody::takeEdgeCurves(int curve, const VORNMILDomain& domain, const 
   };
   if (std::ranges::any_of(spCurves, invalid) &&
       (!Ps_OptionDoc::DoHealing() || regenerateSPCurvesfrom3d(curve, domain))) {
-    Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(Ps_FaultState::InvalidGeometry)
-                         << '\n';
+    std::ranges::for_each(spCurves, toldFault);
     return discard(spCurves);
   }
   fillTrimData(spCurves, false);

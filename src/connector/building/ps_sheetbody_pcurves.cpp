@@ -148,9 +148,7 @@ VORNMILResult Ps_SheetBody::make2Dbcurve(int bCurve, int& result) {
 void Ps_SheetBody::fillTrimData(VORNMILTags spCurves, bool skipInvalid) {
   if (!sense_) std::ranges::reverse(spCurves);
   for (int spCurve : spCurves) {
-    const Ps_FaultState fault = geometryFaults(spCurve).firstState();
-    if (fault != Ps_FaultState::None)
-      Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(fault) << '\n';
+    const Ps_FaultState fault = toldFault(spCurve);
     if (fault == Ps_FaultState::Degenerate || (skipInvalid && fault == Ps_FaultState::InvalidGeometry))
       discard({spCurve});
     else

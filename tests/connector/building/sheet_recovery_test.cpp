@@ -24,7 +24,7 @@ struct Refusals {
   int badEdges = 0;  // so many are said to have a bad edge
   bool fitting = false;
   double finerThan = 0;  // projections at finer tolerances are refused
-  std::function<bool(int curve)> embedding, projection;
+  std::function<bool(int curve)> embedding, projection, invalid;
   std::map<int, double> madeAt;  // the tolerance of each sheet
 } refusals;
 
@@ -318,6 +318,16 @@ TEST_F(OwnFaces, EdgeCurvesLaidOnlyCoarselyAreToldAndAreALossWhereTheyMoveTheFac
   EXPECT_EQ(events.losses.size(), 1u);
 }
 
+TEST_F(OwnFaces, EachInvalidSPCurveOfAnEdgeIsTold) {
+  Ps_OptionDoc::DoHealing.set(false);
+  refusals.invalid = [](int curve) { return classOf(curve) == Ps_Class::SPCurve; };
+  // The rim crosses the sphere's seam twice, and so is laid on it in two pieces.
+  const std::string told = seed({facesOf(dome()).at(0)}), line = "Invalid Spcurve - fault 16\n";
+  std::size_t lines = 0;
+  for (auto at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << told;
+}
+
 }  // namespace
 
 VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
@@ -355,4 +365,12 @@ VORNMILResult VORNMILCreateBCurvebyFitting(const VORNMILTags& curves,
   static auto* const own = kernelsOwn(VORNMILCreateBCurvebyFitting);
   return refusals.fitting ? VORNMILResult::ToleranceNotMet
                           : own(curves, domains, parameters, tolerance, bCurve);
+}
+
+VORNMILResult VORNMILGeometryCheck(int geometry, const VORNMILGeomCheckOpt& options,
+                                   VORNMILCheckErrors& faults) {
+  static auto* const own = kernelsOwn(VORNMILGeometryCheck);
+  if (!refusals.invalid || !refusals.invalid(geometry)) return own(geometry, options, faults);
+  faults = {{.entity = geometry, .state = Ps_FaultState::InvalidGeometry}};
+  return VORNMILResult::Ok;
 }
