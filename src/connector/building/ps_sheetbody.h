@@ -94,6 +94,8 @@ class Ps_SheetBody {
   static VORNMILResult make2Dbcurve(int bCurve, int& result);
   static int fitThrough(const VORNMILTags& spans);
   void fillTrimData(VORNMILTags spCurves, bool skipInvalid = true);
+  // The first fault of an SP-curve, which the sink is told of.
+  static Ps_FaultState toldFault(int spCurve);
   bool regenerateSpCurves(int curve);
   bool SimplifyPCurve(int pcurve);
 

@@ -145,6 +145,13 @@ VORNMILResult Ps_SheetBody::make2Dbcurve(int bCurve, int& result) {
 }
 
 // Takes the SP-curves of one coedge over, given in their own direction.
+Ps_FaultState Ps_SheetBody::toldFault(int spCurve) {
+  const Ps_FaultState fault = geometryFaults(spCurve).firstState();
+  if (fault != Ps_FaultState::None)
+    Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(fault) << '\n';
+  return fault;
+}
+
 void Ps_SheetBody::fillTrimData(VORNMILTags spCurves, bool skipInvalid) {
   if (!sense_) std::ranges::reverse(spCurves);
   for (int spCurve : spCurves) {

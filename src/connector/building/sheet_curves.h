@@ -3,9 +3,7 @@
 
 #include <utility>
 
-#include "healing/faults.h"
 #include "session/kernel_call.h"
-#include "session/ps_system.h"
 
 namespace sheet_curves {
 
@@ -53,14 +51,6 @@ inline VORNMILTags smoothPiecesOf(int curve, const VORNMILDomain& domain) {
     for (const VORNMILDomain& piece : cutAt(domain, breaks))
       pieces.push_back(bCurveOf(curve, piece, coarsest));
   return holds(pieces, 0) ? VORNMILTags{} : pieces;
-}
-
-// The first fault of an SP-curve, which the sink is told of.
-inline Ps_FaultState toldFault(int spCurve) {
-  const Ps_FaultState fault = geometryFaults(spCurve).firstState();
-  if (fault != Ps_FaultState::None)
-    Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(fault) << '\n';
-  return fault;
 }
 
 // Passes over what is gone already.
