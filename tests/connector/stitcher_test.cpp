@@ -80,4 +80,19 @@ TEST_F(Stitcher, TolerancesFromFaceAreasLastForOneSewing) {
   }
 }
 
+TEST_F(Stitcher, SliversAreRemovedButWholeSpheresAndToriAreSewn) {
+  Ps_OptionDoc::RemoveSliverSheets.set(true);
+  for (const int solid : {sphere(), torus()}) {
+    Ps_Bodies bodies = sheetsOf(solid);
+    ASSERT_TRUE(ask(VORNMILBodyGetEdges, bodies.at(0)).empty());
+    int sliver = 0;
+    asserted(VORNMILSurfaceMakeSheetBody(ask(VORNMILCreatePlane, {}), {{0, 0.01}, {0, 1e-8}}, sliver));
+    bodies.push_back(Ps_BodyTag(sliver));
+    ASSERT_EQ(Ps_Stitcher(true).StitchBodies(bodies, true, false), VORNResult::Success);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].getBodyType(), Ps_BodyType::Solid);
+    EXPECT_NEAR(volumeOf(bodies[0]) / volumeOf(solid), 1, 1e-9);
+  }
+}
+
 }  // namespace

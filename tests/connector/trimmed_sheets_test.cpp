@@ -115,6 +115,22 @@ TEST_F(TrimmedSheets, AFaceThatCannotBeBuiltIsALoss) {
   EXPECT_TRUE(events.warnings.empty()) << "that the solid stays open is the importer's to tell, once";
 }
 
+TEST_F(TrimmedSheets, WithOrWithoutHealingEdgeCurvesLieOnTheirFacesAsCloselyAsTheyCan) {
+  const int body = dome();
+  const double volume = volumeOf(body), area = areaOf(body);
+  const VORNIdentifier offered = offer(body);
+  for (bool healing : {true, false}) {
+    SCOPED_TRACE(healing ? "healing" : "without healing");
+    Ps_OptionDoc::DoHealing.set(healing);
+    const Ps_Bodies bodies = trim(offered);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NEAR(volumeOf(bodies[0]) / volume, 1, 1e-5);
+    EXPECT_NEAR(areaOf(bodies[0]) / area, 1, 1e-5);
+  }
+  EXPECT_TRUE(events.warnings.empty());
+  EXPECT_TRUE(events.losses.empty());
+}
+
 TEST_F(TrimmedSheets, EdgesShorterThanTheLadderMindsDoNotCostTheirFaces) {
   expectSolids(trim(offer(block({}, {0.01, 0.01, 8e-6}))), 8e-10);
 }

@@ -127,6 +127,14 @@ int sphere(double radius) {
   return built([&] { return Tags{faceOn(make_shared<Sphere>(level(0), radius))}; });
 }
 
+int dome(double radius, double height) {
+  return built([&] {
+    const Tag rim = ring(up * height, std::sqrt(radius * radius - height * height));
+    return Tags{bound(faceOn(make_shared<Sphere>(Frame{{}, {1, 0, 0}, {0, 0, 1}}, radius)), {rim}),
+                bound(faceOn(make_shared<Plane>(level(height)), false), {-rim})};
+  });
+}
+
 int torus(double majorRadius, double minorRadius) {
   return built([&] {
     const Tag face = faceOn(make_shared<Torus>(level(0), majorRadius, minorRadius));

@@ -39,6 +39,9 @@ int cylinder(double radius = 0.01, double height = 0.03);  // ring edges; on the
 int thinPipe(double radius = 0.01, double wall = 1e-4, double height = 0.02);
 int cone(double radius = 0.01, double height = 0.03);  // with its apex
 int sphere(double radius = 0.01);
+// The cap of a sphere above z = height. The sphere's poles lie on the x axis, so that its rim crosses the
+// parallels, and its seam.
+int dome(double radius = 0.01, double height = 0.005);
 int torus(double majorRadius = 0.02, double minorRadius = 0.005);  // an apple or lemon too
 int hollowBlock();
 int twoLumps();

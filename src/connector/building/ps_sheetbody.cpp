@@ -105,6 +105,7 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   if (!exporter || !importSurface(face, exporter->ask(&Exporter::GetFaceSpan, face, {{0, 1}, {0, 1}})))
     return false;
   const VORNIdentifiers loops = exporter->loopsOfFace(face);
+  coarse_ = {};
 
   const VORNCurvePreference asked = exporter->ask(&Exporter::GetEdgeGeometryPreferenceFromFace, face);
   preference_ = asked == VORNCurvePreference::None ? VORNCurvePreference::Curves3D : asked;
@@ -121,8 +122,9 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   flipRetryDone_ = false;
   const bool sliver = sliver_;  // a later try may lack curves, and then tells nothing
   const bool lacksLoop = numLoops() < edgedLoops(loops);
-  if (seedBySubtraction(loops) && !bodies_.empty()) return true;
+  if (seedBySubtraction(loops) && !bodies_.empty()) return tellCoarseCurves(coarse_), true;
 
+  const Coarseness ofFirst = coarse_;
   const Ps_Faults faults = body_ ? bodyFaults(body_, topologyCheck) : Ps_Faults{};
   const Ps_BodyTag firstSheet = body_;
   bool keptFirst = false;
@@ -137,6 +139,7 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
     sliver_ = sliver;
     return false;
   }
+  tellCoarseCurves(body_ == firstSheet ? ofFirst : coarse_);
   if (body_ == firstSheet ? lacksLoop : numLoops() < edgedLoops(loops))
     VORNLossEvent::Fire(VORNLossKind::Face, "A loop of a face could not be built, and is left out.");
   if (!Ps_OptionDoc::DoHealing()) return bodies_.push_back(body_), true;
@@ -187,6 +190,7 @@ bool Ps_SheetBody::seedWithLoop(const VORNIdentifier& loop) {
 bool Ps_SheetBody::reconstruct(const VORNIdentifiers& loops, bool replaceAnyway) {
   Ps_System::getSink() << "Attempting to reconstruct sheet\n";
   const Ps_BodyTag first = std::exchange(body_, {});
+  coarse_ = {};
   if (seedLoops(loops, Ps_OptionDoc::CheckContourGeom() && Ps_OptionDoc::DoHealing())) createSheetBody();
   if (!first || !body_) {
     body_ = body_ ? body_ : first;

@@ -55,6 +55,12 @@ class Ps_SheetBody {
   };
   class Ladder;
 
+  // Of the edge curves that could be laid on the surface only more coarsely than the model's tolerance.
+  struct Coarseness {
+    double tolerance = 0;  // the coarsest they needed
+    double offBy = 0;      // how far the furthest lies from its edge, when that is beyond the tolerance
+  };
+
   // For one loop of another builder's face. It only borrows the SP-curves.
   Ps_SheetBody(int surface, bool sense, Trims trims, const Ps_TrimImportContext& context)
       : surface_(surface), sense_(sense), trims_(std::move(trims)), context_(context), ownsCurves_(false) {}
@@ -69,12 +75,14 @@ class Ps_SheetBody {
   bool seedBySubtraction(const VORNIdentifiers& loops);
   bool takeDifference(Ps_BodyTag outer, const Ps_Bodies& inner, std::size_t faultsBefore, int loops);
   void cleanPCurs();
+  static void tellCoarseCurves(const Coarseness& coarse);
 
   // ---- ps_sheetbody_edges.cpp
   bool createEdgeCurve(const VORNIdentifier& edge, const Gk_Domain& domain, bool sameSense,
                        bool isRetry = false);
   Gk_Domain GetValidDomainFromStartAndEndVertex(const VORNIdentifier& edge, int curve, bool sameSense) const;
-  VORNMILTags projectOverLadder(int curve, VORNMILDomain domain) const;
+  VORNMILTags projectOverLadder(int curve, VORNMILDomain domain, double& tolerance) const;
+  void noteCoarseCurves(const VORNIdentifier& edge, int curve, const VORNMILTags& spCurves, double tolerance);
   void takeEdgeCurves(int curve, const VORNMILDomain& domain, const VORNMILTags& spCurves);
   bool regenerateSPCurvesfrom3d(int curve, const VORNMILDomain& domain);
   static std::vector<VORNMILDomain> stretchesOf(int curve, const VORNMILDomain& domain);
@@ -88,6 +96,8 @@ class Ps_SheetBody {
   static VORNMILResult make2Dbcurve(int bCurve, int& result);
   static int fitThrough(const VORNMILTags& spans);
   void fillTrimData(VORNMILTags spCurves, bool skipInvalid = true);
+  // The first fault of an SP-curve, which the sink is told of.
+  static Ps_FaultState toldFault(int spCurve);
   bool regenerateSpCurves(int curve);
   bool SimplifyPCurve(int pcurve);
 
@@ -110,6 +120,7 @@ class Ps_SheetBody {
   VORNHashMap<VORNIdentifier, VORNMILTags> edgeCurves_;  // the SP-curves made from each edge
   std::vector<std::pair<VORNIdentifier, int>> sourcedEdges_;
   VORNBRepExporter* exporter_ = nullptr;
+  Coarseness coarse_;  // of the seeding that made the present SP-curves
   bool edgeFailed_ = false, sliver_ = false;
   bool flipRetry_ = false, flipRetryDone_ = false;  // of building the face again with the other sense
   bool ownsCurves_ = true;

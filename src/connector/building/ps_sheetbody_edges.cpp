@@ -1,11 +1,14 @@
 // SP-curves from the curves of edges. They all run round the surface's own normal, so against their
 // coedges where the face has the other sense.
+#include <sstream>
+
 #include "attributes/ps_attribtransfer.h"
 #include "attributes/vorngenericmfgattributetransfer.h"
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
 #include "geometry/vorngenericcurveimporter.h"
 #include "healing/faults.h"
+#include "healing/queries.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"
@@ -95,20 +98,56 @@ Gk_Domain Ps_SheetBody::GetValidDomainFromStartAndEndVertex(const VORNIdentifier
   return {ends[!sameSense], ends[sameSense]};
 }
 
-// Without healing nothing is judged, so the last tolerance that works is the one taken.
-VORNMILTags Ps_SheetBody::projectOverLadder(int curve, VORNMILDomain domain) const {
-  VORNMILTags best;
-  for (double tolerance = Ps_OptionDoc::_pMinTolForPCurve();
-       tolerance > 0 && atMost(tolerance, greatestTolerance); tolerance *= 10) {
+// The tightest tolerance that gives sound SP-curves, or failing that the tightest that gives any: a coarser
+// one lets the face's boundary stray from its edge by as much.
+VORNMILTags Ps_SheetBody::projectOverLadder(int curve, VORNMILDomain domain, double& tolerance) const {
+  VORNMILTags tightest;
+  for (double tried = Ps_OptionDoc::_pMinTolForPCurve(); tried > 0 && atMost(tried, greatestTolerance);
+       tried *= 10) {
     VORNMILTags made;
     const VORNMILResult result = Ps_Rollback::guardedCall(
-        [&] { return projectStretches(curve, stretchesOf(curve, domain), surface_, tolerance, made); });
+        [&] { return projectStretches(curve, stretchesOf(curve, domain), surface_, tried, made); });
     if (result == VORNMILResult::IntervalOffCurve) domain = domainOf(curve);
-    if (!ok(result)) continue;
-    discard(std::exchange(best, made));
-    if (Ps_OptionDoc::DoHealing() && !best.empty() && allSound(best)) break;
+    if (!ok(result) || made.empty()) continue;
+    if (allSound(made)) {
+      discard(tightest);
+      return tolerance = tried, made;
+    }
+    if (tightest.empty())
+      tightest = made, tolerance = tried;
+    else
+      discard(made);
   }
-  return best;
+  return tightest;
+}
+
+// The model's tolerance is its edge's, and no finer than the finest that SP-curves are made at.
+void Ps_SheetBody::noteCoarseCurves(const VORNIdentifier& edge, int curve, const VORNMILTags& spCurves,
+                                    double tolerance) {
+  bool precise = true;
+  double own = 0;
+  const double model = exporter_->IsEdgePrecise(edge, precise, own).IsSuccess()
+                           ? std::max(own, Ps_OptionDoc::_pMinTolForPCurve())
+                           : Ps_OptionDoc::_pMinTolForPCurve();
+  if (atMost(tolerance, model)) return;
+  coarse_.tolerance = std::max(coarse_.tolerance, tolerance);
+  for (int spCurve : spCurves) {
+    double away = 0;
+    distanceOfCurveFromGeom(spCurve, domainOf(spCurve), curve, away);
+    if (away > model) coarse_.offBy = std::max(coarse_.offBy, away);
+  }
+}
+
+// Once for the face, whose sheet is made of them.
+void Ps_SheetBody::tellCoarseCurves(const Coarseness& coarse) {
+  if (coarse.tolerance == 0) return;
+  VORNWarning::Printf("The curves of a face's edges could be laid on its surface only within %g m.",
+                      coarse.tolerance);
+  if (coarse.offBy == 0) return;
+  std::ostringstream text;
+  text << "A face's boundary lies up to " << coarse.offBy
+       << " m from its edges, further than the model's tolerance.";
+  VORNLossEvent::Fire(VORNLossKind::Face, text.str());
 }
 
 bool Ps_SheetBody::createEdgeCurve(const VORNIdentifier& edge, const Gk_Domain& given, bool sameSense,
@@ -138,7 +177,9 @@ bool Ps_SheetBody::createEdgeCurve(const VORNIdentifier& edge, const Gk_Domain& 
       own.closed() && domain.high <= domain.low)
     domain.high += own.range.length();
 
-  if (const VORNMILTags spCurves = projectOverLadder(curve, domain); !spCurves.empty()) {
+  double tolerance = 0;
+  if (const VORNMILTags spCurves = projectOverLadder(curve, domain, tolerance); !spCurves.empty()) {
+    noteCoarseCurves(edge, curve, spCurves, tolerance);
     takeEdgeCurves(curve, domain, spCurves);
     appendAll(edgeCurves_[edge], spCurves);
     return true;
@@ -155,8 +196,7 @@ void Ps_SheetBody::takeEdgeCurves(int curve, const VORNMILDomain& domain, const 
   };
   if (std::ranges::any_of(spCurves, invalid) &&
       (!Ps_OptionDoc::DoHealing() || regenerateSPCurvesfrom3d(curve, domain))) {
-    Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(Ps_FaultState::InvalidGeometry)
-                         << '\n';
+    std::ranges::for_each(spCurves, toldFault);
     return discard(spCurves);
   }
   fillTrimData(spCurves, false);

@@ -145,12 +145,17 @@ VORNMILResult Ps_SheetBody::make2Dbcurve(int bCurve, int& result) {
 }
 
 // Takes the SP-curves of one coedge over, given in their own direction.
+Ps_FaultState Ps_SheetBody::toldFault(int spCurve) {
+  const Ps_FaultState fault = geometryFaults(spCurve).firstState();
+  if (fault != Ps_FaultState::None)
+    Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(fault) << '\n';
+  return fault;
+}
+
 void Ps_SheetBody::fillTrimData(VORNMILTags spCurves, bool skipInvalid) {
   if (!sense_) std::ranges::reverse(spCurves);
   for (int spCurve : spCurves) {
-    const Ps_FaultState fault = geometryFaults(spCurve).firstState();
-    if (fault != Ps_FaultState::None)
-      Ps_System::getSink() << "Invalid Spcurve - fault " << static_cast<int>(fault) << '\n';
+    const Ps_FaultState fault = toldFault(spCurve);
     if (fault == Ps_FaultState::Degenerate || (skipInvalid && fault == Ps_FaultState::InvalidGeometry))
       discard({spCurve});
     else

@@ -102,7 +102,7 @@ class Ps_SheetBody::Ladder {
     if (sheet_.outcome == Outcome::SheetCurveSwallowed) return builder_.sliver_ = true, refine(true);
     if (sheet_.outcome == Outcome::BoundaryCrosses && !mended_)
       return trimCorners() ? Step::Again : refine(false);
-    if (sheet_.outcome == Outcome::SheetBad && sheet_.body && !mend()) return Step::Leave;
+    if (wantsMending() && sheet_.body && !mend()) return Step::Leave;
     return sheet_.outcome == Outcome::SheetGood ? Step::Leave : Step::Up;
   }
 
@@ -129,6 +129,13 @@ class Ps_SheetBody::Ladder {
     if (sheet_.outcome == Outcome::SheetLoopsReversed && std::exchange(mustBeClean_, false)) healing_ = true;
     return healing_ && (sheet_.outcome == Outcome::SheetLoopsReversed ||
                         (sheet_.outcome == Outcome::SheetBadEdge && toggle_));
+  }
+
+  // A bad edge is mended as any other fault is, unless the loops are reversed at present: those are turned
+  // back first.
+  bool wantsMending() const {
+    return sheet_.outcome == Outcome::SheetBad ||
+           (healing_ && sheet_.outcome == Outcome::SheetBadEdge && !toggle_);
   }
 
   Step reverse(const VORNMILTags& loops) {

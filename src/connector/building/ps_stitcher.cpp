@@ -164,10 +164,7 @@ void Ps_Stitcher::ResetSewTolerances() const {
 void Ps_Stitcher::RemoveSliverSheets(Ps_Bodies& bodies) {
   std::erase_if(bodies, [](Ps_BodyTag body) {
     VORNMILResult measured = VORNMILResult::Ok;
-    if (body.getEdges().empty())
-      VORNLossEvent::Fire(VORNLossKind::Face, "A sheet without edges was removed as a sliver.");
-    else if (!isSliverSheetBody(body, measured) ||
-             !(ok(measured) || measured == VORNMILResult::AccuracyMissed))
+    if (!isSliverSheetBody(body, measured) || !(ok(measured) || measured == VORNMILResult::AccuracyMissed))
       return false;
     VORNMILDeleteEntity(body);
     return true;

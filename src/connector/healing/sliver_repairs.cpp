@@ -75,16 +75,18 @@ bool getMassProps(int entity, double& amount, double& periphery) {
 bool isSliverSheetBody(int body, VORNMILResult& massPropsResult) {
   const VORNMILTags faces = askOr(VORNMILBodyGetFaces, body);
   if (askOr(VORNMILBodyGetType, body) != Ps_BodyType::Sheet || faces.size() > 1) return false;
-  if (askOr(VORNMILBodyGetEdges, body).empty()) return true;
+  // A whole sphere or torus has no edges, and is judged by its area as any other sheet. One that cannot be
+  // measured is taken for a sliver, which also keeps the span test from coming back here.
+  const bool edgeless = askOr(VORNMILBodyGetEdges, body).empty();
 
   VORNMILMassProps whole;
   massPropsResult = VORNMILGetMassProps({body}, whole);
-  if (massPropsResult == EvaluationFailed) return isDegenerateSingleFaceSheet(body);
+  if (massPropsResult == EvaluationFailed) return edgeless || isDegenerateSingleFaceSheet(body);
   if (ok(massPropsResult) && std::abs(whole.amount) >= Gk_Def::FuzzReal)
     return whole.periphery == 0 ? isSliverWhenMadeSolid(body) : isSliver(whole.amount, whole.periphery);
 
   double area = 0, perimeter = 0;
-  if (!getMassProps(elementAt(faces, 0), area, perimeter)) return false;
+  if (!getMassProps(elementAt(faces, 0), area, perimeter)) return edgeless;
   massPropsResult = Ok;
   return isSliver(area, perimeter);
 }

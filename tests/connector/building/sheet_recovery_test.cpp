@@ -1,24 +1,31 @@
 // What Ps_SheetBody falls back on when a face's curves are poor, or the kernel refuses them.
 #include <dlfcn.h>
 
+#include <map>
 #include <numbers>
 
 #include "building/ps_sheetbody.h"
+#include "building/sheet_curves.h"
 #include "connector/connector_test.h"
+#include "export/vorngenericbrepexporter.h"
 #include "session/ps_optiondoc.h"
 
 namespace {
 
 using namespace samples;
+using sheet_curves::greatestTolerance;
 using Id = const VORNIdentifier&;
 using Preference = VORNCurvePreference;
 constexpr double pi = std::numbers::pi, mm = 1e-3;
 
 // Failures to put in the kernel's way; the calls at the end of this file heed them.
 struct Refusals {
-  int sheets = 0;  // so many are refused as not smooth
+  int sheets = 0;    // so many are refused as not smooth
+  int badEdges = 0;  // so many are said to have a bad edge
   bool fitting = false;
-  std::function<bool(int curve)> embedding, projection;
+  double finerThan = 0;  // projections at finer tolerances are refused
+  std::function<bool(int curve)> embedding, projection, invalid;
+  std::map<int, double> madeAt;  // the tolerance of each sheet
 } refusals;
 
 template <class Call>
@@ -267,6 +274,60 @@ TEST_P(SheetRecovery, ALadderThatStepsOverItsMaximumKeepsItsLastSheet) {
   EXPECT_EQ(ask(VORNMILBodyGetFaces, sheets[0]).size(), 1u);
 }
 
+TEST_P(SheetRecovery, ASheetWithABadEdgeIsMendedAndKeptAtTheFirstToleranceThatServes) {
+  refusals.badEdges = 100;
+  const Ps_Bodies sheets = build({square});
+  expectSheets(sheets, {100});
+  EXPECT_EQ(refusals.madeAt[sheets.at(0)], Ps_OptionDoc::_pMinTolForPCurve());
+}
+
+// Faces of the connector's own bodies, whose edges are exact.
+class OwnFaces : public ConnectorTest {
+ protected:
+  ~OwnFaces() override { refusals = {}; }
+
+  VORNIdentifiers facesOf(int body) {
+    document.AddBody(Ps_BodyTag(body));
+    EXPECT_TRUE(source.DoPreProcess().IsSuccess());
+    VORNIdentifiers faces;
+    for (const VORNIdentifier& lump : source.lumpsOfBody(source.bodies().back()))
+      for (const VORNIdentifier& shell : source.shellsOfLump(lump))
+        appendAll(faces, source.facesOfShell(shell));
+    return faces;
+  }
+
+  // What the builders of the faces tell the sink.
+  std::string seed(const VORNIdentifiers& faces) {
+    std::ostringstream sink;
+    Ps_System::getSink().attach(&sink);
+    for (const VORNIdentifier& face : faces) Ps_SheetBody(&context).seed(face, &source);
+    Ps_System::getSink().attach(nullptr);
+    return sink.str();
+  }
+
+  Ps_DocumentTag document{true, false};
+  VORNGenericBRepExporter source{&document};
+  Gk_ImportContext context{nullptr, nullptr};
+};
+
+TEST_F(OwnFaces, EdgeCurvesLaidOnlyCoarselyAreToldAndAreALossWhereTheyMoveTheFace) {
+  refusals.finerThan = 0.5 * greatestTolerance;
+  // The rim lies on the plane exactly at any tolerance, but on the sphere only within the tolerance.
+  seed(facesOf(dome()));
+  EXPECT_EQ(events.warnings.size(), 2u);
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
+TEST_F(OwnFaces, EachInvalidSPCurveOfAnEdgeIsTold) {
+  Ps_OptionDoc::DoHealing.set(false);
+  refusals.invalid = [](int curve) { return classOf(curve) == Ps_Class::SPCurve; };
+  // The rim crosses the sphere's seam twice, and so is laid on it in two pieces.
+  const std::string told = seed({facesOf(dome()).at(0)}), line = "Invalid Spcurve - fault 16\n";
+  std::size_t lines = 0;
+  for (auto at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << told;
+}
+
 }  // namespace
 
 VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
@@ -274,9 +335,11 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
                                                             double tolerance, int& body,
                                                             VORNMILCheckResultEnm& outcome) {
   static auto* const own = kernelsOwn(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves);
-  if (refusals.sheets == 0) return own(surface, trim, tolerance, body, outcome);
-  --refusals.sheets;
-  return VORNMILResult::NotSmooth;
+  if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
+  const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
+  refusals.madeAt[body] = tolerance;
+  if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
+  return result;
 }
 
 VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves) {
@@ -290,7 +353,8 @@ VORNMILResult VORNMILCreatePCurveFromCurveAndSurface_2(int curve, const VORNMILD
                                                        const VORNMILCurveMakeSPCurveOpt& options,
                                                        VORNMILTags& pcurves) {
   static auto* const own = kernelsOwn(VORNMILCreatePCurveFromCurveAndSurface_2);
-  if (refusals.projection && refusals.projection(curve)) return VORNMILResult::NoSPCurve;
+  if ((refusals.projection && refusals.projection(curve)) || tolerance < refusals.finerThan)
+    return VORNMILResult::NoSPCurve;
   return own(curve, interval, surface, tolerance, options, pcurves);
 }
 
@@ -301,4 +365,12 @@ VORNMILResult VORNMILCreateBCurvebyFitting(const VORNMILTags& curves,
   static auto* const own = kernelsOwn(VORNMILCreateBCurvebyFitting);
   return refusals.fitting ? VORNMILResult::ToleranceNotMet
                           : own(curves, domains, parameters, tolerance, bCurve);
+}
+
+VORNMILResult VORNMILGeometryCheck(int geometry, const VORNMILGeomCheckOpt& options,
+                                   VORNMILCheckErrors& faults) {
+  static auto* const own = kernelsOwn(VORNMILGeometryCheck);
+  if (!refusals.invalid || !refusals.invalid(geometry)) return own(geometry, options, faults);
+  faults = {{.entity = geometry, .state = Ps_FaultState::InvalidGeometry}};
+  return VORNMILResult::Ok;
 }
