@@ -292,9 +292,9 @@ void FaceDomain::findSpan() {
   span = emptySpan();
   for (const LoopTrace& loop : loops)
     if (!loop.fins.empty()) span.add(loop.span.at(0, 0)), span.add(loop.span.at(1, 1));
-  // Real faces take a few thousand halvings at most. On a surface folded over itself the points found
-  // never settle, and every arc would be halved to the bottom.
-  constexpr int halvings = 8192, halvingsPerArc = 16;
+  // Real faces take a few thousand halvings at most, and those of many arcs fewer than one an arc. On a
+  // surface folded over itself the points found never settle, and every arc would be halved to the bottom.
+  constexpr int halvings = 8192, halvingsPerArc = 1;
   std::size_t arcs = 0;
   for (const LoopTrace& loop : loops) arcs += loop.arcs.size();
   int spare = halvings + halvingsPerArc * static_cast<int>(std::min<std::size_t>(arcs, 1 << 20));
