@@ -1,5 +1,8 @@
 // How the cost of each stage grows. Ten times the work must take at most 15 times as long.
 #include <benchmark/benchmark.h>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <TDocStd_Document.hxx>
 
 #include "attributes/ps_attribtransfer.h"
 #include "model/ps_cocoontag.h"
@@ -160,6 +163,40 @@ void wholeFromStep(benchmark::State& state, Model model) {
            VORNConvertFile({{step, files.neutral}, {parasolid, files.text}}).result.IsCompleteSuccess());
 }
 
+// Open CASCADE's own reading and writing of the STEP file that we write, through its document framework with
+// names and colours on, set up as the STEP connector sets it up. Beside ours they show whose the growth is.
+Handle(TDocStd_Document) readWithOpenCascade(const VORNFilePath& file) {
+  STEPCAFControl_Reader reader;
+  reader.SetNameMode(true);
+  reader.SetColorMode(true);
+  Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
+  if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone || !reader.Transfer(document)) return {};
+  return document;
+}
+
+void openCascadeReadsStep(benchmark::State& state, Model model) {
+  const ModelFiles files(model, sizeOf(state));
+  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
+  bool success = true;
+  for (auto _ : state) success &= !readWithOpenCascade(files.neutral).IsNull();
+  expect(state, success);
+}
+
+void openCascadeWritesStep(benchmark::State& state, Model model) {
+  const ModelFiles files(model, sizeOf(state));
+  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
+  const Handle(TDocStd_Document) document = readWithOpenCascade(files.neutral);
+  const std::string written = (files.folder / "again.step").string();
+  bool success = !document.IsNull();
+  for (auto _ : state) {
+    STEPCAFControl_Writer writer;
+    writer.SetNameMode(true);
+    writer.SetColorMode(true);
+    success &= writer.Transfer(document) && writer.Write(written.c_str()) == IFSelect_RetDone;
+  }
+  expect(state, success);
+}
+
 void checkPlate(benchmark::State& state) {
   measure(
       state, [&] { return plate(sizeOf(state)); }, [](int body) { return samples::faultsOf(body).empty(); });
@@ -206,6 +243,8 @@ ON_BOTH_MODELS(rebuild);
 ON_BOTH_MODELS(rebuildBySewing);
 ON_BOTH_MODELS(wholeToStep);
 ON_BOTH_MODELS(wholeFromStep);
+ON_BOTH_MODELS(openCascadeReadsStep);
+ON_BOTH_MODELS(openCascadeWritesStep);
 BENCHMARK(checkPlate)->Apply(atThreeSizes);
 BENCHMARK_CAPTURE(healPlate, plain, 0)->Apply(atThreeSizes);
 BENCHMARK_CAPTURE(healPlate, deep, 1)->Apply(atThreeSizes);

@@ -126,8 +126,11 @@ TopoDS_Shape BodyBuilder::completed(const TopoDS_Shape& shell) {
 // Null without a face.
 TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
   std::vector<TopoDS_Face> made;
+  // One large body takes seconds, which its faces show.
+  const VORNStage stage("Face", countOf(faces), 1, true);
   for (std::size_t i = 0; i < faces.size(); ++i) {
     const auto failure = failureOf([&] { made.push_back(makeFace(faces[i])); });
+    VORNStartTranslateEntityEvent::Fire("Face", "BRep", static_cast<int>(i + 1));
     if (!failure) continue;
     ++lostFaces_;
     VORNLossEvent::Fire(VORNLossKind::Face,

@@ -25,7 +25,36 @@ class WithoutRepairs : public XSAlgo_AlgoContainer {
   }
 };
 
+constexpr int hundredths = 100;
+
+class ToStage : public Message_ProgressIndicator {
+ public:
+  ToStage(OpenCascadeStage& stage, double from, double to) : stage_(stage), from_(from), to_(to) {}
+
+ private:
+  void Show(const Message_ProgressScope&, const Standard_Boolean) override {
+    stage_.show(std::lerp(from_, to_, GetPosition()));
+  }
+  Standard_Boolean UserBreak() override { return VORNCallbackShared::IsAborted(); }
+
+  OpenCascadeStage& stage_;
+  double from_, to_;
+};
+
 }  // namespace
+
+OpenCascadeStage::OpenCascadeStage(const std::string& name)
+    : name_(name), stage_(name, hundredths, 1, true) {}
+
+void OpenCascadeStage::show(double fraction) {
+  const int done = static_cast<int>(hundredths * std::clamp(fraction, 0.0, 1.0));
+  if (done > shown_) VORNStartTranslateEntityEvent::Fire(name_, "STEP", shown_ = done);
+}
+
+Message_ProgressRange OpenCascadeStage::range(double from, double to) {
+  indicator_ = new ToStage(*this, from, to);
+  return indicator_->Start();
+}
 
 void startOpenCascade() {
   constexpr int curvesInSpaceOnly = -3;

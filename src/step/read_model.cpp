@@ -158,7 +158,36 @@ class TreeReader {
   NCollection_DataMap<TDF_Label, DefinitionPtr, TDF_LabelMapHasher> definitions_;
 };
 
-Model readText(std::istream& text) {
+// Serves the text in pieces, and tells the stage how much of it the parser has taken.
+class TextInPieces : public std::streambuf {
+ public:
+  TextInPieces(std::string text, OpenCascadeStage& stage, double share)
+      : text_(std::move(text)), stage_(stage), share_(share) {
+    underflow();
+  }
+
+ private:
+  int_type underflow() override {
+    constexpr std::size_t piece = 1 << 16;
+    const std::size_t taken = gptr() ? gptr() - text_.data() : 0;
+    stage_.show(text_.empty() ? share_ : share_ * taken / text_.size());
+    if (taken >= text_.size()) return traits_type::eof();
+    char* at = text_.data() + taken;
+    setg(at, at, at + std::min(piece, text_.size() - taken));
+    return traits_type::to_int_type(*at);
+  }
+
+  std::string text_;
+  OpenCascadeStage& stage_;
+  double share_;
+};
+
+Model readText(std::string bytes) {
+  // Parsing and translating take much the same time.
+  constexpr double parsing = 0.5;
+  OpenCascadeStage stage("Reading");
+  TextInPieces pieces(std::move(bytes), stage, parsing);
+  std::istream text(&pieces);
   STEPCAFControl_Reader reader;
   reader.SetLayerMode(false);
   reader.SetPropsMode(false);
@@ -170,18 +199,20 @@ Model readText(std::istream& text) {
 
   Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
   XCAFDoc_ShapeTool::SetAutoNaming(false);
-  if (!reader.Transfer(document)) throw std::runtime_error("the file holds no shape that can be read");
+  if (!reader.Transfer(document, stage.range(parsing, 1)))
+    throw std::runtime_error("the file holds no shape that can be read");
   return TreeReader(document->Main(), reviewBodies(reader.Reader())).read();
 }
 
 }  // namespace
 
 Model readModel(const std::filesystem::path& path) {
-  std::istringstream text(disk::readBytes(path));
+  std::string text = disk::readBytes(path);
   // Outside the work, since a crash leaves that without running its destructors.
   const CrashGuard guard;
   Model model;
-  if (const auto failure = failureOf([&] { model = readText(text); })) throw std::runtime_error(*failure);
+  if (const auto failure = failureOf([&] { model = readText(std::move(text)); }))
+    throw std::runtime_error(*failure);
   return model;
 }
 

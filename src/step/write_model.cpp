@@ -163,7 +163,9 @@ void writeModel(const Model& model, const std::filesystem::path& path) {
   const bool isEmpty = model.assemblies.empty() && model.freeBodies->bodies.empty();
   const Handle(StepData_StepModel) file = writer.ChangeWriter().Model();
   if (!isEmpty) {
-    if (!writer.Transfer(document)) throw std::runtime_error("Open CASCADE cannot write the model");
+    OpenCascadeStage stage("Writing");
+    if (!writer.Transfer(document, STEPControl_AsIs, nullptr, stage.range(0, 1)))
+      throw std::runtime_error("Open CASCADE cannot write the model");
     const Handle(Transfer_FinderProcess) written = writer.Writer().WS()->TransferWriter()->FinderProcess();
     reviewBodies(tree.bodies(), written);
     restoreDegenerateTori(tree.bodies(), written, *file);

@@ -14,7 +14,10 @@ namespace {
 VORNMILBoundedCurve geometryOf(Ps_EdgeTag edge, bool withInterval) {
   if (Ps_OptionDoc::EdgeResetPrecision()) edge.resetPrecision();
   VORNMILBoundedCurve geometry;
-  asserted(VORNMILEdgeGetGeometry(edge, withInterval, geometry));
+  const VORNMILResult result = VORNMILEdgeGetGeometry(edge, withInterval, geometry);
+  // Corrupt geometry, not a fault of ours: the user is told what is wrong with the file.
+  if (result == VORNMILResult::EvaluationFailed) Gk_ErrMgr::raise("the curve of an edge cannot be evaluated");
+  asserted(result);
   return geometry;
 }
 

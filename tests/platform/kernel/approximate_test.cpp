@@ -160,6 +160,38 @@ TEST(Approximation, WhatIsSmoothNowhereIsGivenUpSoon) {
   samples = 0;
   EXPECT_THROW(fitSurface(Rough(samples), {{0, 1}, {0, 1}}, 1e-6), Failure);
   EXPECT_LT(samples, 10'000);
+
+  // Missed here and there, ever more often as the spans get shorter, as the foot on a folded surface is.
+  samples = 0;
+  const auto smooth = [&](double t) { return ++samples, Vec3{t, t * t}; };
+  const auto nowAndThen = [](double t, const Vec3&) { return std::hash<double>{}(t) % 5 != 0; };
+  std::vector<double> seeds(47);
+  for (std::size_t i = 0; i < seeds.size(); ++i) seeds[i] = double(i);
+  EXPECT_THROW(fitFunction(smooth, seeds, nowAndThen), Failure);
+  EXPECT_LT(samples, 4000);
+}
+
+// A flat patch 1 cm across, cut by the plane x = 5 mm along its middle.
+IntersectionCurve middleOfPatch(std::vector<Vec3> chartPoints, Limit end) {
+  const auto patch =
+      make_shared<BSurface>(std::array{evenKnots(1, 2), evenKnots(1, 2)},
+                            std::vector<Vec3>{{0, 0, 0}, {0, 0.01, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}});
+  const auto plane = make_shared<Plane>(Frame{{0.005, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  Chart chart;
+  chart.points = std::move(chartPoints);
+  return IntersectionCurve({patch, plane}, chart, Limit{}, std::move(end));
+}
+
+// What the file says of an intersection and what its surfaces allow disagree by kilometres.
+TEST(Intersection, PointsFarBeyondItsSurfacesAreNotMarchedTo) {
+  const std::vector<Vec3> chart{{0.005, 0.002, 0}, {0.005, 0.005, 0}, {0.005, 0.008, 0}};
+  const Vec3 far{1e6, 0.01, 0};
+  const IntersectionCurve ending = middleOfPatch(chart, Limit{Limit::Type::Terminator, {far, chart.back()}});
+  EXPECT_NEAR(ending.parameter().range.length(), 0.006, 1e-12);
+  EXPECT_LT(distance(ending.at(ending.parameter().range.high), chart.back()), 1e-9);
+
+  const IntersectionCurve astray = middleOfPatch({chart[0], chart[1], far}, Limit{});
+  EXPECT_THROW(astray.at(0), Failure);
 }
 
 // A wall that goes on from a wide bend into a tight one of 10 um, smoothly, with its parameter slowing down

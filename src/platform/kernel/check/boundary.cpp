@@ -176,7 +176,7 @@ bool isLoneRing(const FaceDomain& domain, const LoopTrace& loop) {
 // A sound boundary needs a few for each arc; one that folds over itself everywhere could need the square
 // of their number.
 std::int64_t workFor(std::size_t arcs) {
-  constexpr std::int64_t perArc = 20, least = 100'000;
+  constexpr std::int64_t perArc = 4, least = 100'000;
   return least + perArc * static_cast<std::int64_t>(arcs);
 }
 

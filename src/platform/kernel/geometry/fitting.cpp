@@ -15,6 +15,9 @@ constexpr double finestSpan = 1e-11;                          // of the whole ra
 constexpr int stencil = 5;  // nodes that estimate a slope at the end of a stretch
 constexpr double cornerAngle = 0.05, speedJump = 1e-3;
 constexpr int reachOfChange = 4;  // spans over which a new node alters a cubic spline noticeably
+// Halving the spans of a smooth function soon leaves fewer of them missed; real curves take at most five
+// rounds to turn. Noise, as where the foot on a folded surface jumps about, is missed ever more often.
+constexpr int mostRoundsUnmended = 8;
 
 // Where a spline is sampled. A seed is a place where the function may be less than smooth.
 struct Nodes {
@@ -317,7 +320,8 @@ BCurvePtr fitFunction(const std::function<Vec3(double)>& function, const std::ve
   const bool closed = dimension == 3 && start == end;
   std::vector<bool> doubtful(nodes.spans(), true);
   const std::size_t mostNodes = std::min(mostCurveNodes, spareNodes + nodesPerSeed * seeds.size());
-  while (nodes.at.size() <= mostNodes) {
+  std::ptrdiff_t missedBefore = 0;
+  for (int unmended = 0; nodes.at.size() <= mostNodes && unmended < mostRoundsUnmended;) {
     std::vector<Pole> values;
     for (double t : nodes.at) values.push_back({valueAt(t)});
     const Cubic cubic(nodes.at, std::move(values), 1, nodes.joints(), closed);
@@ -332,6 +336,9 @@ BCurvePtr fitFunction(const std::function<Vec3(double)>& function, const std::ve
       return !any(missed);
     };
     if (test(true) && test(false)) return cubic.net().curve(dimension);
+    const std::ptrdiff_t missedNow = std::ranges::count(missed, true);
+    unmended = missedNow < missedBefore ? 0 : unmended + 1;
+    missedBefore = missedNow;
     doubtful = nodes.split(missed);
   }
   throw Failure{Result::ToleranceNotMet};

@@ -1,5 +1,6 @@
 // The chart gives chords; the curve's point for a parameter lies on both surfaces, in the plane at right
 // angles to the chord through the chord's point for that parameter.
+#include "geometry/box_tree.h"
 #include "geometry/contact.h"
 #include "geometry/interpolant.h"
 #include "geometry/nearest.h"
@@ -160,8 +161,35 @@ Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve)
   return length(pull) > resolution / 5 ? pull : Vec3{};
 }
 
-std::optional<Vec3> singularPoint(const Limit& limit, const Vec3& chartEnd) {
-  if (limit.type != Limit::Type::Terminator || limit.points.empty()) return {};
+// What a spline within its knots cannot leave: the hull of its poles, grown by any offset. Null where
+// that is not known.
+std::optional<Box> hullOf(const Surface& surface) {
+  double offset = 0;
+  const Surface* base = &surface;
+  while (const auto* offsetSurface = base->as<OffsetSurface>())
+    offset += offsetSurface->distance, base = offsetSurface->base.get();
+  const auto* spline = base->as<BSurface>();
+  if (!spline || spline->extended || std::ranges::any_of(spline->weights, [](double w) { return !(w > 0); }))
+    return {};
+  Box hull;
+  for (const Vec3& pole : spline->poles) hull.add(pole);
+  return hull.grown(std::abs(offset));
+}
+
+// Whether the point lies within reach of both surfaces, so far as that is known. One far beyond either is
+// corrupt, and marching there would walk the surfaces' extensions with no end in sight.
+bool liesByBoth(const IntersectionCurve& curve, const Vec3& p) {
+  constexpr double reachOverHull = 16;  // the natural extension may carry the curve a little beyond
+  return std::ranges::all_of(curve.surfaces, [&](const SurfacePtr& surface) {
+    const std::optional<Box> hull = hullOf(*surface);
+    return !hull || distanceTo(*hull, p) <= reachOverHull * hull->diagonal() + resolution;
+  });
+}
+
+// Without one that lies by both surfaces, the curve ends with its chart.
+std::optional<Vec3> singularPoint(const IntersectionCurve& curve, const Limit& limit, const Vec3& chartEnd) {
+  if (limit.type != Limit::Type::Terminator || limit.points.empty() || !liesByBoth(curve, limit.points[0]))
+    return {};
   return distance(limit.points[0], chartEnd) > converged ? std::optional(limit.points[0]) : std::nullopt;
 }
 
@@ -180,10 +208,10 @@ std::vector<Chord> chordsOf(const IntersectionCurve& curve) {
                                              {base, chords.back().interval.high},
                                              chords.front().startTangent,
                                              chords.back().endTangent};
-  if (const auto point = singularPoint(curve.start, first))
+  if (const auto point = singularPoint(curve, curve.start, first))
     chords.insert(chords.begin(),
                   {*point, first, {base - distance(*point, first), base}, {}, whole.startTangent, true});
-  if (const auto point = singularPoint(curve.end, last)) {
+  if (const auto point = singularPoint(curve, curve.end, last)) {
     const double t = whole.interval.high;
     chords.push_back({last, *point, {t, t + distance(last, *point)}, whole.endTangent, {}, true});
   }
@@ -227,6 +255,8 @@ IntersectionCurve::IntersectionCurve(std::array<SurfacePtr, 2> surfaces, Chart c
 
 const IntersectionCurve::Branch& IntersectionCurve::branch() const {
   return branch_.get([&] {
+    require(std::ranges::all_of(chart.points, [&](const Vec3& p) { return liesByBoth(*this, p); }),
+            Result::EvaluationFailed);
     std::vector<Chord> chords = chordsOf(*this);
     require(!chords.empty(), Result::EvaluationFailed);
     std::vector<double> breaks{chords.front().interval.low};

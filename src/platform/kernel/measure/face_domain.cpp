@@ -136,9 +136,10 @@ void classify(LoopTrace& loop, const Surface& surface, bool sense) {
 
 // ---- refinement
 
-// Widens `reached` to the true extremes of an arc.
-void addExtremes(Span& reached, const FinTrace& fin, const TracePoint& from, const TracePoint& to,
-                 int depth) {
+// Widens `reached` to the true extremes of an arc, halving it while `spare` lasts; after that, to what its
+// bulge allows.
+void addExtremes(Span& reached, const FinTrace& fin, const TracePoint& from, const TracePoint& to, int depth,
+                 int& spare) {
   constexpr int deepest = 14;
   const Span reach = reachOf(from, to, to.bulge);
   const auto mayPass = [&](int d) {
@@ -148,12 +149,13 @@ void addExtremes(Span& reached, const FinTrace& fin, const TracePoint& from, con
   // A bulge that is next to nothing is noise on a parameter line, all of which would be searched.
   const auto matters = [&](int d) { return to.bulge[d] > (depth < 3 ? 1e-7 : 1e-10) * reached[d].length(); };
   if (depth == deepest || !((mayPass(0) && matters(0)) || (mayPass(1) && matters(1)))) return;
+  if (spare-- <= 0) return reached.add(reach.at(0, 0)), reached.add(reach.at(1, 1));
   auto [middle, end] = fin.halve(from, to);
   reached.add(middle.uv);
   for (int d : {0, 1})
     middle.bulge[d] = end.bulge[d] = std::abs(middle.uv[d] - (from.uv[d] + to.uv[d]) / 2) / 2;
-  addExtremes(reached, fin, from, middle, depth + 1);
-  addExtremes(reached, fin, middle, end, depth + 1);
+  addExtremes(reached, fin, from, middle, depth + 1, spare);
+  addExtremes(reached, fin, middle, end, depth + 1, spare);
 }
 
 // Signed by the way the other parameter runs. Away from the arc, its chord crosses the ray just as often.
@@ -290,9 +292,15 @@ void FaceDomain::findSpan() {
   span = emptySpan();
   for (const LoopTrace& loop : loops)
     if (!loop.fins.empty()) span.add(loop.span.at(0, 0)), span.add(loop.span.at(1, 1));
+  // Real faces take a few thousand halvings at most, and those of many arcs fewer than one an arc. On a
+  // surface folded over itself the points found never settle, and every arc would be halved to the bottom.
+  constexpr int halvings = 8192, halvingsPerArc = 1;
+  std::size_t arcs = 0;
+  for (const LoopTrace& loop : loops) arcs += loop.arcs.size();
+  int spare = halvings + halvingsPerArc * static_cast<int>(std::min<std::size_t>(arcs, 1 << 20));
   for (const LoopTrace& loop : loops)
     for (const Arc& arc : loop.arcs)
-      if (arc.fin) addExtremes(span, *arc.fin, *arc.from, *arc.to, 0);
+      if (arc.fin) addExtremes(span, *arc.fin, *arc.from, *arc.to, 0, spare);
 
   const Span whole = surface->span();
   if (holdsEnd[0] || holdsEnd[1]) span[1 - along] = whole[1 - along];
