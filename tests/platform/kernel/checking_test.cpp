@@ -92,6 +92,54 @@ TEST_F(Checking, FindsAnEdgeThatFoldsOverItselfThousandsOfTimes) {
   EXPECT_TRUE(has(faultsOf(sheet), FaultState::BoundaryCrosses));
 }
 
+// Faces of shelled and drafted parts use a spline's offset beyond its knots, and blends run past the lines
+// where the ball leaves their supports: there the surfaces go on as they naturally do.
+TEST_F(Checking, AcceptsFacesOnTheNaturalExtensionOfTheirSurfaces) {
+  constexpr double radius = 0.01, offset = 0.002, ball = 0.002;
+  const BSurfacePtr quarter = quarterCylinder(radius, 0.01);
+  const Frame alongX{{}, {1, 0, 0}, {0, 1, 0}};
+  // A ball between the wall x = 0 and the floor z = 0, rolling along y. Its arcs start on the wall.
+  const SurfacePtr wall = std::make_shared<Plane>(Frame{{}, {1, 0, 0}, {0, 1, 0}});
+  const SurfacePtr floor = std::make_shared<Plane>(Frame{});
+  const auto spine =
+      std::make_shared<BCurve>(bezier(1), std::vector<Vec3>{{ball, 0, ball}, {ball, 0.01, ball}});
+  const auto fillet = std::make_shared<BlendSurface>(BlendSurface::Data{{floor, wall}, {ball, ball}, spine});
+  const Frame aboutSpine{{ball, 0, ball}, {0, -1, 0}, {-1, 0, 0}};
+
+  struct Case {
+    std::string name;
+    SurfacePtr surface;
+    bool sense;  // the way round that the sides run
+    Frame frame;
+    double radius;
+    Interval lengths;
+    double angle;
+  };
+  const std::vector<Case> cases{
+      {"offset of a spline, partly beyond its knots",
+       std::make_shared<OffsetSurface>(quarter, offset),
+       true,
+       alongX,
+       radius - offset,
+       {-0.004, 0.01},
+       pi / 2},
+      {"offset of a spline, wholly beyond its knots",
+       std::make_shared<OffsetSurface>(quarter, offset),
+       true,
+       alongX,
+       radius - offset,
+       {0.0105, 0.013},
+       pi / 2},
+      {"spline, beyond its knots", quarter, true, alongX, radius, {-0.003, 0.005}, pi / 2},
+      {"blend, a third past its range", fillet, false, aboutSpine, ball, {-0.008, -0.002}, 1.37 * pi / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = cylindricalSheet(c.surface, c.sense, c.frame, c.radius, c.lengths, c.angle);
+    for (const Fault& fault : faultsOf(sheet)) ADD_FAILURE() << "state " << int(fault.state);
+    EXPECT_NEAR(areaOf(sheet), c.radius * c.angle * c.lengths.length(), 1e-6 * c.radius * c.lengths.length());
+  }
+}
+
 TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
   const int body = cylinder(0.01, 0.03);
   const Tag lid = facesOf(body).back(), rim = edgesOf(lid)[0];
