@@ -140,6 +140,42 @@ TEST_F(Checking, AcceptsFacesOnTheNaturalExtensionOfTheirSurfaces) {
   }
 }
 
+// Fitted along a side of a surface that narrows to a point, an edge curve may turn back on itself by a
+// fraction of a micrometre and go on. That bounds nothing; a longer fold, or one away from the point, is a
+// boundary that crosses itself.
+TEST_F(Checking, ExcusesOnlyAHairlineFoldBesideAPole) {
+  struct Case {
+    std::string name;
+    std::vector<double> us;  // of the side's curve, a quadratic whose fourth point steps back
+    bool excused;
+  };
+  const std::vector<Case> cases{
+      {"half a micrometre, beside the point", {0, 3e-4, 6e-4, 4.5e-4, 9e-4, 0.3, 1}, true},
+      {"half a micrometre, midway", {0, 0.4997, 0.5, 0.49985, 0.5003, 0.7, 1}, false},
+      {"four micrometres, beside the point", {0, 3e-4, 6e-4, 0, 9e-4, 0.3, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = built(
+        [&] {
+          // A flat triangle whose side u = 0 is its apex at the origin.
+          const Tags corners = cornersAt({{}, {0.01, -0.005, 0}, {0.01, 0.005, 0}});
+          const auto triangle = std::make_shared<BSurface>(
+              std::array{bezier(1), bezier(1)},
+              std::vector<Vec3>{{}, {}, positionOf(corners[1]), positionOf(corners[2])});
+          std::vector<Vec3> uvs;
+          for (double u : c.us) uvs.push_back({u, 0, 0});
+          const auto side = std::make_shared<BCurve>(Knots{2, {0, 1, 2, 3, 4, 5}, {3, 1, 1, 1, 1, 3}}, uvs,
+                                                     std::vector<double>{}, 2);
+          return Tags{bound(faceOn(triangle),
+                            {edgeOn(std::make_shared<SPCurve>(triangle, side), corners[0], corners[1]),
+                             straightEdge(corners[1], corners[2]), straightEdge(corners[2], corners[0])})};
+        },
+        Filling::Void);
+    EXPECT_EQ(has(faultsOf(sheet), FaultState::BoundaryCrosses), !c.excused);
+    for (const Fault& fault : faultsOf(sheet)) EXPECT_EQ(fault.state, FaultState::BoundaryCrosses);
+  }
+}
+
 TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
   const int body = cylinder(0.01, 0.03);
   const Tag lid = facesOf(body).back(), rim = edgesOf(lid)[0];
