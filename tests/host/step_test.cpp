@@ -148,6 +148,25 @@ TEST_F(StepFiles, SheetsWiresAndPointsCross) {
   EXPECT_NEAR(report["placed"]["area"], measured("in.x_t")["placed"]["area"], 1e-12);
 }
 
+// A shelled part's face can lie wholly beyond the knots of its offset's base: it crosses whole, whether
+// written to STEP or built again.
+TEST_F(StepFiles, AFaceBeyondTheKnotsOfItsSurfaceCrosses) {
+  constexpr double radius = 0.01, offset = 0.002, angle = pi / 2;
+  const Interval beyond{0.0105, 0.013};  // the knots end at 0.01
+  save({cylindricalSheet(std::make_shared<OffsetSurface>(quarterCylinder(radius, 0.01), offset), true,
+                         {{}, {1, 0, 0}, {0, 1, 0}}, radius - offset, beyond, angle)},
+       "in.x_t");
+  convert("in.x_t a.step");
+  convert("a.step out.x_t");
+  convert("--rebuild in.x_t again.x_t");
+  for (const std::string name : {"out.x_t", "again.x_t"}) {
+    SCOPED_TRACE(name);
+    const auto report = measured(name);
+    EXPECT_EQ(report["placed"]["faces"], 1);
+    EXPECT_NEAR(report["placed"]["area"], (radius - offset) * angle * beyond.length(), 1e-9);
+  }
+}
+
 TEST_F(StepFiles, AnAssemblyKeepsItsPlacesNamesAndColours) {
   const Morph mirror{{{{-1, 0, 0, -0.3}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}};
   const int brick = coloured(named(block(), u"Brick \u90e8"), {1, 0.5, 0}), peg = named(cone(), u"O'Peg");

@@ -68,6 +68,41 @@ inline int flatSheet(const std::vector<Vec3>& outline) {
   return built([&] { return Tags{flatFace(polygon(cornersAt(outline)))}; }, Filling::Void);
 }
 
+// A face on part of a cylinder: along its axis over `lengths`, and from the frame's reference round to
+// `angle`. Its straight sides lie at those angles.
+inline int cylindricalSheet(SurfacePtr surface, bool sense, const Frame& frame, double radius,
+                            Interval lengths, double angle) {
+  return built(
+      [&] {
+        const auto at = [&](double along, double a) {
+          return frame.location + along * frame.axis +
+                 radius * (std::cos(a) * frame.reference + std::sin(a) * frame.yAxis());
+        };
+        const Tags corners{makeVertex(at(lengths.low, 0)), makeVertex(at(lengths.high, 0)),
+                           makeVertex(at(lengths.high, angle)), makeVertex(at(lengths.low, angle))};
+        const auto arc = [&](double along, Tag start, Tag end) {
+          Frame centred = frame;
+          centred.location += along * frame.axis;
+          return edgeOn(std::make_shared<Circle>(centred, radius), start, end);
+        };
+        return Tags{bound(faceOn(std::move(surface), sense),
+                          {straightEdge(corners[0], corners[1]), arc(lengths.high, corners[1], corners[2]),
+                           straightEdge(corners[2], corners[3]), -arc(lengths.low, corners[0], corners[3])})};
+      },
+      Filling::Void);
+}
+
+// A quarter of a cylinder about the x axis as a spline, from x = 0 to `length` and from +y round to +z. Its
+// natural normal points to the axis.
+inline BSurfacePtr quarterCylinder(double radius, double length) {
+  std::vector<Vec3> poles;
+  for (double x : {0.0, length})
+    for (const Vec3& p : {Vec3{x, radius, 0}, Vec3{x, radius, radius}, Vec3{x, 0, radius}})
+      poles.push_back(p);
+  return std::make_shared<BSurface>(std::array{bezier(1), bezier(2)}, poles,
+                                    std::vector{1.0, std::sqrt(0.5), 1.0, 1.0, std::sqrt(0.5), 1.0});
+}
+
 inline int changed(int body, const std::function<void()>& change) {
   EXPECT_EQ(call(change), Result::Ok);
   return body;

@@ -92,6 +92,90 @@ TEST_F(Checking, FindsAnEdgeThatFoldsOverItselfThousandsOfTimes) {
   EXPECT_TRUE(has(faultsOf(sheet), FaultState::BoundaryCrosses));
 }
 
+// Faces of shelled and drafted parts use a spline's offset beyond its knots, and blends run past the lines
+// where the ball leaves their supports: there the surfaces go on as they naturally do.
+TEST_F(Checking, AcceptsFacesOnTheNaturalExtensionOfTheirSurfaces) {
+  constexpr double radius = 0.01, offset = 0.002, ball = 0.002;
+  const BSurfacePtr quarter = quarterCylinder(radius, 0.01);
+  const Frame alongX{{}, {1, 0, 0}, {0, 1, 0}};
+  // A ball between the wall x = 0 and the floor z = 0, rolling along y. Its arcs start on the wall.
+  const SurfacePtr wall = std::make_shared<Plane>(Frame{{}, {1, 0, 0}, {0, 1, 0}});
+  const SurfacePtr floor = std::make_shared<Plane>(Frame{});
+  const auto spine =
+      std::make_shared<BCurve>(bezier(1), std::vector<Vec3>{{ball, 0, ball}, {ball, 0.01, ball}});
+  const auto fillet = std::make_shared<BlendSurface>(BlendSurface::Data{{floor, wall}, {ball, ball}, spine});
+  const Frame aboutSpine{{ball, 0, ball}, {0, -1, 0}, {-1, 0, 0}};
+
+  struct Case {
+    std::string name;
+    SurfacePtr surface;
+    bool sense;  // the way round that the sides run
+    Frame frame;
+    double radius;
+    Interval lengths;
+    double angle;
+  };
+  const std::vector<Case> cases{
+      {"offset of a spline, partly beyond its knots",
+       std::make_shared<OffsetSurface>(quarter, offset),
+       true,
+       alongX,
+       radius - offset,
+       {-0.004, 0.01},
+       pi / 2},
+      {"offset of a spline, wholly beyond its knots",
+       std::make_shared<OffsetSurface>(quarter, offset),
+       true,
+       alongX,
+       radius - offset,
+       {0.0105, 0.013},
+       pi / 2},
+      {"spline, beyond its knots", quarter, true, alongX, radius, {-0.003, 0.005}, pi / 2},
+      {"blend, a third past its range", fillet, false, aboutSpine, ball, {-0.008, -0.002}, 1.37 * pi / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = cylindricalSheet(c.surface, c.sense, c.frame, c.radius, c.lengths, c.angle);
+    for (const Fault& fault : faultsOf(sheet)) ADD_FAILURE() << "state " << int(fault.state);
+    EXPECT_NEAR(areaOf(sheet), c.radius * c.angle * c.lengths.length(), 1e-6 * c.radius * c.lengths.length());
+  }
+}
+
+// Fitted along a side of a surface that narrows to a point, an edge curve may turn back on itself by a
+// fraction of a micrometre and go on. That bounds nothing; a longer fold, or one away from the point, is a
+// boundary that crosses itself.
+TEST_F(Checking, ExcusesOnlyAHairlineFoldBesideAPole) {
+  struct Case {
+    std::string name;
+    std::vector<double> us;  // of the side's curve, a quadratic whose fourth point steps back
+    bool excused;
+  };
+  const std::vector<Case> cases{
+      {"half a micrometre, beside the point", {0, 3e-4, 6e-4, 4.5e-4, 9e-4, 0.3, 1}, true},
+      {"half a micrometre, midway", {0, 0.4997, 0.5, 0.49985, 0.5003, 0.7, 1}, false},
+      {"four micrometres, beside the point", {0, 3e-4, 6e-4, 0, 9e-4, 0.3, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = built(
+        [&] {
+          // A flat triangle whose side u = 0 is its apex at the origin.
+          const Tags corners = cornersAt({{}, {0.01, -0.005, 0}, {0.01, 0.005, 0}});
+          const auto triangle = std::make_shared<BSurface>(
+              std::array{bezier(1), bezier(1)},
+              std::vector<Vec3>{{}, {}, positionOf(corners[1]), positionOf(corners[2])});
+          std::vector<Vec3> uvs;
+          for (double u : c.us) uvs.push_back({u, 0, 0});
+          const auto side = std::make_shared<BCurve>(Knots{2, {0, 1, 2, 3, 4, 5}, {3, 1, 1, 1, 1, 3}}, uvs,
+                                                     std::vector<double>{}, 2);
+          return Tags{bound(faceOn(triangle),
+                            {edgeOn(std::make_shared<SPCurve>(triangle, side), corners[0], corners[1]),
+                             straightEdge(corners[1], corners[2]), straightEdge(corners[2], corners[0])})};
+        },
+        Filling::Void);
+    EXPECT_EQ(has(faultsOf(sheet), FaultState::BoundaryCrosses), !c.excused);
+    for (const Fault& fault : faultsOf(sheet)) EXPECT_EQ(fault.state, FaultState::BoundaryCrosses);
+  }
+}
+
 TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
   const int body = cylinder(0.01, 0.03);
   const Tag lid = facesOf(body).back(), rim = edgesOf(lid)[0];

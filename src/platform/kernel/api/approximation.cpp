@@ -156,7 +156,8 @@ VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const VORNMILSpan& spa
     for (int d : {0, 1}) {
       ParamDef parameter = shape->parameter(d);
       parameter.range = shape->reach()[d];
-      if (d == 1 && shape->as<BlendSurface>()) parameter.range = BlendSurface::overstepped;
+      if (const auto* blend = shape->as<BlendSurface>(); blend && d == 1)
+        parameter.range = blend->overstepped();
       require(fits(span[d], parameter, slackOf(parameter, span[d])), Result::BadSpan);
     }
     bool same = convertsExactly(*shape);

@@ -112,12 +112,38 @@ class Meeting {
     });
   }
 
+  // Where a surface narrows to a point, a curve fitted along it may turn back on itself for a fraction of a
+  // micrometre and go on. The stretch between the meeting points then lies along one line, within the fin's
+  // tolerance of it, and bounds nothing; a loop that holds any area is a crossing.
+  bool doublesBackBesidePole(const std::array<TracePoint, 2>& points, double allowance) const {
+    constexpr double longestFold = 1e-6, besidePole = 1e-4;
+    constexpr int samples = 32;
+    const FinTrace& fin = *fins_[0];
+    const Vec3& place = points[0].position;
+    if (std::ranges::none_of(fin.layout->poles, [&](const SurfaceLayout::Pole& pole) {
+          return distance(pole.position, place) <= besidePole;
+        }))
+      return false;
+    std::array<Vec3, samples - 1> stretch;
+    for (int i = 1; i < samples; ++i)
+      stretch[i - 1] = fin.path.curve->at(std::lerp(points[0].t, points[1].t, double(i) / samples));
+    const Vec3 far =
+        *std::ranges::max_element(stretch, {}, [&](const Vec3& p) { return distance(p, place); });
+    if (!(distance(far, place) <= longestFold)) return false;
+    const Vec3 along = unit(far - place);
+    return std::ranges::all_of(stretch, [&](const Vec3& p) {
+      const Vec3 aside = p - place;
+      return length(aside - dot(aside, along) * along) <= allowance;
+    });
+  }
+
   bool isExcused(const std::array<TracePoint, 2>& points) const {
     if (isAcrossSeam(points)) return true;
     const Vec3& place = points[0].position;
     const bool oneFin = fins_[0] == fins_[1];
-    if (oneFin && distance(fins_[0]->path.curve->at((points[0].t + points[1].t) / 2), place) <=
-                      4 * toleranceOf(get<Fin>(fins_[0]->fin).edge) + fins_[0]->standOff.size)
+    const double allowance = 4 * toleranceOf(get<Fin>(fins_[0]->fin).edge) + fins_[0]->standOff.size;
+    if (oneFin && (distance(fins_[0]->path.curve->at((points[0].t + points[1].t) / 2), place) <= allowance ||
+                   doublesBackBesidePole(points, allowance)))
       return true;
 
     const std::array ends{endsOf(0), endsOf(1)};

@@ -6,17 +6,15 @@ namespace {
 
 using Level = VORNMILGeometryLevelEnm;
 
-// Faces may use a spline a little beyond its knots, and further where a file says so.
+// Faces may use a surface as far as it goes on, and curves on it a little beyond that.
 Interval allowedRange(const Surface& surface, int direction) {
   constexpr double slack = 0.1;
-  if (const auto* offset = surface.as<OffsetSurface>()) return allowedRange(*offset->base, direction);
   const ParamDef parameter = surface.parameter(direction);
   if (parameter.closed()) return {-VORNMILLimits::infinity, VORNMILLimits::infinity};
-  Interval range{parameter.range.at(-slack), parameter.range.at(1 + slack)};
-  if (const auto* spline = surface.as<BSurface>(); spline && spline->extended)
-    range.add((*spline->extended)[direction].at(-slack)),
-        range.add((*spline->extended)[direction].at(1 + slack));
-  return range;
+  const auto* blend = surface.as<BlendSurface>();
+  const Interval extent = blend && direction == 1 ? blend->overstepped() : surface.extent()[direction];
+  const double margin = slack * parameter.range.length();
+  return {extent.low - margin, extent.high + margin};
 }
 
 bool isValid(const Curve& curve) {

@@ -134,9 +134,24 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
   if (gap < resolution / 10) return foot;
 
   const UV beyond{u, angle / whole};
-  if (!pole && gap > resolution && overstepped.contains(beyond.v) && at(beyond) == p) return beyond;
+  if (!pole && gap > resolution && overstepped().contains(beyond.v) && at(beyond) == p) return beyond;
   const UV other = gap < 0.01 * radius() ? Surface::invert(p, foot) : Surface::invert(p, hint);
   return distance(at(other), p) < gap ? other : foot;
+}
+
+// Each side goes on by a quarter of a turn at most, and never so far that the arcs wrap round the spine.
+Interval BlendSurface::overstepped() const {
+  return overstepped_.get([&] {
+    constexpr int samples = 9;
+    const Span own = span();
+    if (radius() == 0) return own.v;
+    double widest = 0;
+    for (int i = 0; i < samples; ++i)
+      widest = std::max(widest, length(evaluate({own.u.at(i / (samples - 1.0)), 0.5}, 1).dv) / radius());
+    const double turn = std::min(pi / 2, (twoPi - widest) / 2);
+    const double most = widest > 0 && turn > 0 ? turn / widest : 0;
+    return naturalExtent(*this, own, {{{false, false}, {true, true}}}, {0, most}).v;
+  });
 }
 
 Vec3 BlendSurface::normal(UV uv) const { return unit(at(uv) - data.spine->at(uv.u)); }

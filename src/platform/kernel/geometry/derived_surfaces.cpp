@@ -168,6 +168,13 @@ UV OffsetSurface::invert(const Vec3& p, std::optional<UV> hint) const {
 
 Vec3 OffsetSurface::normal(UV uv) const { return base->normal(uv); }
 Span OffsetSurface::reach() const { return simplified() ? span() : base->reach(); }
+// Where a side of the base collapses the offset opens out, so that a step of the parameter goes further on
+// the offset than on its base: the offset measures its own extension. Beyond the base's pole it has none.
+Span OffsetSurface::extent() const {
+  if (simplified()) return simplified()->extent();
+  if (!base->as<BSurface>()) return base->extent();
+  return extent_.get([&] { return splineExtent(*this, extendableSides(*base), base->extent()); });
+}
 Box OffsetSurface::box(const Span& span) const {
   return simplified() ? simplified()->box(span) : Surface::box(span);
 }

@@ -85,8 +85,11 @@ class Surface : public Geometry {
   // As Curve::pieces.
   virtual std::vector<double> pieces(int direction, Interval interval) const;
   virtual Box box(const Span& span) const;
-  // Where `invert` looks: the span, or more where a file lets faces go beyond it.
+  // The span, or more where a file lets faces go beyond it.
   virtual Span reach() const { return span(); }
+  // Where faces may lie and `invert` looks: the reach, and for the shapes that real faces overstep, the
+  // surface's natural extension as far as it goes within a distance of the surface's size.
+  virtual Span extent() const { return reach(); }
 
   Vec3 at(UV uv) const { return evaluate(uv, 0).p; }
   Span span() const { return {parameter(0).range, parameter(1).range}; }

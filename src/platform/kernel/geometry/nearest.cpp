@@ -123,11 +123,12 @@ Interval boundsOf(const Curve& curve) {
   return parameter.closed() ? everywhere : parameter.range;
 }
 
-Span boundsOf(const Surface& surface) {
-  Span bounds = surface.reach();
+Span boundsOf(const Surface& surface) { return boundsWithin(surface, surface.extent()); }
+
+Span boundsWithin(const Surface& surface, Span span) {
   for (int d : {0, 1})
-    if (surface.parameter(d).closed()) bounds[d] = everywhere;
-  return bounds;
+    if (surface.parameter(d).closed()) span[d] = everywhere;
+  return span;
 }
 
 double descend(const Curve& curve, const Vec3& p, double start, Interval bounds) {
@@ -213,6 +214,8 @@ CurveSeeds seedsOf(const Curve& curve, Interval interval) {
   return {std::move(chords), BoxTree(std::move(boxes))};
 }
 
+// Over the reach only: a walk goes on from there onto the extension where that is nearer, but a search over
+// the extension would find places where it folds back over the surface.
 SurfaceSeeds seedsOf(const Surface& surface) {
   std::vector<Cell> cells = cellsOf(surface, surface.reach());
   std::vector<Box> boxes;

@@ -41,9 +41,11 @@ inline constexpr Interval everywhere{-VORNMILLimits::infinity, VORNMILLimits::in
 double descend(const Curve& curve, const Vec3& p, double start, Interval bounds);
 UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds);
 
-// The bounds that keep a walk on the shape: none in a closed direction.
+// The bounds that keep a walk on the shape: none in a closed direction. On a surface, its extent.
 Interval boundsOf(const Curve& curve);
 Span boundsOf(const Surface& surface);
+// The same within the given span, such as the reach, which programs extend alike.
+Span boundsWithin(const Surface& surface, Span span);
 
 // Real faces overstep their surfaces by a hair. The parameters of such a point, given its nearest.
 std::optional<UV> justBeyond(const Surface& surface, const Vec3& p, UV nearest);

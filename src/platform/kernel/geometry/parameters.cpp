@@ -5,6 +5,40 @@ namespace {
 
 constexpr double roundOff = 1e-13;
 
+constexpr int samples = 9;  // along each side, and on each line of the grid that sizes the surface
+
+// The points of the side, or of the line that far beyond it.
+std::array<Vec3, samples> lineBeside(const Surface& surface, const Span& span, int direction, int high,
+                                     double beyond) {
+  std::array<Vec3, samples> line;
+  for (int i = 0; i < samples; ++i) {
+    UV uv;
+    uv[direction] = high ? span[direction].high + beyond : span[direction].low - beyond;
+    uv[1 - direction] = span[1 - direction].at(i / (samples - 1.0));
+    line[i] = surface.at(uv);
+  }
+  return line;
+}
+
+// How far beyond the side the surface stays within `size` of it. A spline goes on as its last piece does,
+// which can turn sharply away, so the extension is measured, not foretold.
+double stayingNear(const Surface& surface, const Span& span, int direction, int high, double most,
+                   double size) {
+  constexpr int halvings = 30;
+  const std::array<Vec3, samples> side = lineBeside(surface, span, direction, high, 0);
+  const auto staysNear = [&](double beyond) {
+    return std::ranges::all_of(std::array{0.25, 0.5, 0.75, 1.0}, [&](double fraction) {
+      const std::array<Vec3, samples> line = lineBeside(surface, span, direction, high, fraction * beyond);
+      for (int i = 0; i < samples; ++i)
+        if (!(distance(line[i], side[i]) <= size)) return false;
+      return true;
+    });
+  };
+  double beyond = most;
+  for (int i = 0; i < halvings && !staysNear(beyond); ++i) beyond /= 2;
+  return staysNear(beyond) ? beyond : 0;
+}
+
 }  // namespace
 
 double reduced(const ParamDef& parameter, double t) {
@@ -113,6 +147,42 @@ Box arcBox(const Vec3& centre, const Vec3& x, const Vec3& y, Interval angles) {
     box.high[k] = centre[k] + range.high;
   }
   return box;
+}
+
+Sides extendableSides(const Surface& surface) {
+  Sides sides{};
+  for (int d : {0, 1}) {
+    const ParamDef parameter = surface.parameter(d);
+    if (parameter.closed()) continue;
+    // Beyond a pole the surface comes back through it.
+    sides[d] = {parameter.lowLimit != ParamLimit::Pole, parameter.highLimit != ParamLimit::Pole};
+  }
+  return sides;
+}
+
+Span naturalExtent(const Surface& surface, const Span& span, const Sides& sides, UV mostBeyond) {
+  Box box;
+  for (int i = 0; i < samples * samples; ++i)
+    box.add(surface.at(span.at(i / samples / (samples - 1.0), i % samples / (samples - 1.0))));
+  const double size = length(box.high - box.low);
+  Span extent = span;
+  for (int d : {0, 1})
+    for (int high : {0, 1}) {
+      if (!sides[d][high] || !(mostBeyond[d] > 0)) continue;
+      const double beyond = stayingNear(surface, span, d, high, mostBeyond[d], size);
+      if (high)
+        extent[d].high += beyond;
+      else
+        extent[d].low -= beyond;
+    }
+  return extent;
+}
+
+Span splineExtent(const Surface& surface, const Sides& sides, const Span& licensed) {
+  const Span own = surface.span();
+  Span extent = naturalExtent(surface, own, sides, {own.u.length() / 2, own.v.length() / 2});
+  for (int d : {0, 1}) extent[d].add(licensed[d].low), extent[d].add(licensed[d].high);
+  return extent;
 }
 
 std::optional<Vec3> regularNormal(const SurfacePoint& at) {

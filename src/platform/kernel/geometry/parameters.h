@@ -42,6 +42,17 @@ Interval sinusoidRange(double a, double b, Interval angles);
 // Of centre + x cos t + y sin t.
 Box arcBox(const Vec3& centre, const Vec3& x, const Vec3& y, Interval angles);
 
+// Which sides of a span, by direction and then low or high, a surface goes on beyond.
+using Sides = std::array<std::array<bool, 2>, 2>;
+// The open sides of a span that do not collapse to a point.
+Sides extendableSides(const Surface& surface);
+// The span grown on those sides as far as the surface, going on beyond them, stays within a distance of
+// its own size: by parameter, at most `mostBeyond` on each side.
+Span naturalExtent(const Surface& surface, const Span& span, const Sides& sides, UV mostBeyond);
+// That of a spline or of a shape made from one, from its span by half the span again at most, and at least
+// as far as a file lets faces go.
+Span splineExtent(const Surface& surface, const Sides& sides, const Span& licensed);
+
 // The unit normal, where the first derivatives at hand plainly give it.
 std::optional<Vec3> regularNormal(const SurfacePoint& at);
 

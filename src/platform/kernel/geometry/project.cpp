@@ -59,7 +59,7 @@ class Trail {
       : curve_(curve),
         surface_(surface),
         parameters_(parametersOf(surface)),
-        bounds_(boundsOf(surface)),
+        bounds_(boundsWithin(surface, surface.reach())),
         tolerance_(tolerance) {
     const std::vector<double> steps = subdivided(seeds, leastSteps);
     const std::size_t origin = begin(steps, startHint);

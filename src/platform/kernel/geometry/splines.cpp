@@ -233,6 +233,10 @@ Span BSurface::reach() const {
   return reach;
 }
 
+Span BSurface::extent() const {
+  return extent_.get([&] { return splineExtent(*this, extendableSides(*this), reach()); });
+}
+
 SurfacePoint BSurface::evaluate(UV uv, int order) const {
   const auto& flat = flatKnots_.get([&] { return std::array{knots[0].expanded(), knots[1].expanded()}; });
   std::array<std::array<BasisRow, 3>, 2> rows;

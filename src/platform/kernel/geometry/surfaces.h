@@ -85,6 +85,7 @@ class BSurface : public OfClass<Class::BSurface, Surface> {
   SurfacePoint evaluate(UV uv, int order) const override;
   std::vector<double> pieces(int direction, Interval interval) const override;
   Span reach() const override;
+  Span extent() const override;
 
   std::array<Knots, 2> knots;
   std::vector<Vec3> poles;       // v runs fastest; not multiplied by their weights
@@ -94,6 +95,7 @@ class BSurface : public OfClass<Class::BSurface, Surface> {
  private:
   Lazy<std::array<std::vector<double>, 2>> flatKnots_, cuts_;
   Lazy<std::array<ParamDef, 2>> parameters_;
+  Lazy<Span> extent_;
 };
 using BSurfacePtr = std::shared_ptr<const BSurface>;
 
@@ -107,6 +109,7 @@ class OffsetSurface : public OfClass<Class::Offset, Surface> {
   std::vector<double> pieces(int direction, Interval interval) const override;
   Box box(const Span& span) const override;
   Span reach() const override;
+  Span extent() const override;
   // The same surface with the same parameters in a simpler form, as an offset cylinder is; else null.
   const SurfacePtr& simplified() const;
   std::vector<GeometryPtr> bases() const override { return {base}; }
@@ -117,6 +120,7 @@ class OffsetSurface : public OfClass<Class::Offset, Surface> {
  private:
   Lazy<SurfacePtr> simplified_;
   Lazy<std::array<ParamDef, 2>> parameters_;
+  Lazy<Span> extent_;
 };
 
 class SweptSurface : public OfClass<Class::Swept, Surface> {
@@ -175,8 +179,9 @@ class BlendSurface : public OfClass<Class::Blend, Surface> {
   UV invert(const Vec3& p, std::optional<UV> hint = {}) const override;
   Vec3 normal(UV uv) const override;
   std::vector<double> pieces(int direction, Interval interval) const override;
-  // The values of v that faces are allowed: they overstep the lines of contact a little.
-  static constexpr Interval overstepped{-0.25, 1.25};
+  // The values of v that faces are allowed. They overstep the lines of contact, where the arcs go on round
+  // the spine; but a point beside a support is nearer to the blend's own range, so `invert` looks there.
+  Interval overstepped() const;
   double radius() const { return std::abs(data.ranges[0]); }
   // The value of v at which the ball touches that support.
   double sideOf(int support) const { return (support == 0) == data.spineSense ? 1 : 0; }
@@ -188,6 +193,7 @@ class BlendSurface : public OfClass<Class::Blend, Surface> {
   const Interpolant& arcs() const;
   Lazy<Interpolant> arcs_;
   Lazy<ParamDef> along_;
+  Lazy<Interval> overstepped_;
 };
 
 // Cuts the support `supports[1 - boundary]` of a blend along its line of contact. It is the ruled
