@@ -83,7 +83,7 @@ TEST_F(OldHealer, MendsEachStateItCanAndOwnsUpToTheRest) {
                                        "CurveOffItsSurface",   "OutsideSizeBox",     "HoleBesideItsFace",
                                        "HoleTheWrongWayRound", "HoleJustOverTheRim", "LumpsOverlapping",
                                        "SphereThroughFace",    "CurveWithLoop",      "CurveWithCusp",
-                                       "ImpossibleColour"};
+                                       "ImpossibleColour",     "SwallowedSliver"};
   Ps_OptionDoc::CureSpikes.set(true);
   for (const Faulty& faulty : faultyBodies()) {
     SCOPED_TRACE(faulty.name);
