@@ -7,16 +7,23 @@ namespace {
 
 constexpr int samplesPerStep = 2;
 
-// Within the tolerance of a vertex of the face, or within the edge's own tolerance of a fin on another edge.
+// Within the edge's own tolerance of a fin on another edge. Both sides are asked, so the face is judged by
+// the smaller of their tolerances, which is what real files hold to; a vertex's tolerance alone swallows
+// nothing, since real files have edges shorter than their vertices' tolerances put together.
 bool isSwallowed(const FaceDomain& domain, Tag edge, const Vec3& p) {
   for (const FinTrace* other : domain.finsNear(Box{p, p}.grown(toleranceOf(edge)))) {
-    const Edge& otherEdge = get<Edge>(get<Fin>(other->fin).edge);
-    for (Tag vertex : {otherEdge.start, otherEdge.end})
-      if (vertex && distance(p, positionOf(vertex)) <= toleranceOf(vertex)) return true;
-    if (otherEdge.tag != edge && distance(p, other->path.curve->at(other->nearest(p))) <= toleranceOf(edge))
+    const Tag otherEdge = get<Fin>(other->fin).edge;
+    if (otherEdge != edge && distance(p, other->path.curve->at(other->nearest(p))) <= toleranceOf(edge))
       return true;
   }
   return false;
+}
+
+// Exact edges are held to the resolution, and a face narrower than that is the resolution's to judge.
+bool hasTolerantEdge(const std::vector<const FinTrace*>& fins) {
+  return std::ranges::any_of(fins, [](const FinTrace* fin) {
+    return get<Edge>(get<Fin>(fin->fin).edge).tolerance > resolution;
+  });
 }
 
 // At its traced points and between them.
@@ -35,7 +42,7 @@ std::optional<Vec3> placeWithinBoundary(const FaceDomain& domain) {
   std::vector<const FinTrace*> fins;
   for (const LoopTrace& loop : domain.loops)
     for (const FinTrace& fin : loop.fins) fins.push_back(&fin);
-  if (fins.size() < 2) return {};
+  if (fins.size() < 2 || !hasTolerantEdge(fins)) return {};
   const Vec3 inside = domain.surface->at(domain.interiorPoint());
   if (!domain.boundaryAt(inside) ||
       !std::ranges::all_of(fins, [&](const FinTrace* fin) { return hugsOtherFins(domain, *fin); }))
