@@ -34,19 +34,28 @@ class Noise {
   std::mt19937 engine_;
 };
 
-// The outline runs anticlockwise.
-int prism(const std::vector<Vec3>& outline) {
+// The outline runs anticlockwise. The side that starts at corner `rounded`, if any, is a quarter circle
+// about `centre`, which its two neighbours touch.
+int prism(const std::vector<Vec3>& outline, std::optional<std::size_t> rounded = {}, Vec3 centre = {}) {
   return built([&] {
     const Tags low = cornersAt(outline), high = cornersAt(outline, side);
     const Tags lowEdges = polygon(low), highEdges = polygon(high);
+    if (rounded) {
+      const double radius = distance(outline[*rounded], centre);
+      setEdgeCurve(lowEdges[*rounded], addGeometry(std::make_shared<Circle>(Frame{centre}, radius)), true);
+      setEdgeCurve(highEdges[*rounded],
+                   addGeometry(std::make_shared<Circle>(Frame{centre + side * up}, radius)), true);
+    }
     Tags posts, faces{flatFace(lowEdges), flatFace(highEdges, side)};
     reverseFace(faces[0]);
     for (std::size_t i = 0; i < low.size(); ++i) posts.push_back(straightEdge(low[i], high[i]));
     for (std::size_t i = 0; i < low.size(); ++i) {
       const std::size_t next = (i + 1) % low.size();
       const Vec3 along = unit(outline[next] - outline[i]);
-      faces.push_back(bound(faceOn(std::make_shared<Plane>(Frame{outline[i], cross(along, up), along})),
-                            {lowEdges[i], posts[next], -highEdges[i], -posts[i]}));
+      const SurfacePtr wall =
+          i == rounded ? SurfacePtr(std::make_shared<Cylinder>(Frame{centre}, distance(outline[i], centre)))
+                       : std::make_shared<Plane>(Frame{outline[i], cross(along, up), along});
+      faces.push_back(bound(faceOn(wall), {lowEdges[i], posts[next], -highEdges[i], -posts[i]}));
     }
     return faces;
   });
@@ -91,6 +100,15 @@ Damaged blockWithGap(double gap) {
 }
 
 Damaged shortEdgePrism() { return {roughened(prism(chamferedSquare(4e-7))), cube, 6 * square}; }
+
+Damaged tangentSliverPrism(double radius) {
+  const Vec3 centre{side - radius, side - radius, 0};
+  const std::vector<Vec3> outline{
+      {0, 0, 0}, {side, 0, 0}, centre + Vec3{radius, 0, 0}, centre + Vec3{0, radius, 0}, {0, side, 0}};
+  const double cornerLeft = radius * radius * (1 - pi / 4);
+  return {roughened(prism(outline, 2, centre)), (square - cornerLeft) * side,
+          2 * (square - cornerLeft) + side * (4 * side - 2 * radius + pi * radius / 2)};
+}
 
 Damaged shortEdgeSheet() { return {roughened(flatSheet(chamferedSquare(4e-7))), 0, square}; }
 

@@ -21,6 +21,8 @@ struct Damaged {
 Damaged blockWithGap(double gap = 2e-6);
 // A rough prism with a chamfer so narrow that the tolerances it needs swallow the chamfer's two ends.
 Damaged shortEdgePrism();
+// The same with a rounded upright edge in the place of the chamfer, its quarter cylinder touching both sides.
+Damaged tangentSliverPrism(double radius);
 // A sheet with such an edge in its outline.
 Damaged shortEdgeSheet();
 // A sheet with a tiny arc in its outline, whose ends have changed places on the circle.

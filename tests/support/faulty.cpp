@@ -172,6 +172,21 @@ int bareEdge() {
   return blockWhere([](Tag body) { setEdgeCurve(edgesOf(body)[0], 0, true); });
 }
 
+// A line and an arc a micrometre high over it, both tolerant beyond that.
+int swallowedSliver() {
+  const int body = built(
+      [] {
+        const Tags v = cornersAt({{0, 0, 0}, {cm, 0, 0}});
+        const auto arc =
+            make_shared<BCurve>(bezier(2), std::vector<Vec3>{{cm, 0, 0}, {cm / 2, 2e-6, 0}, {0, 0, 0}});
+        return Tags{flatFace({straightEdge(v[0], v[1]), edgeOn(arc, v[1], v[0])})};
+      },
+      Filling::Void);
+  return changed(body, [&] {
+    for (Tag edge : edgesOf(body)) makeTolerant(edge, 5e-6);
+  });
+}
+
 int impossibleColour() {
   return blockWhere([](Tag body) {
     addAttribute(facesOf(body)[0], findDefinition(colourName)).fields[0] = std::vector{2.0, 0.0, 0.0};
@@ -236,6 +251,7 @@ const std::vector<Faulty>& faultyBodies() {
          return splineWire(1, {{0, 0, 0}, {cm, cm, 0}, {2 * cm, 0, 0}});
        }},
       {"BareEdge", MissingGeometry, Class::Edge, &Options::skipFit, bareEdge},
+      {"SwallowedSliver", FaceWithinTolerance, Class::Face, &Options::skipFit, swallowedSliver},
       {"ImpossibleColour", BadAttribute, Class::Attribute, &Options::skipAttributes, impossibleColour},
   };
   return all;

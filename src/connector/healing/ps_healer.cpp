@@ -67,6 +67,8 @@ bool Ps_Healer::Passes::run() {
   if (first.empty()) first = thoroughCheck(body_, 1);
   if (first.empty()) return true;
 
+  for (int face : askOr(VORNMILBodyGetFaces, body_))
+    edgesAtStart_[face] = askOr(VORNMILFaceGetEdges, face).size();
   prepare(first);
   const bool checked = runPasses();
   adoptFinalBody();

@@ -90,6 +90,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
     case SPCurvesApart: healer_.fixEdgeBadSPCurves(entity); break;
     case BadRegions:
     case ShellDisconnected: return separateShells(fault.state);
+    case FaceWithinTolerance: closeSwallowedFace(entity); break;
     default: break;
   }
   return Next::Fault;
@@ -275,6 +276,17 @@ void Ps_Healer::Passes::unslitIfSliver(int face) {
       VORNMILFaceUnslit(face, edges[0]);
       return VORNMILDeleteRedundantTplgy(body_);
     });
+}
+
+// A face that has lost edges since the healing began, as a sliver does whose ends collapse, may be left
+// within its boundary's tolerance. One of two edges closes up, one of more is taken out; faces that came so
+// are left alone.
+void Ps_Healer::Passes::closeSwallowedFace(int face) {
+  const auto start = edgesAtStart_.find(face);
+  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+  if (start == edgesAtStart_.end() || edges.size() >= start->second) return;
+  Ps_Rollback::guardedCall(
+      [&] { return edges.size() == 2 ? VORNMILFaceUnslit(face, edges[0]) : VORNMILFaceDelete2({face}); });
 }
 
 // This sees to all shells at once, so the pass's other faults are out of date afterwards.

@@ -42,6 +42,7 @@ class Ps_Healer::Passes {
   Next fixCrossing(const Fault& fault, bool first);
   void cureSpikes(int face);
   void unslitIfSliver(int face);
+  void closeSwallowedFace(int face);
   Next separateShells(Ps_FaultState state);
 
   Ps_Healer& healer_;
@@ -54,6 +55,7 @@ class Ps_Healer::Passes {
        g1Refixed_ = false;
   Ps_Faults faults_;  // of the last check
   VORNHashList<int> badFaces_;
+  std::unordered_map<int, std::size_t> edgesAtStart_;  // of each face
 };
 
 // Guarded, and only when the options ask for a clean model.

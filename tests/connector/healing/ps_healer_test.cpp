@@ -69,7 +69,9 @@ TEST_F(OldHealer, MendsDamagedBodies) {
                                                    {"omega", omegaSheet()},
                                                    {"sliver", sheetWithSliver()},
                                                    {"bad loop", blockWithBadLoop()},
-                                                   {"inside out", insideOutBlock()}};
+                                                   {"inside out", insideOutBlock()},
+                                                   {"tangent sliver", tangentSliverPrism(4e-7)},
+                                                   {"wider tangent sliver", tangentSliverPrism(1e-6)}};
   for (const auto& [name, damaged] : cases) {
     SCOPED_TRACE(name);
     const VORNMILTags results = healed(damaged.body);
@@ -83,7 +85,7 @@ TEST_F(OldHealer, MendsEachStateItCanAndOwnsUpToTheRest) {
                                        "CurveOffItsSurface",   "OutsideSizeBox",     "HoleBesideItsFace",
                                        "HoleTheWrongWayRound", "HoleJustOverTheRim", "LumpsOverlapping",
                                        "SphereThroughFace",    "CurveWithLoop",      "CurveWithCusp",
-                                       "ImpossibleColour"};
+                                       "ImpossibleColour",     "SwallowedSliver"};
   Ps_OptionDoc::CureSpikes.set(true);
   for (const Faulty& faulty : faultyBodies()) {
     SCOPED_TRACE(faulty.name);

@@ -4,6 +4,7 @@
 
 #include "check/check.h"
 #include "repair/tolerance.h"
+#include "support/damaged.h"
 #include "support/faulty.h"
 #include "support/pieces.h"
 
@@ -51,6 +52,20 @@ TEST_F(Checking, FindsNothingOnSoundSolidsWhetherExactOrTolerant) {
     });
     EXPECT_TRUE(faultsOf(body).empty());
   }
+}
+
+// A design sliver is as sound as any face; it is one that its tolerances swallow that is faulty.
+TEST_F(Checking, TellsAThinFaceFromOneWithinItsTolerances) {
+  const int chamfered = chamferedPrism(4e-7);
+  EXPECT_TRUE(faultsOf(chamfered).empty());
+  changed(chamfered, [&] {
+    for (Tag edge : edgesOf(chamfered)) makeTolerant(edge, 1e-6);
+  });
+  // Its ends are shorter than their vertices' tolerances too.
+  Faults swallowed = faultsOf(chamfered);
+  std::erase_if(swallowed, [](const Fault& fault) { return fault.state != FaultState::FaceWithinTolerance; });
+  ASSERT_EQ(swallowed.size(), 1u);
+  EXPECT_LT(distance(Vec3{swallowed[0].point.x, swallowed[0].point.y, 0}, {0.01, 0.01, 0}), 1e-6);
 }
 
 TEST_F(Checking, AcceptsCuspsAndNarrowGaps) {

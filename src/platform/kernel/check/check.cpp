@@ -139,6 +139,7 @@ class Checker {
     for (Tag vertex : vertices_) expect(vertex, get<Vertex>(vertex).point);
     eachFace(checkFaceFit);
     eachEdge(checkEdgeFit);
+    eachFace(checkFaceWithinBoundary);
   }
 
   void checkFacePairs() {

@@ -31,6 +31,11 @@ void checkEdgeFit(Tag edge, Faults& faults);
 // Of a traceable face: its isolated vertices, its corners and its singular points.
 void checkFaceFit(Tag face, Faults& faults);
 
+// ---- within.cpp
+
+// Of a traceable face: whether its tolerances swallow it.
+void checkFaceWithinBoundary(Tag face, Faults& faults);
+
 // ---- boundary.cpp
 
 void checkBoundary(Tag face, Faults& faults);

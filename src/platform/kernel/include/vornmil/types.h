@@ -184,6 +184,7 @@ enum class VORNMILCheckResultEnm {
   SheetBadEdge = 38,
   SheetLoopsReversed = 39,
   BadAttribute = 53,
+  FaceWithinTolerance = 54,  // no point of the face lies clear of its boundary's tolerance
 };
 
 struct VORNMILCheckError {
