@@ -1,10 +1,14 @@
 #include "body_builder.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <TopExp_Explorer.hxx>
@@ -23,7 +27,7 @@ namespace {
 using Id = VORNIdentifier;
 using Source = VORNBRepExporter;
 
-// In millimetres. It becomes the file's uncertainty, within which a reader takes points as one.
+// In millimetres: the least tolerance of a vertex or an edge, which is that of an exact one.
 constexpr double tolerance = 1e-5;
 const BRep_Builder builder;
 
@@ -33,10 +37,27 @@ Shape oriented(Shape shape, bool forward) {
   return shape;
 }
 
-TopoDS_Vertex makeVertex(const gp_Pnt& point) {
+TopoDS_Vertex makeVertex(const gp_Pnt& point, double within = tolerance) {
   TopoDS_Vertex vertex;
-  builder.MakeVertex(vertex, point, tolerance);
+  builder.MakeVertex(vertex, point, within);
   return vertex;
+}
+
+// Each edge gets its curve in the face's parameters, so that a reader takes the face's boundary as it is
+// given rather than projecting one of its own. A seam, met twice in the face, gets both of its curves.
+void addCurvesInSurface(const TopoDS_Face& face) {
+  ShapeFix_Edge fix;
+  const Handle(ShapeAnalysis_Surface) surface = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  std::unordered_map<const TopoDS_TShape*, int> times;
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+    ++times[edge.Current().TShape().get()];
+  for (TopExp_Explorer found(face, TopAbs_EDGE); found.More(); found.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(found.Current());
+    if (BRep_Tool::Degenerated(edge) || ShapeAnalysis_Edge().HasPCurve(edge, face)) continue;
+    const double within = BRep_Tool::Tolerance(edge);
+    if (fix.FixAddPCurve(edge, face, times[edge.TShape().get()] > 1, surface, within))
+      builder.SameParameter(edge, false);
+  }
 }
 
 // Modellers put the origin of an extruded cylinder hundreds of metres away, which costs a reader the digits
@@ -74,6 +95,7 @@ BodyBuilder::BodyBuilder(Source& source, double scale, Definition& part, std::st
     : source_(source),
       geometry_(*source.geometry(), scale),
       mirrored_(scale < 0),
+      scale_(std::abs(scale)),
       part_(part),
       title_(std::move(title)) {}
 
@@ -133,7 +155,13 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
     VORNLossEvent::Fire(VORNLossKind::Face,
                         "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
   }
-  return made.empty() ? TopoDS_Shape() : shellOf(made);
+  if (made.empty()) return {};
+  const TopoDS_Shell shell = shellOf(made);
+  // Widens each edge to what its curves in space and in its faces' surfaces differ by, and its vertices to
+  // their edges.
+  BRepLib::SameParameter(shell, tolerance);
+  BRepLib::UpdateTolerances(shell, true);
+  return shell;
 }
 
 TopoDS_Face BodyBuilder::makeFace(const Id& id) {
@@ -146,6 +174,7 @@ TopoDS_Face BodyBuilder::makeFace(const Id& id) {
     if (!source_.ask(&Source::IsLoopDegenerate, loop))
       builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
   bringOriginNear(surface.surface, face);
+  addCurvesInSurface(face);
   if (face.NbChildren() == 0) face = BRepBuilderAPI_MakeFace(surface.surface, tolerance);
   if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour())
     part_.faceColours.Bind(face, colour);
@@ -176,7 +205,7 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
       start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
   const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
   TopoDS_Edge edge;
-  builder.MakeEdge(edge, arc.curve, tolerance);
+  builder.MakeEdge(edge, arc.curve, toleranceOf(&Source::IsEdgePrecise, id));
   builder.Add(edge, first.Oriented(TopAbs_FORWARD));
   builder.Add(edge, last.Oriented(TopAbs_REVERSED));
   builder.Range(edge, arc.first, arc.last);
@@ -185,8 +214,18 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
 
 TopoDS_Vertex BodyBuilder::vertexFor(const Id& id) {
   TopoDS_Vertex& vertex = vertices_[id];
-  if (vertex.IsNull()) vertex = makeVertex(geometry_.point(source_.ask(&Source::GetVertexPoint, id)));
+  if (vertex.IsNull())
+    vertex = makeVertex(geometry_.point(source_.ask(&Source::GetVertexPoint, id)),
+                        toleranceOf(&Source::IsVertexPrecise, id));
   return vertex;
+}
+
+// In millimetres, never below that of an exact edge or vertex.
+double BodyBuilder::toleranceOf(VORNResult (Source::*query)(const Id&, bool&, double&), const Id& id) const {
+  bool precise = true;
+  double given = 0;
+  const bool known = (source_.*query)(id, precise, given).IsSuccess();
+  return known && !precise ? std::max(given * scale_, tolerance) : tolerance;
 }
 
 }  // namespace step

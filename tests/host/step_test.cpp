@@ -94,6 +94,33 @@ TEST_F(StepFiles, AnAssemblyKeepsItsPlacesNamesAndColours) {
   EXPECT_NE(vorn("inspect out.x_t").out.find("Unit"), std::string::npos);
 }
 
+// A reader that finds no curve of an edge in a face's surface projects one, and its tolerances then rest on
+// the file's uncertainty alone.
+TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
+  const auto count = [](const std::string& text, const std::string& pattern) {
+    const std::regex expression(pattern);
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator());
+  };
+  const auto uncertainty = [](const std::string& text) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(text, found,
+                                  std::regex(R"(UNCERTAINTY_MEASURE_WITH_UNIT\(LENGTH_MEASURE\(([^)]+))")));
+    return std::stod(found[1]);
+  };
+  const int solid = block();
+  save({solid}, "exact.x_t");
+  ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edgesOf(solid).front(), 1e-4)));
+  save({solid}, "tolerant.x_t");
+  for (const std::string name : {"exact", "tolerant"}) convert(name + ".x_t " + name + ".step");
+
+  const std::string exact = contents("exact.step");
+  EXPECT_EQ(count(exact, R"(= PCURVE\()"), 2 * count(exact, R"(= EDGE_CURVE\()"));
+  EXPECT_LT(uncertainty(exact), 1e-4);  // millimetres
+  EXPECT_GT(uncertainty(contents("tolerant.step")), uncertainty(exact));
+  convert("exact.step back.x_t");
+  EXPECT_NEAR(volumeOf(read("back.x_t").at(0)), volumeOf(solid), 1e-9 * volumeOf(solid));
+}
+
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
