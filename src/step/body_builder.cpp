@@ -4,7 +4,10 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_ReShape.hxx>
@@ -60,16 +63,38 @@ void addCurvesInSurface(const TopoDS_Face& face) {
   }
 }
 
-// Modellers put the origin of an extruded cylinder hundreds of metres away, which costs a reader the digits
-// that its tolerances rest on.
+// Modellers put the origins of lines, planes and extruded surfaces hundreds of metres away, which costs a
+// reader the digits that its tolerances rest on. Beyond this, in millimetres, an origin is moved to the
+// geometry.
+constexpr double far = 1e4;
+
+// Along the line to where the edge starts, which shifts the parameters.
+Arc broughtNear(const Arc& arc) {
+  const auto line = Handle(Geom_Line)::DownCast(arc.curve);
+  if (!line || std::abs(arc.first) <= far) return arc;
+  return {new Geom_Line(line->Value(arc.first), line->Position().Direction()), 0, arc.last - arc.first,
+          arc.forward};
+}
+
+// Within the surface, to a corner of the face: in a plane, along a cylinder's or a cone's axis.
 void bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& face) {
-  constexpr double far = 1e4;
-  const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+  const auto elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
   const TopExp_Explorer corner(face, TopAbs_VERTEX);
-  if (!cylinder || !corner.More()) return;
-  const gp_Vec axis(cylinder->Axis().Direction());
-  const double along = axis.Dot({cylinder->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current()))});
-  if (std::abs(along) > far) cylinder->Translate(axis * along);
+  if (!elementary || !corner.More()) return;
+  const gp_Vec away(elementary->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current())));
+  const gp_Vec axis(elementary->Axis().Direction());
+  const double along = axis.Dot(away);
+  if (away.Magnitude() <= far) return;
+  if (const auto plane = Handle(Geom_Plane)::DownCast(surface)) {
+    plane->Translate(away - axis * along);
+  } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface)) {
+    cylinder->Translate(axis * along);
+  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
+    const double radius = cone->RefRadius() + along * std::tan(cone->SemiAngle());
+    if (radius < 0) return;
+    cone->SetLocation(cone->Location().Translated(axis * along));
+    cone->SetRadius(radius);
+  }
 }
 
 // For each edge that it has not met yet, Open CASCADE's writer measures the whole boundary of the face in
@@ -196,7 +221,8 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
   if (const auto known = edges_.find(id); known != edges_.end()) return known->second;
   const bool withCurve = source_.ask(&Source::GetEdgeCurveOrientation, id, true);
   const Gk_Domain domain = source_.ask(&Source::GetEdgeDomain, id);
-  const Arc arc = geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain);
+  const Arc arc =
+      broughtNear(geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain));
   const bool forward = withCurve == arc.forward;
 
   const Id start = source_.ask(&Source::GetEdgeStartVertex, id),

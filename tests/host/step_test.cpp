@@ -121,6 +121,35 @@ TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
   EXPECT_NEAR(volumeOf(read("back.x_t").at(0)), volumeOf(solid), 1e-9 * volumeOf(solid));
 }
 
+// A base point hundreds of metres away would cost the file the digits that its vertices rest on.
+TEST_F(StepFiles, EveryOriginIsWrittenNearTheGeometryItBounds) {
+  constexpr double away = 500;  // metres
+  const int sheet = built(
+      [] {
+        const Tags corners = cornersAt({{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.02, 0}, {0, 0.02, 0}});
+        Tags edges;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+          const Tag start = corners[i], end = corners[(i + 1) % corners.size()];
+          const Vec3 along = unit(positionOf(end) - positionOf(start));
+          edges.push_back(
+              edgeOn(std::make_shared<Line>(positionOf(start) - along * away, along), start, end));
+        }
+        return Tags{bound(faceOn(std::make_shared<Plane>(Frame{Vec3{away, -away, 0}})), edges)};
+      },
+      Filling::Void);
+  save({sheet}, "in.x_t");
+  convert("in.x_t a.step");
+  const std::string step = contents("a.step");
+  const std::regex point(R"(CARTESIAN_POINT\('[^']*',\(([^)]*)\))");
+  for (auto found = std::sregex_iterator(step.begin(), step.end(), point); found != std::sregex_iterator();
+       ++found) {
+    std::istringstream coordinates(std::regex_replace(found->str(1), std::regex(","), " "));
+    for (double x = 0; coordinates >> x;) EXPECT_LT(std::abs(x), 100) << found->str();  // millimetres
+  }
+  convert("a.step out.x_t");
+  EXPECT_NEAR(measured("out.x_t")["placed"]["area"], 2e-4, 1e-12);
+}
+
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
