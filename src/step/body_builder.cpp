@@ -4,6 +4,8 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
@@ -46,8 +48,105 @@ TopoDS_Vertex makeVertex(const gp_Pnt& point, double within = tolerance) {
   return vertex;
 }
 
+// One edge of a wire in the surface of its face, the way that the wire runs.
+struct Piece {
+  TopoDS_Edge edge;
+  Handle(Geom2d_Curve) curve;
+  double first = 0, last = 0;
+  gp_Pnt2d start, end;
+  bool placed = false;
+};
+
+// In the order that they run: a reversed wire runs backwards through its edges.
+std::vector<Piece> piecesOf(const TopoDS_Wire& wire, const TopoDS_Face& face) {
+  std::vector<Piece> pieces;
+  for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+    Piece piece{TopoDS::Edge(it.Value())};
+    piece.curve = BRep_Tool::CurveOnSurface(piece.edge, face, piece.first, piece.last);
+    if (!piece.curve) continue;
+    piece.start = piece.curve->Value(piece.first);
+    piece.end = piece.curve->Value(piece.last);
+    if (piece.edge.Orientation() == TopAbs_REVERSED) std::swap(piece.start, piece.end);
+    // A seam has its two curves where the surface closes, and the rest of the wire is placed by them.
+    piece.placed = BRep_Tool::IsClosed(piece.edge, face);
+    pieces.push_back(piece);
+  }
+  if (wire.Orientation() == TopAbs_REVERSED) std::ranges::reverse(pieces);
+  return pieces;
+}
+
+// Readers take a curve in a periodic surface to lie in its range, and shift it there: a wire that lies beyond
+// the range is moved in whole periods to start where the range does.
+void placeWithinRange(std::vector<Piece>& pieces, const TopoDS_Face& face, const gp_Vec2d& period) {
+  constexpr double slack = 1e-9;  // of a period
+  const auto isSeam = [&](const Piece& piece) { return BRep_Tool::IsClosed(piece.edge, face); };
+  if (pieces.empty() || std::ranges::any_of(pieces, isSeam)) return;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRep_Tool::Surface(face)->Bounds(u0, u1, v0, v1);
+  Bnd_Box2d box;
+  for (const Piece& piece : pieces) BndLib_Add2dCurve::Add(piece.curve, piece.first, piece.last, 0, box);
+  double low[2], high[2];
+  box.Get(low[0], low[1], high[0], high[1]);
+  const auto shift = [&](int i, double start, double length) {
+    return length > 0 ? -std::floor((low[i] - start) / length + slack) * length : 0.0;
+  };
+  const gp_Vec2d by(shift(0, u0, period.X()), shift(1, v0, period.Y()));
+  if (by.SquareMagnitude() == 0) return;
+  for (Piece& piece : pieces) {
+    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
+    builder.UpdateEdge(piece.edge, piece.curve, face, BRep_Tool::Tolerance(piece.edge));
+  }
+}
+
+// Each curve was put on a periodic surface by itself, so some may lie a period away from their neighbours.
+// Shifted by whole periods, each starts where the one before it ends; after a pole, where the end says
+// nothing of the period, a curve is placed by the one that follows it.
+void joinAcrossPeriods(const TopoDS_Face& face) {
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  const gp_Vec2d period(surface->IsUPeriodic() ? surface->UPeriod() : 0,
+                        surface->IsVPeriodic() ? surface->VPeriod() : 0);
+  if (period.SquareMagnitude() == 0) return;
+  const auto shift = [&](double from, double to, double length) {
+    return length > 0 ? std::round((to - from) / length) * length : 0.0;
+  };
+  const auto atPole = [&](const gp_Pnt2d& uv, double within) {
+    const gp_Pnt p = surface->Value(uv.X(), uv.Y());
+    return (period.X() > 0 && p.Distance(surface->Value(uv.X() + period.X() / 4, uv.Y())) <= within) ||
+           (period.Y() > 0 && p.Distance(surface->Value(uv.X(), uv.Y() + period.Y() / 4)) <= within);
+  };
+  const auto move = [&](Piece& piece, const gp_Vec2d& by) {
+    piece.placed = true;
+    if (by.SquareMagnitude() == 0) return;
+    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
+    piece.start.Translate(by);
+    piece.end.Translate(by);
+    builder.UpdateEdge(piece.edge, piece.curve, face, BRep_Tool::Tolerance(piece.edge));
+  };
+  for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
+    std::vector<Piece> pieces = piecesOf(TopoDS::Wire(wire.Value()), face);
+    const std::size_t n = pieces.size();
+    if (n > 0 && std::ranges::none_of(pieces, &Piece::placed)) pieces.front().placed = true;
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = 0; i < n; ++i) {
+        Piece &before = pieces[(i + n - 1) % n], &piece = pieces[i];
+        if (piece.placed || !before.placed || atPole(before.end, BRep_Tool::Tolerance(piece.edge))) continue;
+        move(piece, {shift(piece.start.X(), before.end.X(), period.X()),
+                     shift(piece.start.Y(), before.end.Y(), period.Y())});
+      }
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = n; i-- > 0;) {
+        Piece &piece = pieces[i], &after = pieces[(i + 1) % n];
+        if (piece.placed || !after.placed) continue;
+        move(piece, {shift(piece.end.X(), after.start.X(), period.X()),
+                     shift(piece.end.Y(), after.start.Y(), period.Y())});
+      }
+    placeWithinRange(pieces, face, period);
+  }
+}
+
 // Each edge gets its curve in the face's parameters, so that a reader takes the face's boundary as it is
-// given rather than projecting one of its own. A seam, met twice in the face, gets both of its curves.
+// given rather than projecting one of its own, which may land a hair beyond the end of a surface. A seam, met
+// twice in the face, gets both of its curves.
 void addCurvesInSurface(const TopoDS_Face& face) {
   ShapeFix_Edge fix;
   const Handle(ShapeAnalysis_Surface) surface = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
@@ -61,6 +160,7 @@ void addCurvesInSurface(const TopoDS_Face& face) {
     if (fix.FixAddPCurve(edge, face, times[edge.TShape().get()] > 1, surface, within))
       builder.SameParameter(edge, false);
   }
+  joinAcrossPeriods(face);
 }
 
 // Modellers put the origins of lines, planes and extruded surfaces hundreds of metres away, which costs a
