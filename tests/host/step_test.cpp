@@ -1,3 +1,9 @@
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+
 #include <regex>
 #include <set>
 
@@ -148,6 +154,69 @@ TEST_F(StepFiles, EveryOriginIsWrittenNearTheGeometryItBounds) {
   }
   convert("a.step out.x_t");
   EXPECT_NEAR(measured("out.x_t")["placed"]["area"], 2e-4, 1e-12);
+}
+
+// Halves of a cylinder and a ball, whose curved faces lie between the angles of pi and 2 pi. A reader takes
+// each of their edges' curves in the surface as given: one put at 0 rather than 2 pi would cross the face, or
+// bound the other half.
+TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
+  constexpr double radius = 0.01, height = 0.02;
+  const auto halfCylinder = [&] {
+    const Tags corners =
+        cornersAt({{-radius, 0, 0}, {radius, 0, 0}, {radius, 0, height}, {-radius, 0, height}});
+    const Tag a = corners[0], b = corners[1], c = corners[2], d = corners[3];
+    const Tag lower = edgeOn(std::make_shared<Circle>(Frame{}, radius), a, b);
+    const Tag upper = edgeOn(std::make_shared<Circle>(Frame{{0, 0, height}}, radius), d, c);
+    const Tag rightSide = straightEdge(b, c), leftSide = straightEdge(a, d);
+    const Tag bottom = straightEdge(b, a), top = straightEdge(d, c);
+    return Tags{
+        bound(faceOn(std::make_shared<Cylinder>(Frame{}, radius)), {lower, rightSide, -upper, -leftSide}),
+        bound(faceOn(std::make_shared<Plane>(Frame{{}, {0, 1, 0}, {1, 0, 0}})),
+              {bottom, leftSide, top, -rightSide}),
+        bound(faceOn(std::make_shared<Plane>(Frame{}), false), {-lower, -bottom}),
+        bound(faceOn(std::make_shared<Plane>(Frame{{0, 0, height}})), {upper, -top})};
+  };
+  // A quarter of a ball on a spun surface, whose parallel runs back from the seam, and whose meridians reach
+  // a pole, where a curve's end says nothing of its angle.
+  const auto quarterBall = [&] {
+    constexpr double equator = 1.5 * radius;
+    const Tags corners = cornersAt({{0, 0, -radius}, {equator, 0, 0}, {-equator, 0, 0}});
+    const Tag pole = corners[0], east = corners[1], west = corners[2];
+    const auto meridian = [&](double side) {
+      return std::make_shared<BCurve>(bezier(3), std::vector<Vec3>{{0, 0, -radius},
+                                                                   {side * 2 * radius, 0, -radius},
+                                                                   {side * 2 * radius, 0, radius},
+                                                                   {0, 0, radius}});
+    };
+    const Tag eastward = edgeOn(meridian(1), pole, east), westward = edgeOn(meridian(-1), pole, west);
+    const Tag parallel =
+        edgeOn(std::make_shared<Circle>(Frame{{}, {0, 0, -1}, {1, 0, 0}}, equator), east, west);
+    const Tag across = straightEdge(east, west);
+    return Tags{bound(faceOn(std::make_shared<SpunSurface>(meridian(1), Vec3{}, Vec3{0, 0, 1}), false),
+                      {eastward, parallel, -westward}),
+                bound(faceOn(std::make_shared<Plane>(Frame{})), {-parallel, across}),
+                bound(faceOn(std::make_shared<Plane>(Frame{{}, {0, 1, 0}, {1, 0, 0}})),
+                      {-eastward, westward, -across})};
+  };
+  for (const auto& faces : {std::function<Tags()>(halfCylinder), std::function<Tags()>(quarterBall)}) {
+    const int half = built(faces);
+    ASSERT_TRUE(faultsOf(half).empty());
+    const double volume = volumeOf(half);
+    save({half}, "in.x_t");
+    convert("in.x_t a.step");
+
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    int solids = 0;
+    for (TopExp_Explorer solid(reader.OneShape(), TopAbs_SOLID); solid.More(); solid.Next(), ++solids) {
+      EXPECT_TRUE(BRepCheck_Analyzer(solid.Current()).IsValid());
+      GProp_GProps measured;
+      BRepGProp::VolumeProperties(solid.Current(), measured);
+      EXPECT_NEAR(measured.Mass() * 1e-9, volume, 1e-6 * volume);  // read in millimetres
+    }
+    EXPECT_EQ(solids, 1);
+  }
 }
 
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
