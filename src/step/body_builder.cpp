@@ -20,7 +20,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "document.h"
 #include "occt_session.h"
@@ -235,7 +237,21 @@ std::vector<TopoDS_Shape> BodyBuilder::build(const Id& body) {
   for (const Id& acorn : source_.acornsOfBody(body))
     for (const Id& vertex : source_.verticesOfAcorn(acorn)) shapes.push_back(vertexFor(vertex));
   std::erase_if(shapes, [](const TopoDS_Shape& shape) { return shape.IsNull(); });
+  warnOfTolerantEdges();
   return shapes;
+}
+
+// The faces of a tolerant edge are bounded by curves of their own, which may lie as far apart as its
+// tolerance. STEP has one curve in space for them, which is the first one's: where that moves a face visibly,
+// say so.
+void BodyBuilder::warnOfTolerantEdges() const {
+  constexpr double visible = 0.01;  // millimetres
+  if (widestEdge_ <= visible) return;
+  std::ostringstream text;
+  text << "The " << title_ << " has edges with tolerances of up to " << std::setprecision(3) << widestEdge_
+       << " mm: its faces are bounded there by one curve for each edge, and may lie that far from where they "
+          "were";
+  VORNWarningEvent::Fire(text.str());
 }
 
 // What is not closed is written as the sheets that it is, never as a solid.
@@ -331,7 +347,9 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
       start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
   const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
   TopoDS_Edge edge;
-  builder.MakeEdge(edge, arc.curve, toleranceOf(&Source::IsEdgePrecise, id));
+  const double within = toleranceOf(&Source::IsEdgePrecise, id);
+  widestEdge_ = std::max(widestEdge_, within);
+  builder.MakeEdge(edge, arc.curve, within);
   builder.Add(edge, first.Oriented(TopAbs_FORWARD));
   builder.Add(edge, last.Oriented(TopAbs_REVERSED));
   builder.Range(edge, arc.first, arc.last);

@@ -29,6 +29,7 @@ class BodyBuilder {
   TopoDS_Wire makeWire(const VORNIdentifier& loop);
   TopoDS_Edge edgeFor(const VORNIdentifier& id);
   TopoDS_Vertex vertexFor(const VORNIdentifier& id);
+  void warnOfTolerantEdges() const;
   double toleranceOf(VORNResult (VORNBRepExporter::*query)(const VORNIdentifier&, bool&, double&),
                      const VORNIdentifier& id) const;
 
@@ -39,6 +40,7 @@ class BodyBuilder {
   Definition& part_;
   std::string title_;
   int lostFaces_ = 0;
+  double widestEdge_ = 0;  // the greatest tolerance of an edge, in millimetres
   std::unordered_map<VORNIdentifier, TopoDS_Edge> edges_;
   std::unordered_map<VORNIdentifier, TopoDS_Vertex> vertices_;
 };

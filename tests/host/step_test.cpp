@@ -117,7 +117,12 @@ TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
   save({solid}, "exact.x_t");
   ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edgesOf(solid).front(), 1e-4)));
   save({solid}, "tolerant.x_t");
-  for (const std::string name : {"exact", "tolerant"}) convert(name + ".x_t " + name + ".step");
+  // A face of the tolerant edge may move by its tolerance, which is said.
+  for (const std::string name : {"exact", "tolerant"}) {
+    const Run run = vorn("convert " + name + ".x_t " + name + ".step");
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.err.find("tolerances of up to 0.1 mm") != std::string::npos, name == "tolerant") << run.err;
+  }
 
   const std::string exact = contents("exact.step");
   EXPECT_EQ(count(exact, R"(= PCURVE\()"), 2 * count(exact, R"(= EDGE_CURVE\()"));
