@@ -77,9 +77,50 @@ std::vector<Piece> piecesOf(const TopoDS_Wire& wire, const TopoDS_Face& face) {
   return pieces;
 }
 
+// Shifts a curve in a periodic surface by whole periods, so that its point `from` comes nearest `to`.
+class PeriodicSurface {
+ public:
+  explicit PeriodicSurface(const TopoDS_Face& face)
+      : face_(face),
+        surface_(BRep_Tool::Surface(face)),
+        period_(surface_->IsUPeriodic() ? surface_->UPeriod() : 0,
+                surface_->IsVPeriodic() ? surface_->VPeriod() : 0) {}
+
+  bool isPeriodic() const { return period_.SquareMagnitude() > 0; }
+  const gp_Vec2d& period() const { return period_; }
+
+  // Where every parameter along one side gives the same point, the parameter says nothing.
+  bool isPole(const gp_Pnt2d& uv, double within) const {
+    const gp_Pnt p = surface_->Value(uv.X(), uv.Y());
+    return (period_.X() > 0 && p.Distance(surface_->Value(uv.X() + period_.X() / 4, uv.Y())) <= within) ||
+           (period_.Y() > 0 && p.Distance(surface_->Value(uv.X(), uv.Y() + period_.Y() / 4)) <= within);
+  }
+
+  void bring(Piece& piece, const gp_Pnt2d& from, const gp_Pnt2d& to) const {
+    const auto whole = [](double gap, double length) {
+      return length > 0 ? std::round(gap / length) * length : 0;
+    };
+    move(piece, {whole(to.X() - from.X(), period_.X()), whole(to.Y() - from.Y(), period_.Y())});
+  }
+
+  void move(Piece& piece, const gp_Vec2d& by) const {
+    piece.placed = true;
+    if (by.SquareMagnitude() == 0) return;
+    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
+    piece.start.Translate(by);
+    piece.end.Translate(by);
+    builder.UpdateEdge(piece.edge, piece.curve, face_, BRep_Tool::Tolerance(piece.edge));
+  }
+
+ private:
+  const TopoDS_Face& face_;
+  Handle(Geom_Surface) surface_;
+  gp_Vec2d period_;
+};
+
 // Readers take a curve in a periodic surface to lie in its range, and shift it there: a wire that lies beyond
 // the range is moved in whole periods to start where the range does.
-void placeWithinRange(std::vector<Piece>& pieces, const TopoDS_Face& face, const gp_Vec2d& period) {
+void placeWithinRange(std::vector<Piece>& pieces, const TopoDS_Face& face, const PeriodicSurface& surface) {
   constexpr double slack = 1e-9;  // of a period
   const auto isSeam = [&](const Piece& piece) { return BRep_Tool::IsClosed(piece.edge, face); };
   if (pieces.empty() || std::ranges::any_of(pieces, isSeam)) return;
@@ -92,38 +133,17 @@ void placeWithinRange(std::vector<Piece>& pieces, const TopoDS_Face& face, const
   const auto shift = [&](int i, double start, double length) {
     return length > 0 ? -std::floor((low[i] - start) / length + slack) * length : 0.0;
   };
-  const gp_Vec2d by(shift(0, u0, period.X()), shift(1, v0, period.Y()));
-  if (by.SquareMagnitude() == 0) return;
-  for (Piece& piece : pieces) {
-    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
-    builder.UpdateEdge(piece.edge, piece.curve, face, BRep_Tool::Tolerance(piece.edge));
-  }
+  const gp_Vec2d by(shift(0, u0, surface.period().X()), shift(1, v0, surface.period().Y()));
+  if (by.SquareMagnitude() > 0)
+    for (Piece& piece : pieces) surface.move(piece, by);
 }
 
 // Each curve was put on a periodic surface by itself, so some may lie a period away from their neighbours.
 // Shifted by whole periods, each starts where the one before it ends; after a pole, where the end says
 // nothing of the period, a curve is placed by the one that follows it.
 void joinAcrossPeriods(const TopoDS_Face& face) {
-  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-  const gp_Vec2d period(surface->IsUPeriodic() ? surface->UPeriod() : 0,
-                        surface->IsVPeriodic() ? surface->VPeriod() : 0);
-  if (period.SquareMagnitude() == 0) return;
-  const auto shift = [&](double from, double to, double length) {
-    return length > 0 ? std::round((to - from) / length) * length : 0.0;
-  };
-  const auto atPole = [&](const gp_Pnt2d& uv, double within) {
-    const gp_Pnt p = surface->Value(uv.X(), uv.Y());
-    return (period.X() > 0 && p.Distance(surface->Value(uv.X() + period.X() / 4, uv.Y())) <= within) ||
-           (period.Y() > 0 && p.Distance(surface->Value(uv.X(), uv.Y() + period.Y() / 4)) <= within);
-  };
-  const auto move = [&](Piece& piece, const gp_Vec2d& by) {
-    piece.placed = true;
-    if (by.SquareMagnitude() == 0) return;
-    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
-    piece.start.Translate(by);
-    piece.end.Translate(by);
-    builder.UpdateEdge(piece.edge, piece.curve, face, BRep_Tool::Tolerance(piece.edge));
-  };
+  const PeriodicSurface surface(face);
+  if (!surface.isPeriodic()) return;
   for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
     std::vector<Piece> pieces = piecesOf(TopoDS::Wire(wire.Value()), face);
     const std::size_t n = pieces.size();
@@ -131,18 +151,14 @@ void joinAcrossPeriods(const TopoDS_Face& face) {
     for (int round = 0; round < 2; ++round)
       for (std::size_t i = 0; i < n; ++i) {
         Piece &before = pieces[(i + n - 1) % n], &piece = pieces[i];
-        if (piece.placed || !before.placed || atPole(before.end, BRep_Tool::Tolerance(piece.edge))) continue;
-        move(piece, {shift(piece.start.X(), before.end.X(), period.X()),
-                     shift(piece.start.Y(), before.end.Y(), period.Y())});
+        if (!piece.placed && before.placed && !surface.isPole(before.end, BRep_Tool::Tolerance(piece.edge)))
+          surface.bring(piece, piece.start, before.end);
       }
     for (int round = 0; round < 2; ++round)
-      for (std::size_t i = n; i-- > 0;) {
-        Piece &piece = pieces[i], &after = pieces[(i + 1) % n];
-        if (piece.placed || !after.placed) continue;
-        move(piece, {shift(piece.end.X(), after.start.X(), period.X()),
-                     shift(piece.end.Y(), after.start.Y(), period.Y())});
-      }
-    placeWithinRange(pieces, face, period);
+      for (std::size_t i = n; i-- > 0;)
+        if (Piece& piece = pieces[i], &after = pieces[(i + 1) % n]; !piece.placed && after.placed)
+          surface.bring(piece, piece.end, after.start);
+    placeWithinRange(pieces, face, surface);
   }
 }
 
