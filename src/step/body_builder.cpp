@@ -177,6 +177,9 @@ void addCurvesInSurface(const TopoDS_Face& face) {
     const double within = BRep_Tool::Tolerance(edge);
     if (fix.FixAddPCurve(edge, face, times[edge.TShape().get()] > 1, surface, within))
       builder.SameParameter(edge, false);
+    // Open CASCADE's writer cannot take a face with some of these curves missing.
+    if (!ShapeAnalysis_Edge().HasPCurve(edge, face))
+      throw std::runtime_error("an edge's curve cannot be put in the surface of the face");
   }
   joinAcrossPeriods(face);
 }
