@@ -1,17 +1,28 @@
 #include "body_builder.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "document.h"
 #include "occt_session.h"
@@ -23,7 +34,7 @@ namespace {
 using Id = VORNIdentifier;
 using Source = VORNBRepExporter;
 
-// In millimetres. It becomes the file's uncertainty, within which a reader takes points as one.
+// In millimetres: the least tolerance of a vertex or an edge, which is that of an exact one.
 constexpr double tolerance = 1e-5;
 const BRep_Builder builder;
 
@@ -33,22 +44,178 @@ Shape oriented(Shape shape, bool forward) {
   return shape;
 }
 
-TopoDS_Vertex makeVertex(const gp_Pnt& point) {
+TopoDS_Vertex makeVertex(const gp_Pnt& point, double within = tolerance) {
   TopoDS_Vertex vertex;
-  builder.MakeVertex(vertex, point, tolerance);
+  builder.MakeVertex(vertex, point, within);
   return vertex;
 }
 
-// Modellers put the origin of an extruded cylinder hundreds of metres away, which costs a reader the digits
-// that its tolerances rest on.
+// One edge of a wire in the surface of its face, the way that the wire runs.
+struct Piece {
+  TopoDS_Edge edge;
+  Handle(Geom2d_Curve) curve;
+  double first = 0, last = 0;
+  gp_Pnt2d start, end;
+  bool placed = false;
+};
+
+// In the order that they run: a reversed wire runs backwards through its edges.
+std::vector<Piece> piecesOf(const TopoDS_Wire& wire, const TopoDS_Face& face) {
+  std::vector<Piece> pieces;
+  for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+    Piece piece{TopoDS::Edge(it.Value())};
+    piece.curve = BRep_Tool::CurveOnSurface(piece.edge, face, piece.first, piece.last);
+    if (!piece.curve) continue;
+    piece.start = piece.curve->Value(piece.first);
+    piece.end = piece.curve->Value(piece.last);
+    if (piece.edge.Orientation() == TopAbs_REVERSED) std::swap(piece.start, piece.end);
+    // A seam has its two curves where the surface closes, and the rest of the wire is placed by them.
+    piece.placed = BRep_Tool::IsClosed(piece.edge, face);
+    pieces.push_back(piece);
+  }
+  if (wire.Orientation() == TopAbs_REVERSED) std::ranges::reverse(pieces);
+  return pieces;
+}
+
+// Shifts a curve in a periodic surface by whole periods, so that its point `from` comes nearest `to`.
+class PeriodicSurface {
+ public:
+  explicit PeriodicSurface(const TopoDS_Face& face)
+      : face_(face),
+        surface_(BRep_Tool::Surface(face)),
+        period_(surface_->IsUPeriodic() ? surface_->UPeriod() : 0,
+                surface_->IsVPeriodic() ? surface_->VPeriod() : 0) {}
+
+  bool isPeriodic() const { return period_.SquareMagnitude() > 0; }
+  const gp_Vec2d& period() const { return period_; }
+
+  // Where every parameter along one side gives the same point, the parameter says nothing.
+  bool isPole(const gp_Pnt2d& uv, double within) const {
+    const gp_Pnt p = surface_->Value(uv.X(), uv.Y());
+    return (period_.X() > 0 && p.Distance(surface_->Value(uv.X() + period_.X() / 4, uv.Y())) <= within) ||
+           (period_.Y() > 0 && p.Distance(surface_->Value(uv.X(), uv.Y() + period_.Y() / 4)) <= within);
+  }
+
+  void bring(Piece& piece, const gp_Pnt2d& from, const gp_Pnt2d& to) const {
+    const auto whole = [](double gap, double length) {
+      return length > 0 ? std::round(gap / length) * length : 0;
+    };
+    move(piece, {whole(to.X() - from.X(), period_.X()), whole(to.Y() - from.Y(), period_.Y())});
+  }
+
+  void move(Piece& piece, const gp_Vec2d& by) const {
+    piece.placed = true;
+    if (by.SquareMagnitude() == 0) return;
+    piece.curve = Handle(Geom2d_Curve)::DownCast(piece.curve->Translated(by));
+    piece.start.Translate(by);
+    piece.end.Translate(by);
+    builder.UpdateEdge(piece.edge, piece.curve, face_, BRep_Tool::Tolerance(piece.edge));
+  }
+
+ private:
+  const TopoDS_Face& face_;
+  Handle(Geom_Surface) surface_;
+  gp_Vec2d period_;
+};
+
+// Readers take a curve in a periodic surface to lie in its range, and shift it there: a wire that lies beyond
+// the range is moved in whole periods to start where the range does.
+void placeWithinRange(std::vector<Piece>& pieces, const TopoDS_Face& face, const PeriodicSurface& surface) {
+  constexpr double slack = 1e-9;  // of a period
+  const auto isSeam = [&](const Piece& piece) { return BRep_Tool::IsClosed(piece.edge, face); };
+  if (pieces.empty() || std::ranges::any_of(pieces, isSeam)) return;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRep_Tool::Surface(face)->Bounds(u0, u1, v0, v1);
+  Bnd_Box2d box;
+  for (const Piece& piece : pieces) BndLib_Add2dCurve::Add(piece.curve, piece.first, piece.last, 0, box);
+  double low[2], high[2];
+  box.Get(low[0], low[1], high[0], high[1]);
+  const auto shift = [&](int i, double start, double length) {
+    return length > 0 ? -std::floor((low[i] - start) / length + slack) * length : 0.0;
+  };
+  const gp_Vec2d by(shift(0, u0, surface.period().X()), shift(1, v0, surface.period().Y()));
+  if (by.SquareMagnitude() > 0)
+    for (Piece& piece : pieces) surface.move(piece, by);
+}
+
+// Each curve was put on a periodic surface by itself, so some may lie a period away from their neighbours.
+// Shifted by whole periods, each starts where the one before it ends; after a pole, where the end says
+// nothing of the period, a curve is placed by the one that follows it.
+void joinAcrossPeriods(const TopoDS_Face& face) {
+  const PeriodicSurface surface(face);
+  if (!surface.isPeriodic()) return;
+  for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
+    std::vector<Piece> pieces = piecesOf(TopoDS::Wire(wire.Value()), face);
+    const std::size_t n = pieces.size();
+    if (n > 0 && std::ranges::none_of(pieces, &Piece::placed)) pieces.front().placed = true;
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = 0; i < n; ++i) {
+        Piece &before = pieces[(i + n - 1) % n], &piece = pieces[i];
+        if (!piece.placed && before.placed && !surface.isPole(before.end, BRep_Tool::Tolerance(piece.edge)))
+          surface.bring(piece, piece.start, before.end);
+      }
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t i = n; i-- > 0;)
+        if (Piece& piece = pieces[i], &after = pieces[(i + 1) % n]; !piece.placed && after.placed)
+          surface.bring(piece, piece.end, after.start);
+    placeWithinRange(pieces, face, surface);
+  }
+}
+
+// Each edge gets its curve in the face's parameters, so that a reader takes the face's boundary as it is
+// given rather than projecting one of its own, which may land a hair beyond the end of a surface. A seam, met
+// twice in the face, gets both of its curves.
+void addCurvesInSurface(const TopoDS_Face& face) {
+  ShapeFix_Edge fix;
+  const Handle(ShapeAnalysis_Surface) surface = new ShapeAnalysis_Surface(BRep_Tool::Surface(face));
+  std::unordered_map<const TopoDS_TShape*, int> times;
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+    ++times[edge.Current().TShape().get()];
+  for (TopExp_Explorer found(face, TopAbs_EDGE); found.More(); found.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(found.Current());
+    if (BRep_Tool::Degenerated(edge) || ShapeAnalysis_Edge().HasPCurve(edge, face)) continue;
+    const double within = BRep_Tool::Tolerance(edge);
+    if (fix.FixAddPCurve(edge, face, times[edge.TShape().get()] > 1, surface, within))
+      builder.SameParameter(edge, false);
+    // Open CASCADE's writer cannot take a face with some of these curves missing.
+    if (!ShapeAnalysis_Edge().HasPCurve(edge, face))
+      throw std::runtime_error("an edge's curve cannot be put in the surface of the face");
+  }
+  joinAcrossPeriods(face);
+}
+
+// Modellers put the origins of lines, planes and extruded surfaces hundreds of metres away, which costs a
+// reader the digits that its tolerances rest on. Beyond this, in millimetres, an origin is moved to the
+// geometry.
+constexpr double far = 1e4;
+
+// Along the line to where the edge starts, which shifts the parameters.
+Arc broughtNear(const Arc& arc) {
+  const auto line = Handle(Geom_Line)::DownCast(arc.curve);
+  if (!line || std::abs(arc.first) <= far) return arc;
+  return {new Geom_Line(line->Value(arc.first), line->Position().Direction()), 0, arc.last - arc.first,
+          arc.forward};
+}
+
+// Within the surface, to a corner of the face: in a plane, along a cylinder's or a cone's axis.
 void bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& face) {
-  constexpr double far = 1e4;
-  const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+  const auto elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
   const TopExp_Explorer corner(face, TopAbs_VERTEX);
-  if (!cylinder || !corner.More()) return;
-  const gp_Vec axis(cylinder->Axis().Direction());
-  const double along = axis.Dot({cylinder->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current()))});
-  if (std::abs(along) > far) cylinder->Translate(axis * along);
+  if (!elementary || !corner.More()) return;
+  const gp_Vec away(elementary->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current())));
+  const gp_Vec axis(elementary->Axis().Direction());
+  const double along = axis.Dot(away);
+  if (away.Magnitude() <= far) return;
+  if (const auto plane = Handle(Geom_Plane)::DownCast(surface)) {
+    plane->Translate(away - axis * along);
+  } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface)) {
+    cylinder->Translate(axis * along);
+  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
+    const double radius = cone->RefRadius() + along * std::tan(cone->SemiAngle());
+    if (radius < 0) return;
+    cone->SetLocation(cone->Location().Translated(axis * along));
+    cone->SetRadius(radius);
+  }
 }
 
 // For each edge that it has not met yet, Open CASCADE's writer measures the whole boundary of the face in
@@ -74,6 +241,7 @@ BodyBuilder::BodyBuilder(Source& source, double scale, Definition& part, std::st
     : source_(source),
       geometry_(*source.geometry(), scale),
       mirrored_(scale < 0),
+      scale_(std::abs(scale)),
       part_(part),
       title_(std::move(title)) {}
 
@@ -88,7 +256,21 @@ std::vector<TopoDS_Shape> BodyBuilder::build(const Id& body) {
   for (const Id& acorn : source_.acornsOfBody(body))
     for (const Id& vertex : source_.verticesOfAcorn(acorn)) shapes.push_back(vertexFor(vertex));
   std::erase_if(shapes, [](const TopoDS_Shape& shape) { return shape.IsNull(); });
+  warnOfTolerantEdges();
   return shapes;
+}
+
+// The faces of a tolerant edge are bounded by curves of their own, which may lie as far apart as its
+// tolerance. STEP has one curve in space for them, which is the first one's: where that moves a face visibly,
+// say so.
+void BodyBuilder::warnOfTolerantEdges() const {
+  constexpr double visible = 0.01;  // millimetres
+  if (widestEdge_ <= visible) return;
+  std::ostringstream text;
+  text << "The " << title_ << " has edges with tolerances of up to " << std::setprecision(3) << widestEdge_
+       << " mm: its faces are bounded there by one curve for each edge, and may lie that far from where they "
+          "were";
+  VORNWarningEvent::Fire(text.str());
 }
 
 // What is not closed is written as the sheets that it is, never as a solid.
@@ -136,7 +318,13 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
     VORNLossEvent::Fire(VORNLossKind::Face,
                         "Face " + std::to_string(i + 1) + " of " + title_ + " is left out: " + *failure);
   }
-  return made.empty() ? TopoDS_Shape() : shellOf(made);
+  if (made.empty()) return {};
+  const TopoDS_Shell shell = shellOf(made);
+  // Widens each edge to what its curves in space and in its faces' surfaces differ by, and its vertices to
+  // their edges.
+  BRepLib::SameParameter(shell, tolerance);
+  BRepLib::UpdateTolerances(shell, true);
+  return shell;
 }
 
 TopoDS_Face BodyBuilder::makeFace(const Id& id) {
@@ -149,6 +337,7 @@ TopoDS_Face BodyBuilder::makeFace(const Id& id) {
     if (!source_.ask(&Source::IsLoopDegenerate, loop))
       builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
   bringOriginNear(surface.surface, face);
+  addCurvesInSurface(face);
   if (face.NbChildren() == 0) face = BRepBuilderAPI_MakeFace(surface.surface, tolerance);
   if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour())
     part_.faceColours.Bind(face, colour);
@@ -170,7 +359,8 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
   if (const auto known = edges_.find(id); known != edges_.end()) return known->second;
   const bool withCurve = source_.ask(&Source::GetEdgeCurveOrientation, id, true);
   const Gk_Domain domain = source_.ask(&Source::GetEdgeDomain, id);
-  const Arc arc = geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain);
+  const Arc arc =
+      broughtNear(geometry_.arc(source_.ask(&Source::GetEdgeCurve, id), withCurve ? domain : -domain));
   const bool forward = withCurve == arc.forward;
 
   const Id start = source_.ask(&Source::GetEdgeStartVertex, id),
@@ -179,7 +369,9 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
       start.IsValid() ? vertexFor(forward ? start : end) : makeVertex(arc.curve->Value(arc.first));
   const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
   TopoDS_Edge edge;
-  builder.MakeEdge(edge, arc.curve, tolerance);
+  const double within = toleranceOf(&Source::IsEdgePrecise, id);
+  widestEdge_ = std::max(widestEdge_, within);
+  builder.MakeEdge(edge, arc.curve, within);
   builder.Add(edge, first.Oriented(TopAbs_FORWARD));
   builder.Add(edge, last.Oriented(TopAbs_REVERSED));
   builder.Range(edge, arc.first, arc.last);
@@ -188,8 +380,18 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
 
 TopoDS_Vertex BodyBuilder::vertexFor(const Id& id) {
   TopoDS_Vertex& vertex = vertices_[id];
-  if (vertex.IsNull()) vertex = makeVertex(geometry_.point(source_.ask(&Source::GetVertexPoint, id)));
+  if (vertex.IsNull())
+    vertex = makeVertex(geometry_.point(source_.ask(&Source::GetVertexPoint, id)),
+                        toleranceOf(&Source::IsVertexPrecise, id));
   return vertex;
+}
+
+// In millimetres, never below that of an exact edge or vertex.
+double BodyBuilder::toleranceOf(VORNResult (Source::*query)(const Id&, bool&, double&), const Id& id) const {
+  bool precise = true;
+  double given = 0;
+  const bool known = (source_.*query)(id, precise, given).IsSuccess();
+  return known && !precise ? std::max(given * scale_, tolerance) : tolerance;
 }
 
 }  // namespace step

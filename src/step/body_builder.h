@@ -12,7 +12,8 @@
 
 namespace step {
 
-// Edges get their curves in space only, which is all that is written.
+// Edges get their curves in space and in the surfaces of their faces, and the tolerances that the source
+// gives.
 class BodyBuilder {
  public:
   // `scale` is a GeometryImporter's. `title` names the body in what is reported as lost.
@@ -28,13 +29,18 @@ class BodyBuilder {
   TopoDS_Wire makeWire(const VORNIdentifier& loop);
   TopoDS_Edge edgeFor(const VORNIdentifier& id);
   TopoDS_Vertex vertexFor(const VORNIdentifier& id);
+  void warnOfTolerantEdges() const;
+  double toleranceOf(VORNResult (VORNBRepExporter::*query)(const VORNIdentifier&, bool&, double&),
+                     const VORNIdentifier& id) const;
 
   VORNBRepExporter& source_;
   GeometryImporter geometry_;
   bool mirrored_;
+  double scale_;  // of lengths
   Definition& part_;
   std::string title_;
   int lostFaces_ = 0;
+  double widestEdge_ = 0;  // the greatest tolerance of an edge, in millimetres
   std::unordered_map<VORNIdentifier, TopoDS_Edge> edges_;
   std::unordered_map<VORNIdentifier, TopoDS_Vertex> vertices_;
 };

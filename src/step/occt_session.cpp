@@ -62,7 +62,7 @@ void startOpenCascade() {
   STEPCAFControl_Controller::Init();
   XSAlgo::SetAlgoContainer(new WithoutRepairs);
   Interface_Static::SetIVal("read.surfacecurve.mode", curvesInSpaceOnly);
-  Interface_Static::SetIVal("write.surfacecurve.mode", 0);
+  Interface_Static::SetIVal("write.surfacecurve.mode", 1);
   Interface_Static::SetCVal("write.step.schema", "AP214IS");
 }
 

@@ -1,9 +1,15 @@
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+
 #include <regex>
 #include <set>
 #ifdef __SANITIZE_ADDRESS__
@@ -206,6 +212,130 @@ TEST_F(StepFiles, AHiddenComponentIsHiddenInTheFileAndAfter) {
   const VORNMILTags parts = read("out.x_t");
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(hiddenInstancesBelow(parts[0]), 2);
+}
+
+// A reader that finds no curve of an edge in a face's surface projects one, and its tolerances then rest on
+// the file's uncertainty alone.
+TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
+  const auto count = [](const std::string& text, const std::string& pattern) {
+    const std::regex expression(pattern);
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator());
+  };
+  const auto uncertainty = [](const std::string& text) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(text, found,
+                                  std::regex(R"(UNCERTAINTY_MEASURE_WITH_UNIT\(LENGTH_MEASURE\(([^)]+))")));
+    return std::stod(found[1]);
+  };
+  const int solid = block();
+  save({solid}, "exact.x_t");
+  ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edgesOf(solid).front(), 1e-4)));
+  save({solid}, "tolerant.x_t");
+  // A face of the tolerant edge may move by its tolerance, which is said.
+  for (const std::string name : {"exact", "tolerant"}) {
+    const Run run = vorn("convert " + name + ".x_t " + name + ".step");
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.err.find("tolerances of up to 0.1 mm") != std::string::npos, name == "tolerant") << run.err;
+  }
+
+  const std::string exact = contents("exact.step");
+  EXPECT_EQ(count(exact, R"(= PCURVE\()"), 2 * count(exact, R"(= EDGE_CURVE\()"));
+  EXPECT_LT(uncertainty(exact), 1e-4);  // millimetres
+  EXPECT_GT(uncertainty(contents("tolerant.step")), uncertainty(exact));
+  convert("exact.step back.x_t");
+  EXPECT_NEAR(volumeOf(read("back.x_t").at(0)), volumeOf(solid), 1e-9 * volumeOf(solid));
+}
+
+// A base point hundreds of metres away would cost the file the digits that its vertices rest on.
+TEST_F(StepFiles, EveryOriginIsWrittenNearTheGeometryItBounds) {
+  constexpr double away = 500;  // metres
+  const int sheet = built(
+      [] {
+        const Tags corners = cornersAt({{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.02, 0}, {0, 0.02, 0}});
+        Tags edges;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+          const Tag start = corners[i], end = corners[(i + 1) % corners.size()];
+          const Vec3 along = unit(positionOf(end) - positionOf(start));
+          edges.push_back(
+              edgeOn(std::make_shared<Line>(positionOf(start) - along * away, along), start, end));
+        }
+        return Tags{bound(faceOn(std::make_shared<Plane>(Frame{Vec3{away, -away, 0}})), edges)};
+      },
+      Filling::Void);
+  save({sheet}, "in.x_t");
+  convert("in.x_t a.step");
+  const std::string step = contents("a.step");
+  const std::regex point(R"(CARTESIAN_POINT\('[^']*',\(([^)]*)\))");
+  for (auto found = std::sregex_iterator(step.begin(), step.end(), point); found != std::sregex_iterator();
+       ++found) {
+    std::istringstream coordinates(std::regex_replace(found->str(1), std::regex(","), " "));
+    for (double x = 0; coordinates >> x;) EXPECT_LT(std::abs(x), 100) << found->str();  // millimetres
+  }
+  convert("a.step out.x_t");
+  EXPECT_NEAR(measured("out.x_t")["placed"]["area"], 2e-4, 1e-12);
+}
+
+// Halves of a cylinder and a ball, whose curved faces lie between the angles of pi and 2 pi. A reader takes
+// each of their edges' curves in the surface as given: one put at 0 rather than 2 pi would cross the face, or
+// bound the other half.
+TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
+  constexpr double radius = 0.01, height = 0.02;
+  const auto halfCylinder = [&] {
+    const Tags corners =
+        cornersAt({{-radius, 0, 0}, {radius, 0, 0}, {radius, 0, height}, {-radius, 0, height}});
+    const Tag a = corners[0], b = corners[1], c = corners[2], d = corners[3];
+    const Tag lower = edgeOn(std::make_shared<Circle>(Frame{}, radius), a, b);
+    const Tag upper = edgeOn(std::make_shared<Circle>(Frame{{0, 0, height}}, radius), d, c);
+    const Tag rightSide = straightEdge(b, c), leftSide = straightEdge(a, d);
+    const Tag bottom = straightEdge(b, a), top = straightEdge(d, c);
+    return Tags{
+        bound(faceOn(std::make_shared<Cylinder>(Frame{}, radius)), {lower, rightSide, -upper, -leftSide}),
+        bound(faceOn(std::make_shared<Plane>(Frame{{}, {0, 1, 0}, {1, 0, 0}})),
+              {bottom, leftSide, top, -rightSide}),
+        bound(faceOn(std::make_shared<Plane>(Frame{}), false), {-lower, -bottom}),
+        bound(faceOn(std::make_shared<Plane>(Frame{{0, 0, height}})), {upper, -top})};
+  };
+  // A quarter of a ball on a spun surface, whose parallel runs back from the seam, and whose meridians reach
+  // a pole, where a curve's end says nothing of its angle.
+  const auto quarterBall = [&] {
+    constexpr double equator = 1.5 * radius;
+    const Tags corners = cornersAt({{0, 0, -radius}, {equator, 0, 0}, {-equator, 0, 0}});
+    const Tag pole = corners[0], east = corners[1], west = corners[2];
+    const auto meridian = [&](double side) {
+      return std::make_shared<BCurve>(bezier(3), std::vector<Vec3>{{0, 0, -radius},
+                                                                   {side * 2 * radius, 0, -radius},
+                                                                   {side * 2 * radius, 0, radius},
+                                                                   {0, 0, radius}});
+    };
+    const Tag eastward = edgeOn(meridian(1), pole, east), westward = edgeOn(meridian(-1), pole, west);
+    const Tag parallel =
+        edgeOn(std::make_shared<Circle>(Frame{{}, {0, 0, -1}, {1, 0, 0}}, equator), east, west);
+    const Tag across = straightEdge(east, west);
+    return Tags{bound(faceOn(std::make_shared<SpunSurface>(meridian(1), Vec3{}, Vec3{0, 0, 1}), false),
+                      {eastward, parallel, -westward}),
+                bound(faceOn(std::make_shared<Plane>(Frame{})), {-parallel, across}),
+                bound(faceOn(std::make_shared<Plane>(Frame{{}, {0, 1, 0}, {1, 0, 0}})),
+                      {-eastward, westward, -across})};
+  };
+  for (const auto& faces : {std::function<Tags()>(halfCylinder), std::function<Tags()>(quarterBall)}) {
+    const int half = built(faces);
+    ASSERT_TRUE(faultsOf(half).empty());
+    const double volume = volumeOf(half);
+    save({half}, "in.x_t");
+    convert("in.x_t a.step");
+
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    int solids = 0;
+    for (TopExp_Explorer solid(reader.OneShape(), TopAbs_SOLID); solid.More(); solid.Next(), ++solids) {
+      EXPECT_TRUE(BRepCheck_Analyzer(solid.Current()).IsValid());
+      GProp_GProps measured;
+      BRepGProp::VolumeProperties(solid.Current(), measured);
+      EXPECT_NEAR(measured.Mass() * 1e-9, volume, 1e-6 * volume);  // read in millimetres
+    }
+    EXPECT_EQ(solids, 1);
+  }
 }
 
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
