@@ -14,6 +14,7 @@ namespace {
 
 using namespace samples;
 using sheet_curves::greatestTolerance;
+using sheet_curves::leastTolerance;
 using Id = const VORNIdentifier&;
 using Preference = VORNCurvePreference;
 constexpr double pi = std::numbers::pi, mm = 1e-3;
@@ -289,10 +290,11 @@ class OwnFaces : public ConnectorTest {
   VORNIdentifiers facesOf(int body) {
     document.AddBody(Ps_BodyTag(body));
     EXPECT_TRUE(source.DoPreProcess().IsSuccess());
-    VORNIdentifiers faces;
-    for (const VORNIdentifier& lump : source.lumpsOfBody(source.bodies().back()))
-      for (const VORNIdentifier& shell : source.shellsOfLump(lump))
-        appendAll(faces, source.facesOfShell(shell));
+    const VORNIdentifier offered = source.bodies().back();
+    VORNIdentifiers shells = source.shellsOfBody(offered), faces;  // a sheet's; a solid's are in its lumps
+    for (const VORNIdentifier& lump : source.lumpsOfBody(offered))
+      appendAll(shells, source.shellsOfLump(lump));
+    for (const VORNIdentifier& shell : shells) appendAll(faces, source.facesOfShell(shell));
     return faces;
   }
 
@@ -316,6 +318,21 @@ TEST_F(OwnFaces, EdgeCurvesLaidOnlyCoarselyAreToldAndAreALossWhereTheyMoveTheFac
   seed(facesOf(dome()));
   EXPECT_EQ(events.warnings.size(), 2u);
   EXPECT_EQ(events.losses.size(), 1u);
+}
+
+TEST_F(OwnFaces, RingBandsKeepBothRingsHoweverNarrow) {
+  for (Band surface : {Band::Cylinder, Band::Cone, Band::Torus})
+    for (double width : {2 * mm, leastTolerance}) {
+      SCOPED_TRACE(testing::Message() << "band " << int(surface) << " of " << width);
+      Ps_SheetBody builder(&context);
+      ASSERT_TRUE(builder.seed(facesOf(band(surface, width)).at(0), &source));
+      const Ps_Bodies sheets = builder.getBodyVect();
+      ASSERT_EQ(sheets.size(), 1u);
+      EXPECT_TRUE(faultsOf(sheets[0]).empty());
+      EXPECT_EQ(ask(VORNMILBodyGetLoops, sheets[0]).size(), 2u);
+      EXPECT_NEAR(areaOf(sheets[0]) / bandArea(surface, width), 1, 1e-6);
+    }
+  EXPECT_TRUE(events.losses.empty());
 }
 
 TEST_F(OwnFaces, EachInvalidSPCurveOfAnEdgeIsTold) {
