@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "building/ps_sheetbody.h"
+#include "building/ps_trimstitchcntl.h"
 #include "building/sheet_curves.h"
 #include "connector/connector_test.h"
 #include "export/vorngenericbrepexporter.h"
@@ -27,6 +28,7 @@ struct Refusals {
   double finerThan = 0;  // projections at finer tolerances are refused
   std::function<bool(int curve)> embedding, projection, invalid;
   std::map<int, double> madeAt;  // the tolerance of each sheet
+  bool loopless = false;         // sheets come without their loops, as whole surfaces
 } refusals;
 
 template <class Call>
@@ -335,6 +337,16 @@ TEST_F(OwnFaces, RingBandsKeepBothRingsHoweverNarrow) {
   EXPECT_TRUE(events.losses.empty());
 }
 
+TEST_F(OwnFaces, ASheetWithoutTheLoopsItWasGivenIsALoss) {
+  facesOf(band(Band::Cylinder, 2 * mm));
+  refusals.loopless = true;
+  const Ps_CocoonTag empty;
+  Ps_TrimStitchCntl control(&empty, &source, &context, nullptr);
+  EXPECT_FALSE(control.TrimShell(source.bodies().back(), true, true, false, false).IsSuccess());
+  EXPECT_TRUE(control.getCocoon()->extractSolids().empty());
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
 TEST_F(OwnFaces, EachInvalidSPCurveOfAnEdgeIsTold) {
   Ps_OptionDoc::DoHealing.set(false);
   refusals.invalid = [](int curve) { return classOf(curve) == Ps_Class::SPCurve; };
@@ -355,6 +367,7 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
   if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
   const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
   refusals.madeAt[body] = tolerance;
+  if (refusals.loopless && ok(result)) VORNMILLoopRemoveFromSheet(ask(VORNMILBodyGetLoops, body));
   if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
   return result;
 }
