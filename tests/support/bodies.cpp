@@ -221,6 +221,38 @@ int openBox() {
   return built([] { return blockFaces({}, Vec3{1, 2, 3} * size, false); }, Filling::Void);
 }
 
+int band(Band surface, double width) {
+  // The cone widens as it rises; the torus has a tube of half the band's radius.
+  struct Wall {
+    SurfacePtr surface;
+    double rise, upperRadius;
+  };
+  const double tube = size / 2, turn = width / tube, slope = std::sqrt(0.5);
+  const Wall wall = surface == Band::Cylinder ? Wall{make_shared<Cylinder>(level(0), size), width, size}
+                    : surface == Band::Cone
+                        ? Wall{make_shared<Cone>(level(0), size, slope, slope), width, size + width}
+                        : Wall{make_shared<Torus>(level(0), tube, tube), tube * std::sin(turn),
+                               tube * (1 + std::cos(turn))};
+  return built(
+      [&] {
+        return Tags{
+            bound(bound(faceOn(wall.surface), {ring({}, size)}), {-ring(up * wall.rise, wall.upperRadius)})};
+      },
+      Filling::Void);
+}
+
+double bandArea(Band surface, double width) {
+  switch (surface) {
+    case Band::Cylinder: return 2 * pi * size * width;
+    case Band::Cone: return pi * (2 * size + width) * std::sqrt(2.0) * width;
+    case Band::Torus: {
+      const double tube = size / 2, turn = width / tube;
+      return 2 * pi * tube * (tube * turn + tube * std::sin(turn));
+    }
+  }
+  return 0;
+}
+
 const std::vector<Solid>& solids() {
   constexpr double square = size * size, cube = square * size;
   static const double girth =

@@ -51,6 +51,11 @@ int sweptSolid();
 int offsetSolid();
 int splineSolid();
 int openBox();  // a sheet: a block without its lid
+// A sheet of one face about the z axis between two rings, the second `width` higher (on the torus, `width`
+// round its tube from the outer equator), and its area.
+enum class Band { Cylinder, Cone, Torus };
+int band(Band surface, double width);
+double bandArea(Band surface, double width);
 
 struct Solid {
   std::string name;

@@ -27,15 +27,6 @@ struct SeedingChecks {
   Ps_ContinuityCheckGuard continuity{true};
 };
 
-bool isClosedAllRound(int surface) {
-  VORNMILParamDef u, v;
-  const auto closed = [](const VORNMILParamDef& p) {
-    return p.closed() ||
-           (p.lowLimit == VORNMILParamLimitEnm::Pole && p.highLimit == VORNMILParamLimitEnm::Pole);
-  };
-  return ok(VORNMILSurfaceGetParametrization(surface, u, v)) && closed(u) && closed(v);
-}
-
 // The part of the surface that a face without boundary stands for; `map` leads from the surface's
 // parameters to the face's.
 VORNMILSpan freeSpan(int surface, const Gk_Span& span, const Gk_BiLinMap& map) {

@@ -1,5 +1,6 @@
 // From the SP-curves to the sheet, over a ladder of tolerances.
 #include <map>
+#include <set>
 #include <utility>
 
 #include "building/ps_sheetbody.h"
@@ -38,6 +39,16 @@ double areaOf(int sheet) {
   double area = -1, perimeter = -1;
   getMassProps(sheet, area, perimeter);
   return area;
+}
+
+// Elsewhere than on a surface closed all round, every loop given comes back, or more where seams cut
+// across one: a sheet with fewer is another face, as the whole cylinder is not a band of it.
+bool lacksGivenLoops(int sheet, int surface, const std::set<int>& given) {
+  if (isClosedAllRound(surface)) return false;
+  const auto bounding = std::ranges::count_if(askOr(VORNMILBodyGetLoops, sheet), [](int loop) {
+    return askOr(VORNMILLoopGetType, loop, LoopType::Untraceable) != LoopType::Vertex;
+  });
+  return bounding < std::ssize(given);
 }
 
 void moveNearerEnd(VORNMILDomain& domain, double t) {
@@ -252,6 +263,8 @@ Ps_SheetBody::Sheet Ps_SheetBody::makeSheet(const Trims& trims, double tolerance
     const auto result =
         VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(surface, data, tolerance, body, sheet.outcome);
     sheet.body = Ps_BodyTag(body), sheet.pcurves = data.curves;
+    if (body && lacksGivenLoops(body, surface, {data.loopNumbers.begin(), data.loopNumbers.end()}))
+      discard({std::exchange(sheet.body, {})}), sheet.outcome = Outcome::SheetBad;
     return result;
   });
   return sheet;

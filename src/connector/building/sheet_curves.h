@@ -53,6 +53,16 @@ inline VORNMILTags smoothPiecesOf(int curve, const VORNMILDomain& domain) {
   return holds(pieces, 0) ? VORNMILTags{} : pieces;
 }
 
+// As a sphere or torus is: there a face may have no boundary, and seams leave no loop behind.
+inline bool isClosedAllRound(int surface) {
+  VORNMILParamDef u, v;
+  const auto closed = [](const VORNMILParamDef& p) {
+    return p.closed() ||
+           (p.lowLimit == VORNMILParamLimitEnm::Pole && p.highLimit == VORNMILParamLimitEnm::Pole);
+  };
+  return ok(VORNMILSurfaceGetParametrization(surface, u, v)) && closed(u) && closed(v);
+}
+
 // Passes over what is gone already.
 inline void discard(VORNMILTags tags) {
   std::erase_if(tags, [](int tag) { return !isEntity(tag); });

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "building/ps_sheetbody.h"
+#include "building/ps_trimstitchcntl.h"
 #include "building/sheet_curves.h"
 #include "connector/connector_test.h"
 #include "export/vorngenericbrepexporter.h"
@@ -14,6 +15,7 @@ namespace {
 
 using namespace samples;
 using sheet_curves::greatestTolerance;
+using sheet_curves::leastTolerance;
 using Id = const VORNIdentifier&;
 using Preference = VORNCurvePreference;
 constexpr double pi = std::numbers::pi, mm = 1e-3;
@@ -26,6 +28,7 @@ struct Refusals {
   double finerThan = 0;  // projections at finer tolerances are refused
   std::function<bool(int curve)> embedding, projection, invalid;
   std::map<int, double> madeAt;  // the tolerance of each sheet
+  bool loopless = false;         // sheets come without their loops, as whole surfaces
 } refusals;
 
 template <class Call>
@@ -289,10 +292,11 @@ class OwnFaces : public ConnectorTest {
   VORNIdentifiers facesOf(int body) {
     document.AddBody(Ps_BodyTag(body));
     EXPECT_TRUE(source.DoPreProcess().IsSuccess());
-    VORNIdentifiers faces;
-    for (const VORNIdentifier& lump : source.lumpsOfBody(source.bodies().back()))
-      for (const VORNIdentifier& shell : source.shellsOfLump(lump))
-        appendAll(faces, source.facesOfShell(shell));
+    const VORNIdentifier offered = source.bodies().back();
+    VORNIdentifiers shells = source.shellsOfBody(offered), faces;  // a sheet's; a solid's are in its lumps
+    for (const VORNIdentifier& lump : source.lumpsOfBody(offered))
+      appendAll(shells, source.shellsOfLump(lump));
+    for (const VORNIdentifier& shell : shells) appendAll(faces, source.facesOfShell(shell));
     return faces;
   }
 
@@ -318,6 +322,31 @@ TEST_F(OwnFaces, EdgeCurvesLaidOnlyCoarselyAreToldAndAreALossWhereTheyMoveTheFac
   EXPECT_EQ(events.losses.size(), 1u);
 }
 
+TEST_F(OwnFaces, RingBandsKeepBothRingsHoweverNarrow) {
+  for (Band surface : {Band::Cylinder, Band::Cone, Band::Torus})
+    for (double width : {2 * mm, leastTolerance}) {
+      SCOPED_TRACE(testing::Message() << "band " << int(surface) << " of " << width);
+      Ps_SheetBody builder(&context);
+      ASSERT_TRUE(builder.seed(facesOf(band(surface, width)).at(0), &source));
+      const Ps_Bodies sheets = builder.getBodyVect();
+      ASSERT_EQ(sheets.size(), 1u);
+      EXPECT_TRUE(faultsOf(sheets[0]).empty());
+      EXPECT_EQ(ask(VORNMILBodyGetLoops, sheets[0]).size(), 2u);
+      EXPECT_NEAR(areaOf(sheets[0]) / bandArea(surface, width), 1, 1e-6);
+    }
+  EXPECT_TRUE(events.losses.empty());
+}
+
+TEST_F(OwnFaces, ASheetWithoutTheLoopsItWasGivenIsALoss) {
+  facesOf(band(Band::Cylinder, 2 * mm));
+  refusals.loopless = true;
+  const Ps_CocoonTag empty;
+  Ps_TrimStitchCntl control(&empty, &source, &context, nullptr);
+  EXPECT_FALSE(control.TrimShell(source.bodies().back(), true, true, false, false).IsSuccess());
+  EXPECT_TRUE(control.getCocoon()->extractSolids().empty());
+  EXPECT_EQ(events.losses.size(), 1u);
+}
+
 TEST_F(OwnFaces, EachInvalidSPCurveOfAnEdgeIsTold) {
   Ps_OptionDoc::DoHealing.set(false);
   refusals.invalid = [](int curve) { return classOf(curve) == Ps_Class::SPCurve; };
@@ -338,6 +367,7 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
   if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
   const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
   refusals.madeAt[body] = tolerance;
+  if (refusals.loopless && ok(result)) VORNMILLoopRemoveFromSheet(ask(VORNMILBodyGetLoops, body));
   if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
   return result;
 }

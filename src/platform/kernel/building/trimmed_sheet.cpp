@@ -154,11 +154,25 @@ class SheetTrimmer {
         trims_[i].twin = j, trims_[j].twin = i;
   }
 
+  // Whether the twins are the two sides of a seam: a period apart in a closed parameter. Twins that are
+  // not, such as two rings round a cylinder closer than the tolerance, bound a sliver.
+  bool liesAcrossSeam(const Trim& a, const Trim& b) const {
+    const Vec3 point = a.path.at(0.5);
+    const UV here = a.uv(a.path.parameterAt(0.5)),
+             there = b.uv(b.path.curve->invertWithin(point, b.path.interval));
+    for (int direction : {0, 1}) {
+      const ParamDef parameter = surface_->parameter(direction);
+      if (parameter.closed() && std::abs(here[direction] - there[direction]) > parameter.range.length() / 2)
+        return true;
+    }
+    return false;
+  }
+
   // Whether a boundary of nothing but twins cuts open a whole sphere or torus, rather than being a sliver.
   bool isWholeSurface() const {
-    if (!surface_->parameter(0).closed() && !surface_->parameter(1).closed()) return false;
-    return std::ranges::all_of(trims_,
-                               [&](const Trim& trim) { return trim.next != trim.twin || poleAt(trim.to); });
+    return std::ranges::all_of(trims_, [&](const Trim& trim) {
+      return (trim.next != trim.twin || poleAt(trim.to)) && liesAcrossSeam(trim, trims_[trim.twin]);
+    });
   }
 
   void dropSeams() {
