@@ -126,18 +126,28 @@ VORNResult Importer::importRoot(Id root) {
   Document content = component.document;
   if (!adopted_.insert(rootDefinition_) || !component.transform.IsIdentityTransform())
     AddAssemblyComponentWithPreserveAsmStructure(component, *(content = makeDocument()));
-  adopt(*content, component.looks.name);
+  adopt(*content, {.name = component.looks.name, .hidden = isHiddenRoot(component)});
   return result;
 }
 
-void Importer::adopt(const Ps_DocumentTag& root, const VORNString& name) {
+// The assemblies of a root stand in no other, so they carry what its instance had.
+void Importer::adopt(const Ps_DocumentTag& root, const Ps_InstanceLooks& looks) {
   for (Ps_AssemblyTag assembly : root.GetAssemblies()) {
-    if (!name.empty()) Ps_AttribTransfer::setAttLabel(assembly, name);
+    looks.applyTo(assembly);
     document_->appendAssembly(assembly);
   }
   for (Ps_BodyTag body : root.GetSolids())
     if (body != root.GetDummyBodyForFileLevelData()) document_->AddBody(body);
   document_->SetDummyBodyForFileLevelData(&root);
+}
+
+// The instance of a root is made by the source for the occasion, so the root's definition may be the one
+// that is hidden, as a top assembly of a file is.
+bool Importer::isHiddenRoot(const Component& root) const {
+  VORNAttributeExporter* attributes = source_->attributes();
+  bool shown = true;
+  return root.looks.hidden ||
+         (attributes && attributes->GetShow(root.definition, shown).IsCompleteSuccess() && !shown);
 }
 
 VORNResult Importer::DoPostProcess() {
