@@ -165,7 +165,7 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
     const VORNStage stage(stageName, static_cast<int>(parts), 1, false);
     for (const Id& root : roots)
       if (const DefinitionPtr assembly = import(source_->definitionOf(root), 1))
-        model_.assemblies.push_back({assembly});
+        model_.assemblies.push_back({assembly, {}, {.hidden = IsHiddenRoot(root)}});
     GetSummary().AddItem("Assemblies", countOf(model_.assemblies));
     return {};
   }

@@ -58,7 +58,8 @@ class TreeWriter {
       : shapes_(XCAFDoc_DocumentTool::ShapeTool(main)), colours_(XCAFDoc_DocumentTool::ColorTool(main)) {}
 
   void write(const Model& model) {
-    for (const Component& root : model.assemblies) labelOf(*root.definition);
+    for (const Component& root : model.assemblies)
+      if (const TDF_Label label = labelOf(*root.definition); root.look.hidden) hideRoot(label);
     if (const Definition& free = *model.freeBodies; !free.bodies.empty()) labelOf(free);
     shapes_->UpdateAssemblies();
   }
@@ -109,15 +110,23 @@ class TreeWriter {
 
   void setStyle(const TDF_Label& label, const Look& look) {
     setColour(label, look.colour);
-    if (look.hidden) hide(label, look);
+    if (look.hidden) hide(label);
   }
 
   // Open CASCADE writes an invisibility only as part of a style, which needs a colour. What has none of its
   // own gets a colour for its edges alone, which leaves its faces as they were.
-  void hide(const TDF_Label& label, const Look& look) {
+  void hide(const TDF_Label& label) {
     static constexpr VORNRGBColor unpaintedEdges{0.8, 0.8, 0.8};
-    if (!look.colour.hasColour()) colours_->SetColor(label, toOpenCascade(unpaintedEdges), XCAFDoc_ColorCurv);
+    if (!colours_->IsSet(label, XCAFDoc_ColorSurf))
+      colours_->SetColor(label, toOpenCascade(unpaintedEdges), XCAFDoc_ColorCurv);
     colours_->SetVisibility(label, false);
+  }
+
+  // Open CASCADE writes nothing of a top assembly's style, so its components are hidden instead.
+  void hideRoot(const TDF_Label& label) {
+    TDF_LabelSequence components;
+    if (!XCAFDoc_ShapeTool::GetComponents(label, components)) return hide(label);
+    for (const TDF_Label& component : components) hide(component);
   }
 
   void setColour(const TDF_Label& label, const VORNRGBColor& colour) {

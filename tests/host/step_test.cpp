@@ -62,8 +62,8 @@ std::string facesIn(const TopoDS_Shape& shape) {
   return std::to_string(count) + " faces";
 }
 
-// What Open CASCADE, reading the file itself, finds hidden: components by their names, and shapes of parts
-// by their numbers of faces.
+// What Open CASCADE, reading the file itself, finds hidden: components by their names, assemblies, and shapes
+// of parts by their numbers of faces.
 std::multiset<std::string> hiddenIn(const std::filesystem::path& file) {
   STEPCAFControl_Reader reader;
   Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
@@ -73,22 +73,22 @@ std::multiset<std::string> hiddenIn(const std::filesystem::path& file) {
   const Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(document->Main());
   std::multiset<std::string> hidden;
   const auto faces = [](const TDF_Label& label) { return facesIn(XCAFDoc_ShapeTool::GetShape(label)); };
-  TDF_LabelSequence definitions, members;
+  TDF_LabelSequence definitions;
   shapes->GetShapes(definitions);
   for (const TDF_Label& definition : definitions) {
+    TDF_LabelSequence members;  // Open CASCADE adds to a list rather than fill it
     if (XCAFDoc_ShapeTool::GetComponents(definition, members))
       for (const TDF_Label& component : members)
         if (Handle(TDataStd_Name) name; !colours->IsVisible(component))
           hidden.insert(component.FindAttribute(TDataStd_Name::GetID(), name)
                             ? TCollection_AsciiString(name->Get()).ToCString()
                             : "");
-    if (XCAFDoc_ShapeTool::IsAssembly(definition)) continue;
-    if (!colours->IsVisible(definition)) hidden.insert(faces(definition));
+    const bool isAssembly = XCAFDoc_ShapeTool::IsAssembly(definition);
+    if (!colours->IsVisible(definition)) hidden.insert(isAssembly ? "assembly" : faces(definition));
+    if (isAssembly) continue;
     if (XCAFDoc_ShapeTool::GetSubShapes(definition, members))
       for (const TDF_Label& member : members)
-        // It also records a hidden component as a shape of its part, moved to where the component is.
-        if (!colours->IsVisible(member) && XCAFDoc_ShapeTool::GetShape(member).Location().IsIdentity())
-          hidden.insert(faces(member));
+        if (!colours->IsVisible(member)) hidden.insert(faces(member));
   }
   return hidden;
 }
@@ -104,13 +104,14 @@ int showOf(int entity) {
              : 1;
 }
 
-// What is hidden in the tree below the parts, as `hiddenIn` says it: instances, and bodies by their numbers
-// of faces.
+// What is hidden in the tree below the parts, as `hiddenIn` says it: instances, assemblies, and bodies by
+// their numbers of faces.
 std::multiset<std::string> hiddenBelow(const VORNMILTags& parts) {
   std::multiset<std::string> hidden;
   for (int part : parts) {
-    if (VORNMILTags faces; ok(VORNMILBodyGetFaces(part, faces)) && showOf(part) == 0)
-      hidden.insert(std::to_string(faces.size()) + " faces");
+    if (VORNMILTags faces; showOf(part) == 0)
+      hidden.insert(ok(VORNMILBodyGetFaces(part, faces)) ? std::to_string(faces.size()) + " faces"
+                                                         : "assembly");
     VORNMILTags instances;
     VORNMILAssemblyGetInstances(part, instances);
     for (int instance : instances) {
@@ -223,6 +224,20 @@ TEST_F(StepFiles, AHiddenBodyIsHiddenInTheFileAndAfter) {
     convert("a.step out.x_t --set TranslateHiddenEntities=true");
     EXPECT_EQ(hiddenBelow(read("out.x_t")), (std::multiset<std::string>{"3 faces"}));
   }
+}
+
+// Open CASCADE writes no style of a top assembly, so what it holds is hidden in its place.
+TEST_F(StepFiles, AHiddenTopAssemblyHidesWhatItHoldsInTheFileAndAfter) {
+  const int top = hide(assemblyOf({{block(), {}}, {cone(), turned}}));
+  VORNMILTags components;
+  VORNMILAssemblyGetInstances(top, components);
+  named(components[0], u"brick");
+  named(green(components[1]), u"painted cone");
+  save({top, assemblyOf({{block(), turned}})}, "in.x_t");
+  convert("in.x_t a.step --set TranslateHiddenEntities=true");
+  EXPECT_EQ(hiddenIn(folder / "a.step"), (std::multiset<std::string>{"brick", "painted cone"}));
+  convert("a.step out.x_t --set TranslateHiddenEntities=true");
+  EXPECT_EQ(hiddenBelow(read("out.x_t")), (std::multiset<std::string>{"instance", "instance"}));
 }
 
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {

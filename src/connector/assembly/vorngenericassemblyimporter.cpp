@@ -126,7 +126,7 @@ VORNResult Importer::importRoot(Id root) {
   Document content = component.document;
   if (!adopted_.insert(rootDefinition_) || !component.transform.IsIdentityTransform())
     AddAssemblyComponentWithPreserveAsmStructure(component, *(content = makeDocument()));
-  adopt(*content, {.name = component.looks.name, .hidden = isHiddenRoot(component)});
+  adopt(*content, {.name = component.looks.name, .hidden = IsHiddenRoot(root)});
   return result;
 }
 
@@ -139,15 +139,6 @@ void Importer::adopt(const Ps_DocumentTag& root, const Ps_InstanceLooks& looks) 
   for (Ps_BodyTag body : root.GetSolids())
     if (body != root.GetDummyBodyForFileLevelData()) document_->AddBody(body);
   document_->SetDummyBodyForFileLevelData(&root);
-}
-
-// The instance of a root is made by the source for the occasion, so the root's definition may be the one
-// that is hidden, as a top assembly of a file is.
-bool Importer::isHiddenRoot(const Component& root) const {
-  VORNAttributeExporter* attributes = source_->attributes();
-  bool shown = true;
-  return root.looks.hidden ||
-         (attributes && attributes->GetShow(root.definition, shown).IsCompleteSuccess() && !shown);
 }
 
 VORNResult Importer::DoPostProcess() {

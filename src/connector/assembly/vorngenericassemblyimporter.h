@@ -47,7 +47,6 @@ class VORNGenericAssemblyImporter : public VORNDefaultAssemblyImporter {
 
   VORNResult importRoot(const VORNIdentifier& root);
   void adopt(const Ps_DocumentTag& root, const Ps_InstanceLooks& looks);
-  bool isHiddenRoot(const Component& root) const;
   bool IsRootDefinition(const VORNIdentifier& definition) const {
     return definition.IsValid() && definition == rootDefinition_;
   }
