@@ -27,13 +27,13 @@ namespace step {
 namespace {
 
 using Colours = decltype(Definition::faceColours);
+using Names = std::unordered_map<const TopoDS_TShape*, VORNString>;
 
 // What the file says of the shapes within a part.
 struct Members {
   Colours colours;
   TopTools_MapOfShape hidden;
 };
-using Names = std::unordered_map<const TopoDS_TShape*, VORNString>;
 
 // Reports what the shapes lack of the file's bodies, and answers the names of those.
 Names reviewBodies(const STEPControl_Reader& reader) {
