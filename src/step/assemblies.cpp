@@ -36,7 +36,7 @@ std::vector<VORNComponentEntityHandle> hiddenComponentsOf(const std::vector<Comp
     if (!definition || !walked.insert(definition).second) continue;
     for (const Component& component : definition->components) {
       pending.push_back(component.definition.get());
-      if (component.hidden)
+      if (component.look.hidden)
         paths.push_back(std::make_shared<VORNComponentEntity>(
             VORNComponentEntity{.visible = false,
                                 .ownerDefinition = reinterpret_cast<std::intptr_t>(definition),
@@ -165,7 +165,7 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
     const VORNStage stage(stageName, static_cast<int>(parts), 1, false);
     for (const Id& root : roots)
       if (const DefinitionPtr assembly = import(source_->definitionOf(root), 1))
-        model_.assemblies.push_back({assembly});
+        model_.assemblies.push_back({assembly, {}, {.hidden = IsHiddenRoot(root)}});
     GetSummary().AddItem("Assemblies", countOf(model_.assemblies));
     return {};
   }
@@ -192,8 +192,7 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
     for (const Id& member : source_->componentsOf(id)) {
       Look look = lookOf(*source_, member);
       source_->GetInstanceName(member, look.name);
-      bool visible = true;
-      GetInstanceVisibility(member, visible);
+      if (bool visible = true; GetInstanceVisibility(member, visible).IsSuccess()) look.hidden = !visible;
       VORNAssemblyComponentTransform transform;
       GetInstanceTransform(member, transform);
       const auto placement = split(VORNMorph3D(transform), scale * millimetresPerUnit(*source_));
@@ -201,7 +200,7 @@ class AssemblyImporter : public VORNDefaultAssemblyImporter {
         VORNLossEvent::Fire(VORNLossKind::Component, "Component \"" + look.name.utf8() +
                                                          "\" is left out: STEP cannot hold its placement");
       else if (const DefinitionPtr placed = import(source_->definitionOf(member), scale * placement->scale))
-        assembly->components.push_back({placed, placement->rigid, look, !visible});
+        assembly->components.push_back({placed, placement->rigid, look});
     }
     return assembly;
   }

@@ -86,17 +86,25 @@ VORNResult AttributeExporter::GetColor(const VORNIdentifier& id, VORNRGBColor& c
 }
 
 VORNResult AttributeExporter::GetShow(const VORNIdentifier& id, bool& shown) {
-  const auto* path =
-      entityOf<VORNComponentEntity>(id, VORNAssemblyExporter::VORNAssemblyTypeComponentDefinitionPath);
-  if (!path || !path->visible) return VORNResult::NotFound;
-  shown = *path->visible;
+  if (const auto* path =
+          entityOf<VORNComponentEntity>(id, VORNAssemblyExporter::VORNAssemblyTypeComponentDefinitionPath)) {
+    if (!path->visible) return VORNResult::NotFound;
+    shown = *path->visible;
+    return {};
+  }
+  const Look* look = id.IsValid() ? lookup_(id) : nullptr;
+  if (!look || !look->hidden) return VORNResult::NotFound;
+  shown = false;
   return {};
 }
 
 Look lookOf(VORNExportRepresentation& source, const VORNIdentifier& id) {
   Look look;
   VORNAttributeExporter* attributes = source.attributes();
-  if (!attributes || !source.GetUserOption("TranslateAttributes").asBool().value_or(true)) return look;
+  if (!attributes) return look;
+  // Hiding is part of the model rather than of its looks, so it is kept even without attributes.
+  if (bool shown = true; attributes->GetShow(id, shown).IsCompleteSuccess()) look.hidden = !shown;
+  if (!source.GetUserOption("TranslateAttributes").asBool().value_or(true)) return look;
   attributes->GetName(id, look.name);
   attributes->GetColor(id, look.colour);
   return look;

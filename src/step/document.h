@@ -38,7 +38,7 @@ class AttributeExporter : public VORNAttributeExporter {
   explicit AttributeExporter(Lookup lookup) : lookup_(lookup) {}
   VORNResult GetName(const VORNIdentifier& id, VORNString& name) override;
   VORNResult GetColor(const VORNIdentifier& id, VORNRGBColor& colour) override;
-  // Of a component-definition path only: everything else is shown.
+  // NotFound for what is shown, as for what no path or look says of.
   VORNResult GetShow(const VORNIdentifier& id, bool& shown) override;
 
  private:

@@ -15,6 +15,7 @@ namespace step {
 struct Look {
   VORNString name;
   VORNRGBColor colour;
+  bool hidden = false;
 };
 
 struct Body {
@@ -29,7 +30,6 @@ struct Component {
   DefinitionPtr definition;
   gp_Trsf placement;
   Look look;
-  bool hidden = false;
 };
 
 // A product: a part, which has bodies, or an assembly, which has components.

@@ -6,6 +6,7 @@
 #include <TDF_LabelMapHasher.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TransferBRep.hxx>
 #include <Transfer_TransientProcess.hxx>
@@ -27,6 +28,12 @@ namespace {
 
 using Colours = decltype(Definition::faceColours);
 using Names = std::unordered_map<const TopoDS_TShape*, VORNString>;
+
+// What the file says of the shapes within a part.
+struct Members {
+  Colours colours;
+  TopTools_MapOfShape hidden;
+};
 
 // Reports what the shapes lack of the file's bodies, and answers the names of those.
 Names reviewBodies(const STEPControl_Reader& reader) {
@@ -87,7 +94,7 @@ class TreeReader {
   }
 
   Look lookAt(const TDF_Label& label) const {
-    Look look{.colour = colourAt(label)};
+    Look look{.colour = colourAt(label), .hidden = !colours_->IsVisible(label)};
     if (Handle(TDataStd_Name) name; label.FindAttribute(TDataStd_Name::GetID(), name))
       look.name = name->Get().ToExtString();
     return look;
@@ -96,8 +103,7 @@ class TreeReader {
   Component componentAt(const TDF_Label& label) {
     TDF_Label placed;
     XCAFDoc_ShapeTool::GetReferredShape(label, placed);
-    return {definitionAt(placed), XCAFDoc_ShapeTool::GetLocation(label).Transformation(), lookAt(label),
-            !colours_->IsVisible(label)};
+    return {definitionAt(placed), XCAFDoc_ShapeTool::GetLocation(label).Transformation(), lookAt(label)};
   }
 
   DefinitionPtr definitionAt(const TDF_Label& label) {
@@ -115,17 +121,19 @@ class TreeReader {
   // freeing them under live shapes would riddle the heap with small holes, across which all later work
   // would be scattered. Freed together with the originals, they come back in large pieces.
   void addBodies(const TDF_Label& part, Definition& definition) const {
-    Colours colours;
-    TDF_LabelSequence members;
-    XCAFDoc_ShapeTool::GetSubShapes(part, members);
-    for (const TDF_Label& member : members)
+    Members members;
+    TDF_LabelSequence labels;
+    XCAFDoc_ShapeTool::GetSubShapes(part, labels);
+    for (const TDF_Label& member : labels) {
       if (const VORNRGBColor colour = colourAt(member); colour.hasColour())
-        colours.Bind(XCAFDoc_ShapeTool::GetShape(member), colour);
+        members.colours.Bind(XCAFDoc_ShapeTool::GetShape(member), colour);
+      if (!colours_->IsVisible(member)) members.hidden.Add(XCAFDoc_ShapeTool::GetShape(member));
+    }
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(part);
     if (shape.IsNull()) return;
     const BRepBuilderAPI_Copy copy(shape);
-    addBodies(shape, lookAt(part), colours, copy, definition);
-    for (Colours::Iterator coloured(colours); coloured.More(); coloured.Next()) {
+    addBodies(shape, lookAt(part), members, copy, definition);
+    for (Colours::Iterator coloured(members.colours); coloured.More(); coloured.Next()) {
       if (coloured.Key().ShapeType() != TopAbs_FACE) continue;
       try {
         definition.faceColours.Bind(copy.ModifiedShape(coloured.Key()), coloured.Value());
@@ -135,19 +143,22 @@ class TreeReader {
     }
   }
 
-  // A body without a name or a colour takes that of what holds it.
-  void addBodies(const TopoDS_Shape& shape, Look look, const Colours& colours,
+  // A body without a name or a colour takes that of what holds it, and is hidden with it.
+  void addBodies(const TopoDS_Shape& shape, Look look, const Members& members,
                  const BRepBuilderAPI_Copy& copy, Definition& definition) const {
-    colours.Find(shape, look.colour);
+    members.colours.Find(shape, look.colour);
+    look.hidden |= members.hidden.Contains(shape);
     if (const auto named = bodyNames_.find(shape.TShape().get());
         named != bodyNames_.end() && !named->second.empty())
       look.name = named->second;
     const bool isGroup = shape.ShapeType() == TopAbs_COMPOUND || shape.ShapeType() == TopAbs_COMPSOLID;
     for (TopoDS_Iterator member(shape); member.More(); member.Next()) {
       if (isGroup)
-        addBodies(member.Value(), look, colours, copy, definition);
-      else if (member.Value().ShapeType() == TopAbs_SHELL)
-        colours.Find(member.Value(), look.colour);
+        addBodies(member.Value(), look, members, copy, definition);
+      else if (member.Value().ShapeType() == TopAbs_SHELL) {
+        members.colours.Find(member.Value(), look.colour);
+        look.hidden |= members.hidden.Contains(member.Value());
+      }
     }
     if (!isGroup) definition.bodies.push_back({copy.ModifiedShape(shape), look});
   }

@@ -6,6 +6,9 @@
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
 #include <StepRepr_RepresentationItem.hxx>
+#include <StepVisual_HArray1OfInvisibleItem.hxx>
+#include <StepVisual_Invisibility.hxx>
+#include <StepVisual_StyledItem.hxx>
 #include <TDF_TagSource.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
@@ -18,6 +21,7 @@
 #include <XSControl_TransferWriter.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <sstream>
+#include <unordered_set>
 
 #include "degenerate_torus.h"
 #include "disk.h"
@@ -54,7 +58,8 @@ class TreeWriter {
       : shapes_(XCAFDoc_DocumentTool::ShapeTool(main)), colours_(XCAFDoc_DocumentTool::ColorTool(main)) {}
 
   void write(const Model& model) {
-    for (const Component& root : model.assemblies) labelOf(*root.definition);
+    for (const Component& root : model.assemblies)
+      if (const TDF_Label label = labelOf(*root.definition); root.look.hidden) hideRoot(label);
     if (const Definition& free = *model.freeBodies; !free.bodies.empty()) labelOf(free);
     shapes_->UpdateAssemblies();
   }
@@ -75,42 +80,53 @@ class TreeWriter {
       const TDF_Label placed =
           shapes_->AddComponent(label, labelOf(*component.definition), component.placement);
       setLook(placed, component.look);
-      if (component.hidden) hide(placed, component);
     }
     return labels_[&definition] = label;
   }
 
-  // Open CASCADE writes a component's invisibility only as part of a style, which needs a colour. One that
-  // has none of its own gets a colour for its edges alone, which leaves its faces as they were.
-  void hide(const TDF_Label& label, const Component& component) {
-    static constexpr VORNRGBColor unpaintedEdges{0.8, 0.8, 0.8};
-    if (!component.look.colour.hasColour())
-      colours_->SetColor(label, toOpenCascade(unpaintedEdges), XCAFDoc_ColorCurv);
-    colours_->SetVisibility(label, false);
-  }
-
   void fillPart(const TDF_Label& label, const Definition& part) {
     shapes_->SetShape(label, shapeOf(part.bodies));
-    const auto colourMember = [&](const TopoDS_Shape& shape, const VORNRGBColor& colour) {
+    const auto styleMember = [&](const TopoDS_Shape& shape, const Look& look) {
       const TDF_Label member = TDF_TagSource::NewChild(label);
       TNaming_Builder(member).Generated(shape);
-      setColour(member, colour);
+      setStyle(member, look);
     };
     for (const Body& body : part.bodies) {
       bodies_.push_back(&body);
       if (part.bodies.size() == 1)
-        setColour(label, body.look.colour);
-      else if (body.look.colour.hasColour())
-        colourMember(body.shape, body.look.colour);
+        setStyle(label, body.look);
+      else if (body.look.colour.hasColour() || body.look.hidden)
+        styleMember(body.shape, body.look);
       for (TopExp_Explorer face(body.shape, TopAbs_FACE); face.More(); face.Next())
         if (const VORNRGBColor* colour = part.faceColours.Seek(face.Current()))
-          colourMember(face.Current(), *colour);
+          styleMember(face.Current(), {.colour = *colour});
     }
   }
 
   void setLook(const TDF_Label& label, const Look& look) {
     if (!look.name.empty()) TDataStd_Name::Set(label, toText(look.name));
+    setStyle(label, look);
+  }
+
+  void setStyle(const TDF_Label& label, const Look& look) {
     setColour(label, look.colour);
+    if (look.hidden) hide(label);
+  }
+
+  // Open CASCADE writes an invisibility only as part of a style, which needs a colour. What has none of its
+  // own gets a colour for its edges alone, which leaves its faces as they were.
+  void hide(const TDF_Label& label) {
+    static constexpr VORNRGBColor unpaintedEdges{0.8, 0.8, 0.8};
+    if (!colours_->IsSet(label, XCAFDoc_ColorSurf))
+      colours_->SetColor(label, toOpenCascade(unpaintedEdges), XCAFDoc_ColorCurv);
+    colours_->SetVisibility(label, false);
+  }
+
+  // Open CASCADE writes nothing of a top assembly's style, so its components are hidden instead.
+  void hideRoot(const TDF_Label& label) {
+    TDF_LabelSequence components;
+    if (!XCAFDoc_ShapeTool::GetComponents(label, components)) return hide(label);
+    for (const TDF_Label& component : components) hide(component);
   }
 
   void setColour(const TDF_Label& label, const VORNRGBColor& colour) {
@@ -135,6 +151,48 @@ void reviewBodies(const std::vector<const Body*>& bodies, const Handle(Transfer_
       VORNLossEvent::Fire(VORNLossKind::Face, "Open CASCADE could not write a face of " + title);
     item->SetName(new TCollection_HAsciiString(TCollection_AsciiString(toText(body->look.name))));
   }
+}
+
+using Entities = std::unordered_set<const Standard_Transient*>;
+using Styles = std::vector<Handle(StepVisual_StyledItem)>;
+
+// The styles of these items that no invisibility of the file names yet.
+Styles visibleStylesOf(const Entities& items, const StepData_StepModel& file) {
+  Styles styles;
+  Entities invisible;
+  for (int i = 1; i <= file.NbEntities(); ++i) {
+    if (const auto style = Handle(StepVisual_StyledItem)::DownCast(file.Value(i));
+        style && items.contains(style->Item().get()))
+      styles.push_back(style);
+    if (const auto invisibility = Handle(StepVisual_Invisibility)::DownCast(file.Value(i)))
+      for (int j = 1; j <= invisibility->NbInvisibleItems(); ++j)
+        invisible.insert(invisibility->InvisibleItemsValue(j).Value().get());
+  }
+  std::erase_if(styles, [&](const auto& style) { return invisible.contains(style.get()); });
+  return styles;
+}
+
+Handle(StepVisual_Invisibility) invisibilityOf(const Styles& styles) {
+  const Handle(StepVisual_HArray1OfInvisibleItem) items =
+      new StepVisual_HArray1OfInvisibleItem(1, countOf(styles));
+  for (int i = 0; i < countOf(styles); ++i) items->ChangeValue(i + 1).SetValue(styles[i]);
+  const Handle(StepVisual_Invisibility) invisibility = new StepVisual_Invisibility;
+  invisibility->Init(items);
+  return invisibility;
+}
+
+// Open CASCADE writes the invisibility of a part or a component, but not that of one body among several of
+// a part, whose style it does write.
+void hideBodies(const std::vector<const Body*>& bodies, const Handle(Transfer_FinderProcess) & written,
+                StepData_StepModel& file) {
+  Entities hidden;
+  for (const Body* body : bodies)
+    if (body->look.hidden)
+      if (const Handle(StepRepr_RepresentationItem) item = STEPConstruct::FindEntity(written, body->shape))
+        hidden.insert(item.get());
+  if (hidden.empty()) return;
+  if (const Styles styles = visibleStylesOf(hidden, file); !styles.empty())
+    file.AddWithRefs(invisibilityOf(styles));
 }
 
 std::string textOf(const Handle(StepData_StepModel) & file) {
@@ -168,6 +226,7 @@ void writeModel(const Model& model, const std::filesystem::path& path) {
       throw std::runtime_error("Open CASCADE cannot write the model");
     const Handle(Transfer_FinderProcess) written = writer.Writer().WS()->TransferWriter()->FinderProcess();
     reviewBodies(tree.bodies(), written);
+    hideBodies(tree.bodies(), written, *file);
     restoreDegenerateTori(tree.bodies(), written, *file);
   }
   makeReproducible(*file);

@@ -23,6 +23,13 @@
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+// Open CASCADE's readers register their editors once a process and never give them back.
+using KeptForTheProcess = __lsan::ScopedDisabler;
+#else
+struct KeptForTheProcess {};
+#endif
+
 using namespace samples;
 using StepFiles = VornTest;
 
@@ -64,28 +71,41 @@ int green(int instance) {
   });
 }
 
-// The names of the components that Open CASCADE, reading the file itself, finds hidden.
-std::set<std::string> hiddenComponentsOf(const std::filesystem::path& file) {
-#ifdef __SANITIZE_ADDRESS__
-  // Open CASCADE's reader registers its editors once a process and never gives them back.
-  const __lsan::ScopedDisabler keptForTheProcess;
-#endif
+std::string facesIn(const TopoDS_Shape& shape) {
+  int count = 0;
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) ++count;
+  return std::to_string(count) + " faces";
+}
+
+// What Open CASCADE, reading the file itself, finds hidden: components by their names, assemblies, and shapes
+// of parts by their numbers of faces.
+std::multiset<std::string> hiddenIn(const std::filesystem::path& file) {
+  [[maybe_unused]] const KeptForTheProcess kept;
   STEPCAFControl_Reader reader;
   Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
   EXPECT_EQ(reader.ReadFile(file.c_str()), IFSelect_RetDone);
   EXPECT_TRUE(reader.Transfer(document));
   const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
   const Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(document->Main());
-  std::set<std::string> hidden;
-  TDF_LabelSequence definitions, components;
+  std::multiset<std::string> hidden;
+  const auto faces = [](const TDF_Label& label) { return facesIn(XCAFDoc_ShapeTool::GetShape(label)); };
+  TDF_LabelSequence definitions;
   shapes->GetShapes(definitions);
-  for (const TDF_Label& definition : definitions)
-    if (XCAFDoc_ShapeTool::GetComponents(definition, components))
-      for (const TDF_Label& component : components)
+  for (const TDF_Label& definition : definitions) {
+    TDF_LabelSequence members;  // Open CASCADE adds to a list rather than fill it
+    if (XCAFDoc_ShapeTool::GetComponents(definition, members))
+      for (const TDF_Label& component : members)
         if (Handle(TDataStd_Name) name; !colours->IsVisible(component))
           hidden.insert(component.FindAttribute(TDataStd_Name::GetID(), name)
                             ? TCollection_AsciiString(name->Get()).ToCString()
                             : "");
+    const bool isAssembly = XCAFDoc_ShapeTool::IsAssembly(definition);
+    if (!colours->IsVisible(definition)) hidden.insert(isAssembly ? "assembly" : faces(definition));
+    if (isAssembly) continue;
+    if (XCAFDoc_ShapeTool::GetSubShapes(definition, members))
+      for (const TDF_Label& member : members)
+        if (!colours->IsVisible(member)) hidden.insert(faces(member));
+  }
   return hidden;
 }
 
@@ -100,15 +120,22 @@ int showOf(int entity) {
              : 1;
 }
 
-// How many instances of the tree below a part are hidden.
-int hiddenInstancesBelow(int part) {
-  int hidden = 0;
-  VORNMILTags instances;
-  VORNMILAssemblyGetInstances(part, instances);
-  for (int instance : instances) {
-    VORNMILInstanceDef placed;
-    VORNMILInstanceGetData(instance, placed);
-    hidden += (showOf(instance) == 0) + hiddenInstancesBelow(placed.part);
+// What is hidden in the tree below the parts, as `hiddenIn` says it: instances, assemblies, and bodies by
+// their numbers of faces.
+std::multiset<std::string> hiddenBelow(const VORNMILTags& parts) {
+  std::multiset<std::string> hidden;
+  for (int part : parts) {
+    if (VORNMILTags faces; showOf(part) == 0)
+      hidden.insert(ok(VORNMILBodyGetFaces(part, faces)) ? std::to_string(faces.size()) + " faces"
+                                                         : "assembly");
+    VORNMILTags instances;
+    VORNMILAssemblyGetInstances(part, instances);
+    for (int instance : instances) {
+      VORNMILInstanceDef placed;
+      VORNMILInstanceGetData(instance, placed);
+      if (showOf(instance) == 0) hidden.insert("instance");
+      hidden.merge(hiddenBelow({placed.part}));
+    }
   }
   return hidden;
 }
@@ -207,11 +234,45 @@ TEST_F(StepFiles, AHiddenComponentIsHiddenInTheFileAndAfter) {
   hide(named(components[2], u"bare"));
   save({top}, "in.x_t");
   convert("in.x_t a.step --set TranslateHiddenEntities=true");
-  EXPECT_EQ(hiddenComponentsOf(folder / "a.step"), (std::set<std::string>{"bare", "painted"}));
+  EXPECT_EQ(hiddenIn(folder / "a.step"), (std::multiset<std::string>{"bare", "painted"}));
   convert("a.step out.x_t --set TranslateHiddenEntities=true");
-  const VORNMILTags parts = read("out.x_t");
-  ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(hiddenInstancesBelow(parts[0]), 2);
+  EXPECT_EQ(hiddenBelow(read("out.x_t")), (std::multiset<std::string>{"instance", "instance"}));
+}
+
+// Free bodies make one part of several in the file, and a placed body a part of its own.
+TEST_F(StepFiles, AHiddenBodyIsHiddenInTheFileAndAfter) {
+  const struct {
+    const char* name;
+    std::function<VORNMILTags()> parts;
+  } cases[] = {{"free",
+                [] {
+                  return VORNMILTags{hide(cone()), block()};
+                }},
+               {"placed", [] {
+                  return VORNMILTags{assemblyOf({{hide(cone()), {}}, {block(), turned}})};
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    save(c.parts(), "in.x_t");
+    convert("in.x_t a.step --set TranslateHiddenEntities=true");
+    EXPECT_EQ(hiddenIn(folder / "a.step"), (std::multiset<std::string>{"3 faces"}));
+    convert("a.step out.x_t --set TranslateHiddenEntities=true");
+    EXPECT_EQ(hiddenBelow(read("out.x_t")), (std::multiset<std::string>{"3 faces"}));
+  }
+}
+
+// Open CASCADE writes no style of a top assembly, so what it holds is hidden in its place.
+TEST_F(StepFiles, AHiddenTopAssemblyHidesWhatItHoldsInTheFileAndAfter) {
+  const int top = hide(assemblyOf({{block(), {}}, {cone(), turned}}));
+  VORNMILTags components;
+  VORNMILAssemblyGetInstances(top, components);
+  named(components[0], u"brick");
+  named(green(components[1]), u"painted cone");
+  save({top, assemblyOf({{block(), turned}})}, "in.x_t");
+  convert("in.x_t a.step --set TranslateHiddenEntities=true");
+  EXPECT_EQ(hiddenIn(folder / "a.step"), (std::multiset<std::string>{"brick", "painted cone"}));
+  convert("a.step out.x_t --set TranslateHiddenEntities=true");
+  EXPECT_EQ(hiddenBelow(read("out.x_t")), (std::multiset<std::string>{"instance", "instance"}));
 }
 
 // A reader that finds no curve of an edge in a face's surface projects one, and its tolerances then rest on
@@ -324,6 +385,7 @@ TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
     save({half}, "in.x_t");
     convert("in.x_t a.step");
 
+    [[maybe_unused]] const KeptForTheProcess kept;
     STEPControl_Reader reader;
     ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
     reader.TransferRoots();

@@ -126,13 +126,14 @@ VORNResult Importer::importRoot(Id root) {
   Document content = component.document;
   if (!adopted_.insert(rootDefinition_) || !component.transform.IsIdentityTransform())
     AddAssemblyComponentWithPreserveAsmStructure(component, *(content = makeDocument()));
-  adopt(*content, component.looks.name);
+  adopt(*content, {.name = component.looks.name, .hidden = IsHiddenRoot(root)});
   return result;
 }
 
-void Importer::adopt(const Ps_DocumentTag& root, const VORNString& name) {
+// The assemblies of a root stand in no other, so they carry what its instance had.
+void Importer::adopt(const Ps_DocumentTag& root, const Ps_InstanceLooks& looks) {
   for (Ps_AssemblyTag assembly : root.GetAssemblies()) {
-    if (!name.empty()) Ps_AttribTransfer::setAttLabel(assembly, name);
+    looks.applyTo(assembly);
     document_->appendAssembly(assembly);
   }
   for (Ps_BodyTag body : root.GetSolids())

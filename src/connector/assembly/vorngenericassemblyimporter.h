@@ -46,7 +46,7 @@ class VORNGenericAssemblyImporter : public VORNDefaultAssemblyImporter {
   };
 
   VORNResult importRoot(const VORNIdentifier& root);
-  void adopt(const Ps_DocumentTag& root, const VORNString& name);
+  void adopt(const Ps_DocumentTag& root, const Ps_InstanceLooks& looks);
   bool IsRootDefinition(const VORNIdentifier& definition) const {
     return definition.IsValid() && definition == rootDefinition_;
   }

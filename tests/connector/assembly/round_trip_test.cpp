@@ -200,6 +200,27 @@ TEST_F(AssemblyFiles, FreeBodiesBesideAnAssemblyAreKeptOnce) {
   }
 }
 
+// A top assembly stands in no other, so it is hidden itself, and not by an instance.
+TEST_F(AssemblyFiles, AHiddenTopAssemblyStaysHiddenWhenCarried) {
+  const VORNMILTags roots{hidden(machine()), named(Ps_AssemblyTag::create(), "Shown")};
+  place(sphere(), roots[1], shifted({1, 0, 0}));
+  save(roots, "in.x_t");
+  for (const bool rebuild : {false, true}) {
+    SCOPED_TRACE(rebuild);
+    ASSERT_EQ(convert("in.x_t", "out.x_t", {{"TranslateHiddenEntities", true}}, rebuild),
+              VORNResult::Success);
+    const VORNMILTags out = read("out.x_t");
+    expectKept(occurrences(out), occurrences(roots));
+    std::map<std::string, int> shown;
+    for (int root : out) {
+      int show = 1;
+      Ps_AttribTransfer::getAttShow(root, show);
+      shown[nameOf(root)] = show;
+    }
+    EXPECT_EQ(shown, (std::map<std::string, int>{{"Machine", 0}, {"Shown", 1}}));
+  }
+}
+
 TEST_F(AssemblyFiles, LayersCrossWhenAskedFor) {
   const int body = block(), top = Ps_AssemblyTag::create();
   Ps_AttribTransfer::setAttLayer(ask(VORNMILBodyGetFaces, body)[2], 7);

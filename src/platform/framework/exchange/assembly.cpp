@@ -121,6 +121,13 @@ VORNResult VORNDefaultAssemblyImporter::GetInstanceColor(const VORNIdentifier& c
   return attributes ? attributes->GetColor(component, colour) : VORNResult::Failure;
 }
 
+bool VORNDefaultAssemblyImporter::IsHiddenRoot(const VORNIdentifier& root) const {
+  VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;
+  bool visible = true, shown = true;
+  if (GetInstanceVisibility(root, visible).IsSuccess() && !visible) return true;
+  return attributes && attributes->GetShow(source_->definitionOf(root), shown).IsCompleteSuccess() && !shown;
+}
+
 VORNResult VORNDefaultAssemblyImporter::GetInstanceVisibility(const VORNIdentifier& component,
                                                               bool& visible) const {
   VORNAttributeExporter* attributes = source_ ? source_->attributes() : nullptr;

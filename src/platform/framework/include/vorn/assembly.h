@@ -127,6 +127,9 @@ class VORNDefaultAssemblyImporter : public VORNImportRepresentation {
   // From the source's component-definition path that leads to this component alone; NotFound when none
   // says.
   VORNResult GetInstanceVisibility(const VORNIdentifier& component, bool& visible) const;
+  // A root's instance is made by the source for the occasion, so it may be the root's definition that is
+  // hidden, as a top assembly of a file is.
+  bool IsHiddenRoot(const VORNIdentifier& root) const;
 
   VORNAssemblyExporter* source_ = nullptr;  // DoImport records it
 
