@@ -1,6 +1,7 @@
 #include "building/ps_stitcher.h"
 #include "connector/connector_test.h"
 #include "session/ps_optiondoc.h"
+#include "support/damaged.h"
 #include "support/sheets.h"
 
 namespace {
@@ -26,6 +27,15 @@ TEST_F(Stitcher, LooseFacesWithGapsComeBackAsOneSoundSolid) {
     EXPECT_TRUE(faultsOf(bodies[1]).empty());
     EXPECT_FALSE(stitcher.IsProblemGroup() || stitcher.IsTopologyErrorAfterSewing() || isEntity(sheets[1]));
   }
+}
+
+TEST_F(Stitcher, AFaceThatCannotBeTracedIsKeptAndToldAsAFault) {
+  Ps_Bodies bodies{Ps_BodyTag(sheetWithStrayChart())};
+  Ps_Stitcher stitcher(true);
+  EXPECT_EQ(stitcher.StitchBodies(bodies, false, false), VORNResult::Success);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(ask(VORNMILBodyGetFaces, bodies[0]).size(), 2u);
+  EXPECT_TRUE(stitcher.IsTopologyErrorAfterSewing());
 }
 
 TEST_F(Stitcher, OpenShellsAndThoseAskedForStaySheets) {

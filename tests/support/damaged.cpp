@@ -201,4 +201,25 @@ Damaged insideOutBlock() {
   return {changed(body, [&] { std::ranges::for_each(facesOf(body), reverseFace); }), cube, 6 * square};
 }
 
+int sheetWithStrayChart() {
+  constexpr double lift = side / 10, half = side / 2;
+  const std::vector<Vec3> poles{{0, 0, -lift}, {0, side, -lift}, {side, 0, -lift}, {side, side, -lift}};
+  const SurfacePtr offset = std::make_shared<OffsetSurface>(
+      std::make_shared<BSurface>(std::array{bezier(1), bezier(1)}, poles), lift);
+  const SurfacePtr across = std::make_shared<Plane>(Frame{{half, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const Chart chart{.points = {{half, 0, 0}, {half, half, 0}, {half, side, 0}, {half, side, 100 * side}}};
+  const auto seam = std::make_shared<IntersectionCurve>(std::array{offset, across}, chart, Limit{}, Limit{});
+  return built(
+      [&] {
+        const Tags c = cornersAt(
+            {{0, 0, 0}, {half, 0, 0}, {half, side, 0}, {0, side, 0}, {side, 0, 0}, {side, side, 0}});
+        const Tag shared = edgeOn(seam, c[1], c[2]);
+        return Tags{bound(faceOn(offset), {straightEdge(c[0], c[1]), shared, straightEdge(c[2], c[3]),
+                                           straightEdge(c[3], c[0])}),
+                    flatFace({straightEdge(c[1], c[4]), straightEdge(c[4], c[5]), straightEdge(c[5], c[2]),
+                              -shared})};
+      },
+      Filling::Void);
+}
+
 }  // namespace samples

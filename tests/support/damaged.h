@@ -40,5 +40,8 @@ Damaged blockWithBadLoop();
 // A sheet on a B-surface with a narrow fold across it. Unless its parameters are even, no loft can follow it.
 Damaged foldedSheet(bool evenlyParametrised = false);
 Damaged insideOutBlock();
+// A sheet of two faces, the first on an offset surface, whose shared edge is an intersection curve with a
+// point of its chart far beyond both surfaces: neither face can be traced.
+int sheetWithStrayChart();
 
 }  // namespace samples

@@ -42,7 +42,9 @@ void mendInvalidSurface(int surface) {
   if (faces.size() != 1) return;
   const Ps_FaceTag face(faces[0]);
   VORNPsFaceSpanMatcherCallback matcher(face);
-  if (matcher.needsSpanMatching()) face.wrappedSurface()->traverse(&matcher);
+  // A face that cannot be traced has no span, and so no surface to match: it stays as the check found it.
+  if (const Gk_Surface3Handle whole = matcher.needsSpanMatching() ? face.wrappedSurface() : nullptr)
+    whole->traverse(&matcher);
   if (matcher.getSurface() != surface)
     Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, matcher.getSurface(), false); });
 }
