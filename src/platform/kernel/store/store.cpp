@@ -67,15 +67,25 @@ void release(std::vector<T>& list) {
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
 
-void commit() {
-  if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
-  moveCreatedToTheirParts();
-  for (Change& change : store.pending) {
+// Only a journal with marks keeps changes: without one there is nothing to hand on, and no record to visit.
+bool anyMarks() {
+  return std::ranges::any_of(store.partitions,
+                             [](const auto& entry) { return entry.second.journal.hasMarks(); });
+}
+
+void handOn(std::vector<Change>& changes) {
+  for (Change& change : changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
     const bool innerCopy = change.type == Change::Type::Edited && change.before->revision > store.committed;
     if (record && !innerCopy) partitionAt(record->partition).journal.offer(change, now);
   }
+}
+
+void commit() {
+  if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
+  moveCreatedToTheirParts();
+  if (anyMarks()) handOn(store.pending);
   release(store.pending);
   release(store.graveyard);
   store.floor = store.committed = store.lastRevision;
@@ -125,6 +135,13 @@ void emptyPartition(Tag partition) {
 }
 
 }  // namespace
+
+std::pmr::memory_resource& recordMemory(Kind kind) {
+  constexpr auto kinds = static_cast<std::size_t>(Kind::Definition) + 1;
+  // Never destroyed: records may outlive every other static.
+  static auto& blocks = *new std::array<std::pmr::unsynchronized_pool_resource, kinds>;
+  return blocks[static_cast<std::size_t>(kind)];
+}
 
 const Entity* findEntity(Tag tag) { return store.table.find(tag); }
 
