@@ -182,8 +182,10 @@ Tags edgesOf(Tag topology) {
   const Kind kind = entity(topology).kind;
   if (kind == Kind::Edge) return {topology};
   if (kind == Kind::Vertex) return inCreationOrder(get<Vertex>(topology).edges);
-  if (holdsShells(kind)) return beneath(topology).edges;
-  return withoutRepeats(edgesOfFins(topology));
+  Tags edges = edgesOfFins(topology);
+  if (!holdsShells(kind)) return withoutRepeats(edges);
+  for (Tag shell : shellsOf(topology)) appendTags(edges, get<Shell>(shell).wireEdges);
+  return inCreationOrder(std::move(edges));
 }
 
 Tags verticesOf(Tag topology) {
