@@ -1,50 +1,16 @@
-// How the cost of each stage grows. Ten times the work must take at most 15 times as long.
+// How the cost of each stage grows. Ten times the work must take at most 12 times as long, in the stages that
+// are ours; bench/occt_bench.cpp times what Open CASCADE does of a conversion by itself.
 #include <benchmark/benchmark.h>
-#include <STEPCAFControl_Reader.hxx>
-#include <STEPCAFControl_Writer.hxx>
-#include <TDocStd_Document.hxx>
 
-#include "attributes/ps_attribtransfer.h"
+#include "bench_models.h"
 #include "model/ps_cocoontag.h"
 #include "session/ps_optiondoc.h"
 #include "support/damaged.h"
-#include "support/sheets.h"
-#include "vorn/converter.h"
 #include "vornmil/vornmil.h"
 
 namespace {
 
-using Model = int (*)(int size);
-constexpr char parasolid[] = "VORNParasolid", step[] = "VORNStep";
-
-int plate(int holes) { return samples::plateWithHoles(holes); }
-
-// Each part is placed ten times. Parts and instances have names, and are on a layer.
-int assembly(int instances) {
-  int made = 0, part = 0, transform = 0, instance = 0;
-  VORNMILCreateEmptyAssembly(made);
-  for (int i = 0; i < instances; ++i) {
-    if (i % 10 == 0) {
-      part = samples::block();
-      Ps_AttribTransfer::setAttLabel(part, "part " + std::to_string(i / 10));
-      Ps_AttribTransfer::setAttLayer(part, 1);
-    }
-    VORNMILMorphDef morph;
-    morph.matrix[0][3] = 0.05 * (i % 100);
-    morph.matrix[1][3] = 0.05 * (i / 100);
-    VORNMILCreateTransform(morph, transform);
-    VORNMILInstanceCreate({part, transform, made}, instance);
-    Ps_AttribTransfer::setAttLabel(instance, "instance " + std::to_string(i));
-    Ps_AttribTransfer::setAttLayer(instance, 1);
-  }
-  return made;
-}
-
-int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-
-void expect(benchmark::State& state, bool success) {
-  if (!success) state.SkipWithError("the work failed");
-}
+using namespace bench;
 
 // Times `work` alone, on what `prepare` makes anew each time.
 template <class Prepare, class Work>
@@ -63,15 +29,6 @@ void measure(benchmark::State& state, const Prepare& prepare, const Work& work) 
   }
   expect(state, success);
 }
-
-struct ModelFiles {
-  ModelFiles(Model model, int size) {
-    const VORNConnector session(parasolid);
-    VORNMILSave({model(size)}, text, {.format = VORNMILFileFormatEnm::Text});
-  }
-  samples::TemporaryFolder folder;
-  const VORNFilePath text = folder / "model.x_t", neutral = folder / "model.step";
-};
 
 // A conversion whose source is loaded, so that the transfer can be timed without the files on either side.
 struct Transfer {
@@ -129,8 +86,7 @@ void exportToStep(benchmark::State& state, Model model) {
 }
 
 void importFromStep(benchmark::State& state, Model model) {
-  const ModelFiles files(model, sizeOf(state));
-  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
+  const StepFiles files(model, sizeOf(state));
   measureTransfer(state, {{step, files.neutral}, {parasolid}});
 }
 
@@ -146,8 +102,8 @@ void rebuildBySewing(benchmark::State& state, Model model) {
   measureTransfer(state, {{parasolid, files.text}, {parasolid}, options, true});
 }
 
-// From file to file with healing. Open CASCADE's reading is included, which is quadratic in the instances of
-// one assembly; the bound on growth is for the stages above.
+// From file to file with healing. Open CASCADE's writing and reading are included, and its reading grows
+// faster than the instances of one assembly; the bound on growth is for the stages above.
 void wholeToStep(benchmark::State& state, Model model) {
   const ModelFiles files(model, sizeOf(state));
   for (auto _ : state)
@@ -156,45 +112,10 @@ void wholeToStep(benchmark::State& state, Model model) {
 }
 
 void wholeFromStep(benchmark::State& state, Model model) {
-  const ModelFiles files(model, sizeOf(state));
-  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
+  const StepFiles files(model, sizeOf(state));
   for (auto _ : state)
     expect(state,
            VORNConvertFile({{step, files.neutral}, {parasolid, files.text}}).result.IsCompleteSuccess());
-}
-
-// Open CASCADE's own reading and writing of the STEP file that we write, through its document framework with
-// names and colours on, set up as the STEP connector sets it up. Beside ours they show whose the growth is.
-Handle(TDocStd_Document) readWithOpenCascade(const VORNFilePath& file) {
-  STEPCAFControl_Reader reader;
-  reader.SetNameMode(true);
-  reader.SetColorMode(true);
-  Handle(TDocStd_Document) document = new TDocStd_Document("XCAF");
-  if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone || !reader.Transfer(document)) return {};
-  return document;
-}
-
-void openCascadeReadsStep(benchmark::State& state, Model model) {
-  const ModelFiles files(model, sizeOf(state));
-  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
-  bool success = true;
-  for (auto _ : state) success &= !readWithOpenCascade(files.neutral).IsNull();
-  expect(state, success);
-}
-
-void openCascadeWritesStep(benchmark::State& state, Model model) {
-  const ModelFiles files(model, sizeOf(state));
-  VORNConvertFile({{parasolid, files.text}, {step, files.neutral}});
-  const Handle(TDocStd_Document) document = readWithOpenCascade(files.neutral);
-  const std::string written = (files.folder / "again.step").string();
-  bool success = !document.IsNull();
-  for (auto _ : state) {
-    STEPCAFControl_Writer writer;
-    writer.SetNameMode(true);
-    writer.SetColorMode(true);
-    success &= writer.Transfer(document) && writer.Write(written.c_str()) == IFSelect_RetDone;
-  }
-  expect(state, success);
 }
 
 void checkPlate(benchmark::State& state) {
@@ -224,16 +145,6 @@ void sewPlate(benchmark::State& state) {
       });
 }
 
-void atThreeSizes(benchmark::internal::Benchmark* benchmark) {
-  constexpr double oneRun = 1e-6;
-  benchmark->RangeMultiplier(10)->Range(100, 10'000)->Unit(benchmark::kMillisecond);
-  benchmark->MinWarmUpTime(oneRun)->MinTime(0.2);
-}
-
-#define ON_BOTH_MODELS(stage)                                  \
-  BENCHMARK_CAPTURE(stage, plate, plate)->Apply(atThreeSizes); \
-  BENCHMARK_CAPTURE(stage, assembly, assembly)->Apply(atThreeSizes)
-
 ON_BOTH_MODELS(load);
 ON_BOTH_MODELS(save);
 ON_BOTH_MODELS(copy);
@@ -243,8 +154,6 @@ ON_BOTH_MODELS(rebuild);
 ON_BOTH_MODELS(rebuildBySewing);
 ON_BOTH_MODELS(wholeToStep);
 ON_BOTH_MODELS(wholeFromStep);
-ON_BOTH_MODELS(openCascadeReadsStep);
-ON_BOTH_MODELS(openCascadeWritesStep);
 BENCHMARK(checkPlate)->Apply(atThreeSizes);
 BENCHMARK_CAPTURE(healPlate, plain, 0)->Apply(atThreeSizes);
 BENCHMARK_CAPTURE(healPlate, deep, 1)->Apply(atThreeSizes);

@@ -155,11 +155,11 @@ void Reader::finishPart(Node node, Part& part) {
   for (Node group : std::exchange(groups_, {})) readGroup(group);
 
   // An identifier that is not unique is dropped, to be given anew when it is needed.
-  std::ranges::stable_sort(identified_, {}, &Entity::identifier);
+  std::ranges::stable_sort(identified_, {}, &std::pair<int, Entity*>::first);
   int highest = 0;
-  for (Entity* record : identified_) {
-    if (record->identifier == highest) record->identifier = 0;
-    highest = std::max(highest, record->identifier);
+  for (const auto& [identifier, record] : identified_) {
+    if (identifier == highest) record->identifier = 0;
+    highest = std::max(highest, identifier);
   }
   part.highestIdentifier = std::clamp(node.integer("highest_node_id"), highest, highestIdentifier);
   identified_.clear();
@@ -169,7 +169,7 @@ void Reader::adopt(Node node, Entity& record) {
   taken_[node.row()].record = &record;
   if (const int id = node.has("node_id") ? node.integer("node_id") : 0; id > 0 && id <= highestIdentifier) {
     record.identifier = id;
-    identified_.push_back(&record);
+    identified_.emplace_back(id, &record);
   }
   if (node.has("attributes_groups")) readAttached(node, record);
 }

@@ -121,7 +121,8 @@ class Reader {
 
   // Of the part being read.
   Tag part_ = 0;
-  std::vector<Entity*> identified_;
+  // Sorted by the identifier beside each, not through the record.
+  std::vector<std::pair<int, Entity*>> identified_;
   std::vector<Node> groups_;
 
   // The bases found so far for each geometry node that is being read, outermost first.

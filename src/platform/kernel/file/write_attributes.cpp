@@ -121,12 +121,13 @@ void PartWriter::writeGroup(const Group& group) {
   prepend(part_, "attributes_groups", node);
   for (Tag tag : group.members | std::views::reverse) {
     // A file's group holds only what is in its own part.
-    const auto member = entityNodes_.find(tag);
-    if (member == entityNodes_.end() || !member->second.has("attributes_groups")) continue;
+    const Node* const found = entityNodes_.find(tag);
+    const Node member = found ? *found : Node();
+    if (!member || !member.has("attributes_groups")) continue;
     const Node membership = nodes_.add(Type::Membership);
     membership.set("owning_group", node);
-    membership.set("owner", member->second);
-    prepend(member->second, "attributes_groups", membership);
+    membership.set("owner", member);
+    prepend(member, "attributes_groups", membership);
     prepend(node, "first_member", membership, "next_member", "previous_member");
   }
 }

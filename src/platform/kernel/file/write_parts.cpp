@@ -118,10 +118,19 @@ void PartWriter::writeConstruction() {
 
 Node PartWriter::add(Type type, const Entity* record) {
   const Node node = nodes_.add(type);
-  const bool first = record && entityNodes_.try_emplace(record->tag, node).second;
+  Node* const known = record ? &entityNodes_[record->tag] : nullptr;
+  const bool first = known && !*known;
+  if (first) *known = node;
   if (type != Type::Fin) identified_.emplace_back(first ? record->identifier : 0, node);
   if (first) writeAttributes(*record, node);
   return node;
+}
+
+Node PartWriter::nodeOf(Tag tag) const {
+  if (!tag) return {};
+  const Node* const found = entityNodes_.find(tag);
+  if (!found || !*found) throw std::out_of_range("an entity of the part has no node");
+  return *found;
 }
 
 // Geometry that several parts share has an identifier from only one of them, which may be taken here.

@@ -21,8 +21,8 @@ void PartWriter::writeBody(const Body& body) {
   const BodyCode code = body.type == BodyType::General ? BodyCode::General : codeOfContent(body);
   part_.set("body_type", static_cast<int>(code));
   part_.set("nom_geom_state", withoutNominalCurves);
-  const Tags vertices = verticesOf(body.tag), edges = edgesOf(body.tag);
-  entityNodes_.reserve(8 * edges.size());
+  const Beneath content = beneath(body.tag);
+  const Tags &vertices = content.vertices, &edges = content.edges;
 
   writeRegions(body, code == BodyCode::General, code == BodyCode::Solid);
   for (Tag vertex : vertices | reverse) writeVertex(get<Vertex>(vertex));

@@ -32,6 +32,27 @@ class DefinitionNodes {
   std::map<std::pair<std::string, std::vector<FieldType>>, Node> written_;
 };
 
+// Values by tag, null until set. A part's records were mostly made together, so their tags lie close: kept by
+// page they stay in a few blocks, where a hash of each tag would scatter them over the heap.
+template <class Value>
+class ByTag {
+ public:
+  Value& operator[](Tag tag) {
+    auto& page = pages_[static_cast<unsigned>(tag) / pageSize];
+    if (!page) page = std::make_unique<Page>();
+    return (*page)[static_cast<unsigned>(tag) % pageSize];
+  }
+  const Value* find(Tag tag) const {
+    const auto page = pages_.find(static_cast<unsigned>(tag) / pageSize);
+    return page == pages_.end() ? nullptr : &(*page->second)[static_cast<unsigned>(tag) % pageSize];
+  }
+
+ private:
+  static constexpr unsigned pageSize = 256;
+  using Page = std::array<Value, pageSize>;
+  std::unordered_map<unsigned, std::unique_ptr<Page>> pages_;
+};
+
 // Fills in one part. No node but a definition's is shared with another part.
 class PartWriter {
  public:
@@ -47,7 +68,7 @@ class PartWriter {
   void numberNodes();
   // A node that needs an identifier. The first one for a record stands for it, and takes its attributes.
   Node add(Type type, const Entity* record);
-  Node nodeOf(Tag tag) const { return tag ? entityNodes_.at(tag) : Node(); }
+  Node nodeOf(Tag tag) const;
 
   // ---- bodies (write_topology.cpp)
   void writeBody(const Body& body);
@@ -87,11 +108,11 @@ class PartWriter {
   DefinitionNodes& definitions_;
   Tag tag_;
   Node part_;
-  std::unordered_map<Tag, Node> entityNodes_;
-  std::unordered_map<Tag, std::array<Node, 2>> shapeNodes_;  // by sense
-  std::vector<std::pair<int, Node>> identified_;             // with the identifier each would like; 0 for any
-  std::map<std::size_t, Node> firstAttributes_;              // by the row of their definition
-  bool construction_ = false;  // whether geometry made now is construction geometry
+  ByTag<Node> entityNodes_;
+  ByTag<std::array<Node, 2>> shapeNodes_;         // by sense
+  std::vector<std::pair<int, Node>> identified_;  // with the identifier each would like; 0 for any
+  std::map<std::size_t, Node> firstAttributes_;   // by the row of their definition
+  bool construction_ = false;                     // whether geometry made now is construction geometry
 };
 
 // Of a chain without links back.

@@ -148,15 +148,24 @@ void announceReceived(const Tags& attributes) {
 // for a fin's, so fins only get one on demand.
 void settleIdentifiers(Tag owner) {
   const Tags members = everythingIn(owner);
-  std::unordered_set<int> taken;
-  Tags needy;
+  Tags claimants, claims;
   int highest = part(owner).highestIdentifier;
   for (Tag tag : members) {
     const Entity& member = entity(tag);
     if (tag == owner || (member.kind == Kind::Fin && !member.identifier)) continue;
-    if (member.identifier <= 0 || !taken.insert(member.identifier).second) needy.push_back(tag);
+    claimants.push_back(tag);
+    claims.push_back(member.identifier);
     highest = std::max(highest, member.identifier);
   }
+  // A large part's identifiers lie close together, and are told apart by one bit each.
+  std::optional<TagBits> bits = TagBits::over(claims);
+  std::unordered_set<int> taken;
+  const auto isFirstClaim = [&](int identifier) {
+    return bits ? bits->insert(identifier) : taken.insert(identifier).second;
+  };
+  Tags needy;
+  for (std::size_t i = 0; i < claims.size(); ++i)
+    if (claims[i] <= 0 || !isFirstClaim(claims[i])) needy.push_back(claimants[i]);
   constexpr int roomToCount = std::numeric_limits<int>::max() / 2;
   if (highest > roomToCount) {  // only a damaged file comes so high
     highest = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <variant>
@@ -48,10 +49,19 @@ struct Entity {
   Tags memberOf;  // groups
 };
 
+// A model has many small records that live long and are walked often. Each kind is laid out in blocks of its
+// own, in the order made, where the heap would scatter them among whatever else it holds; what is freed is
+// given to the next record of that kind.
+std::pmr::memory_resource& recordMemory(Kind kind);
+
 template <class Derived, Kind K>
 struct Record : Entity {
   static constexpr Kind recordKind = K;
   Record() { kind = K; }
+  static void* operator new(std::size_t bytes) { return recordMemory(K).allocate(bytes, alignof(Derived)); }
+  static void operator delete(void* record, std::size_t bytes) {
+    recordMemory(K).deallocate(record, bytes, alignof(Derived));
+  }
   std::unique_ptr<Entity> clone() const final {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }

@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include <climits>
+#include <utility>
 
 #include "store/journal.h"
 #include "store/links.h"
@@ -67,15 +68,25 @@ void release(std::vector<T>& list) {
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
 
-void commit() {
-  if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
-  moveCreatedToTheirParts();
-  for (Change& change : store.pending) {
+// Only a journal with marks keeps changes: without one there is nothing to hand on, and no record to visit.
+bool anyMarks() {
+  return std::ranges::any_of(store.partitions,
+                             [](const auto& entry) { return entry.second.journal.hasMarks(); });
+}
+
+void handOn(std::vector<Change>& changes) {
+  for (Change& change : changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
     const bool innerCopy = change.type == Change::Type::Edited && change.before->revision > store.committed;
     if (record && !innerCopy) partitionAt(record->partition).journal.offer(change, now);
   }
+}
+
+void commit() {
+  if (store.pending.empty() && store.graveyard.empty() && store.committed == store.lastRevision) return;
+  moveCreatedToTheirParts();
+  if (anyMarks()) handOn(store.pending);
   release(store.pending);
   release(store.graveyard);
   store.floor = store.committed = store.lastRevision;
@@ -124,7 +135,43 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
+// The records of one kind, which are all of one size. One that was freed is given out first; otherwise each
+// follows the last in a block. Blocks are kept, as the heap would keep them.
+class RecordBlocks final : public std::pmr::memory_resource {
+ private:
+  struct Freed {
+    Freed* next;
+  };
+  static constexpr std::size_t blockSize = 64 * 1024;
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (alignment > alignof(std::max_align_t) || bytes > blockSize) throw std::bad_alloc();
+    bytes = std::max(bytes, sizeof(Freed));
+    if (freed_) return std::exchange(freed_, freed_->next);
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+      next_ = blocks_.back().get(), left_ = blockSize;
+    }
+    left_ -= bytes;
+    return std::exchange(next_, next_ + bytes);
+  }
+  void do_deallocate(void* record, std::size_t, std::size_t) override { freed_ = new (record) Freed{freed_}; }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return &other == this; }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  Freed* freed_ = nullptr;
+};
+
 }  // namespace
+
+std::pmr::memory_resource& recordMemory(Kind kind) {
+  constexpr auto kinds = static_cast<std::size_t>(Kind::Definition) + 1;
+  // Never destroyed: records may outlive every other static.
+  static auto& blocks = *new std::array<RecordBlocks, kinds>;
+  return blocks[static_cast<std::size_t>(kind)];
+}
 
 const Entity* findEntity(Tag tag) { return store.table.find(tag); }
 

@@ -10,10 +10,12 @@ void appendContent(const Entity& record, Tags& doomed) {
   appendTags(doomed, record.attributes);
   switch (record.kind) {
     case Kind::Assembly: appendTags(doomed, get<Assembly>(tag).instances); break;
-    case Kind::Body:
-      for (const Tags& list : {get<Body>(tag).regions, facesOf(tag), edgesOf(tag), verticesOf(tag)})
+    case Kind::Body: {
+      const Beneath content = beneath(tag);
+      for (const Tags& list : {get<Body>(tag).regions, content.faces, content.edges, content.vertices})
         appendTags(doomed, list);
       break;
+    }
     case Kind::Instance: return doomed.push_back(get<Instance>(tag).transform);
     case Kind::Region: return appendTags(doomed, get<Region>(tag).shells);
     case Kind::Face: return appendTags(doomed, get<Face>(tag).loops);

@@ -74,8 +74,13 @@ Tags topologyIn(Tag tag) {
   const Kind kind = entity(tag).kind;
   if (kind == Kind::Assembly) appendTags(all, get<Assembly>(tag).instances);
   if (kind == Kind::Body) appendTags(all, get<Body>(tag).regions);
-  if (holdsShells(kind)) appendTags(all, shellsOf(tag)), appendTags(all, facesOf(tag));
-  if (holdsShells(kind) || kind == Kind::Face || kind == Kind::Loop)
+  if (holdsShells(kind)) {
+    const Beneath content = beneath(tag);
+    for (const Tags& list :
+         {content.shells, content.faces, content.loops, content.fins, content.edges, content.vertices})
+      appendTags(all, list);
+  }
+  if (kind == Kind::Face || kind == Kind::Loop)
     for (auto below : {loopsOf, finsOf, edgesOf, verticesOf}) appendTags(all, below(tag));
   if (kind == Kind::Edge) appendTags(all, verticesOf(tag));
   if (kind == Kind::Assembly || kind == Kind::Body)
@@ -91,6 +96,29 @@ std::shared_ptr<const Shape> shapeAt(Tag tag) {
 }
 
 }  // namespace
+
+Beneath beneath(Tag holder) {
+  require(holdsShells(entity(holder).kind));
+  Beneath content{.shells = shellsOf(holder), .faces = facesOf(holder)};
+  for (Tag shell : content.shells) {
+    appendTags(content.edges, get<Shell>(shell).wireEdges);
+    content.vertices.push_back(get<Shell>(shell).vertex);
+  }
+  for (Tag face : content.faces) {
+    for (Tag loop : get<Face>(face).loops) {
+      const auto& record = get<Loop>(loop);
+      content.loops.push_back(loop);
+      content.vertices.push_back(record.vertex);
+      for (Tag fin : record.fins) content.fins.push_back(fin), content.edges.push_back(get<Fin>(fin).edge);
+    }
+  }
+  content.edges = inCreationOrder(std::move(content.edges));
+  for (Tag edge : content.edges)
+    content.vertices.insert(content.vertices.end(), {get<Edge>(edge).start, get<Edge>(edge).end});
+  for (Tags* list : {&content.loops, &content.fins, &content.vertices})
+    *list = inCreationOrder(std::move(*list));
+  return content;
+}
 
 Tags shellsOf(Tag topology) {
   Tags shells;
@@ -166,15 +194,9 @@ Tags verticesOf(Tag topology) {
   if (kind == Kind::Vertex) return {topology};
   if (kind == Kind::Edge) return withoutRepeats({get<Edge>(topology).start, get<Edge>(topology).end});
   if (kind == Kind::Fin) return withoutRepeats({startOfFin(topology), endOfFin(topology)});
-  if (!holdsShells(kind)) {
-    for (Tag loop : loopsOf(topology)) gatherVertices(get<Loop>(loop), vertices);
-    return withoutRepeats(vertices);
-  }
-  for (Tag edge : edgesOf(topology))
-    vertices.insert(vertices.end(), {get<Edge>(edge).start, get<Edge>(edge).end});
-  for (Tag loop : loopsOf(topology)) vertices.push_back(get<Loop>(loop).vertex);
-  for (Tag shell : shellsOf(topology)) vertices.push_back(get<Shell>(shell).vertex);
-  return inCreationOrder(std::move(vertices));
+  if (holdsShells(kind)) return beneath(topology).vertices;
+  for (Tag loop : loopsOf(topology)) gatherVertices(get<Loop>(loop), vertices);
+  return withoutRepeats(vertices);
 }
 
 Tag bodyOf(Tag tag) {
@@ -227,9 +249,12 @@ Tags withBases(const Tags& geometry) {
 
 Tags everythingIn(Tag tag) {
   Tags all = topologyIn(tag), geometry;
-  for (std::size_t i = 0, count = all.size(); i < count; ++i) {
+  const std::size_t topology = all.size();
+  for (std::size_t i = 0; i < topology; ++i) {
     const Tag member = all[i];
-    switch (entity(member).kind) {
+    const Entity& record = entity(member);
+    appendTags(all, record.attributes);  // while the record is at hand
+    switch (record.kind) {
       case Kind::Instance: all.push_back(get<Instance>(member).transform); break;
       case Kind::Vertex: all.push_back(get<Vertex>(member).point); break;
       case Kind::Face: geometry.push_back(get<Face>(member).surface); break;
@@ -242,9 +267,9 @@ Tags everythingIn(Tag tag) {
     }
   }
   std::erase(geometry, 0);
-  std::erase(all, 0);
+  all.erase(std::remove(all.begin() + topology, all.end(), 0), all.end());
   appendTags(all, withBases(geometry));
-  for (std::size_t i = 0; i < all.size(); ++i) appendTags(all, entity(all[i]).attributes);
+  for (std::size_t i = topology; i < all.size(); ++i) appendTags(all, entity(all[i]).attributes);
   return inCreationOrder(std::move(all));
 }
 

@@ -15,6 +15,13 @@ Tags finsOf(Tag topology);
 Tags edgesOf(Tag topology);
 Tags verticesOf(Tag topology);
 
+// What lies in a body, region or shell, found in one walk down from its shells, each list in creation order.
+// A large body does not fit in the cache, and every walk over it comes from memory.
+struct Beneath {
+  Tags shells, faces, loops, fins, edges, vertices;
+};
+Beneath beneath(Tag holder);
+
 // Of any entity; 0 for one that is loose. An instance's part is its assembly.
 Tag bodyOf(Tag entity);
 Tag partOf(Tag entity);

@@ -1,0 +1,39 @@
+#include "bench_models.h"
+
+#include "attributes/ps_attribtransfer.h"
+#include "vornmil/vornmil.h"
+
+namespace bench {
+
+int plate(int holes) { return samples::plateWithHoles(holes); }
+
+int assembly(int instances) {
+  int made = 0, part = 0, transform = 0, instance = 0;
+  VORNMILCreateEmptyAssembly(made);
+  for (int i = 0; i < instances; ++i) {
+    if (i % 10 == 0) {
+      part = samples::block();
+      Ps_AttribTransfer::setAttLabel(part, "part " + std::to_string(i / 10));
+      Ps_AttribTransfer::setAttLayer(part, 1);
+    }
+    VORNMILMorphDef morph;
+    morph.matrix[0][3] = 0.05 * (i % 100);
+    morph.matrix[1][3] = 0.05 * (i / 100);
+    VORNMILCreateTransform(morph, transform);
+    VORNMILInstanceCreate({part, transform, made}, instance);
+    Ps_AttribTransfer::setAttLabel(instance, "instance " + std::to_string(i));
+    Ps_AttribTransfer::setAttLayer(instance, 1);
+  }
+  return made;
+}
+
+ModelFiles::ModelFiles(Model model, int size) {
+  const VORNConnector session(parasolid);
+  VORNMILSave({model(size)}, text, {.format = VORNMILFileFormatEnm::Text});
+}
+
+StepFiles::StepFiles(Model model, int size) : ModelFiles(model, size) {
+  VORNConvertFile({{parasolid, text}, {step, neutral}});
+}
+
+}  // namespace bench
