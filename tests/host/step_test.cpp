@@ -400,6 +400,44 @@ TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
   }
 }
 
+// A fillet of a millimetre that pokes a nanometre past the arc of ten that it is tangent to crosses that arc
+// a micrometre and a half from their shared vertex: whether the wire runs on or turns back there, the face
+// that Open CASCADE reads must not cross itself.
+TEST_F(StepFiles, TangentArcsMeetOnlyAtTheirVertex) {
+  constexpr double big = 0.01, fillet = 0.001, overlap = 1e-9;
+  const auto face = [&](bool turnsBack) {
+    return built(
+        [&] {
+          const Vec3 centre{big - fillet + overlap, 0, 0}, axis{0, 0, turnsBack ? -1.0 : 1.0};
+          const Vec3 far = centre + fillet * (turnsBack ? Vec3{0, -1, 0} : Vec3{0, 1, 0});
+          const Tags corners = cornersAt({{0, -big, 0}, {big, 0, 0}, far});
+          const Tag arc = edgeOn(std::make_shared<Circle>(Frame{}, big), corners[0], corners[1]);
+          const Tag filletArc = edgeOn(std::make_shared<Circle>(Frame{centre, axis, {1, 0, 0}}, fillet),
+                                       corners[1], corners[2]);
+          if (turnsBack) return Tags{flatFace({arc, filletArc, straightEdge(corners[2], corners[0])})};
+          const Tag corner = makeVertex({0, fillet, 0});
+          return Tags{
+              flatFace({arc, filletArc, straightEdge(corners[2], corner), straightEdge(corner, corners[0])})};
+        },
+        Filling::Void);
+  };
+  for (const bool turnsBack : {false, true}) {
+    SCOPED_TRACE(turnsBack ? "turning back" : "running on");
+    const int sheet = face(turnsBack);
+    save({sheet}, "in.x_t");
+    convert("in.x_t a.step");
+    [[maybe_unused]] const KeptForTheProcess kept;
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    const TopoDS_Shape read = reader.OneShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(read).IsValid());
+    GProp_GProps measured;
+    BRepGProp::SurfaceProperties(read, measured);
+    EXPECT_NEAR(measured.Mass() * 1e-6, areaOf(sheet), 1e-12);  // read in millimetres
+  }
+}
+
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
