@@ -212,29 +212,40 @@ void endAt(const Piece& piece, bool atStart, double parameter) {
   builder.Range(piece.edge, atFirst ? parameter : first, atFirst ? last : parameter);
 }
 
-void meetAtFarthestCrossing(const Piece& before, const Piece& after, const Handle(Geom_Surface) & surface) {
-  if (before.edge.IsSame(after.edge) || BRep_Tool::Degenerated(before.edge) ||
-      BRep_Tool::Degenerated(after.edge) || !areTangent(before, after))
-    return;
-  const TopoDS_Vertex vertex = TopExp::FirstVertex(after.edge, true);
+// Beyond the vertex's tolerance and near it: farther ones are the model's, and ones nearer the far ends
+// belong to those.
+std::optional<IntRes2d_IntersectionPoint> farthestCrossing(const Piece& before, const Piece& after,
+                                                           const TopoDS_Vertex& vertex,
+                                                           const Handle(Geom_Surface) & surface) {
+  std::vector<IntRes2d_IntersectionPoint> crossings;
+  // Where Open CASCADE cannot intersect them, the two are written as they are.
+  if (failureOf([&] { crossings = crossingsOf(before, after); })) return {};
   const gp_Pnt at = BRep_Tool::Pnt(vertex);
-  // Crossings nearer the far ends belong to those.
   const double span = std::min(at.Distance(BRep_Tool::Pnt(TopExp::FirstVertex(before.edge, true))),
                                at.Distance(BRep_Tool::Pnt(TopExp::LastVertex(after.edge, true))));
   std::optional<IntRes2d_IntersectionPoint> farthest;
   double reach = BRep_Tool::Tolerance(vertex);
-  for (const IntRes2d_IntersectionPoint& crossing : crossingsOf(before, after))
+  for (const IntRes2d_IntersectionPoint& crossing : crossings)
     if (const double distance = at.Distance(surface->Value(crossing.Value().X(), crossing.Value().Y()));
         distance > reach && distance <= nearVertex && distance < span / 2) {
       reach = distance;
       farthest = crossing;
     }
-  if (!farthest) return;
-  endAt(before, false, farthest->ParamOnFirst());
-  endAt(after, true, farthest->ParamOnSecond());
+  return farthest;
+}
+
+void meetAtFarthestCrossing(const Piece& before, const Piece& after, const Handle(Geom_Surface) & surface) {
+  if (before.edge.IsSame(after.edge) || BRep_Tool::Degenerated(before.edge) ||
+      BRep_Tool::Degenerated(after.edge) || !areTangent(before, after))
+    return;
+  const TopoDS_Vertex vertex = TopExp::FirstVertex(after.edge, true);
+  const auto crossing = farthestCrossing(before, after, vertex, surface);
+  if (!crossing) return;
+  endAt(before, false, crossing->ParamOnFirst());
+  endAt(after, true, crossing->ParamOnSecond());
   // Other edges of the vertex still end where it was.
-  const gp_Pnt2d uv = farthest->Value();
-  builder.UpdateVertex(vertex, surface->Value(uv.X(), uv.Y()), BRep_Tool::Tolerance(vertex) + reach);
+  const gp_Pnt moved = surface->Value(crossing->Value().X(), crossing->Value().Y());
+  builder.UpdateVertex(vertex, moved, BRep_Tool::Tolerance(vertex) + moved.Distance(BRep_Tool::Pnt(vertex)));
 }
 
 void meetOnlyAtVertices(const TopoDS_Shape& shell) {
