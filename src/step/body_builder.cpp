@@ -6,6 +6,8 @@
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
@@ -16,6 +18,7 @@
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Shell.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -159,6 +162,101 @@ void joinAcrossPeriods(const TopoDS_Face& face) {
         if (Piece& piece = pieces[i], &after = pieces[(i + 1) % n]; !piece.placed && after.placed)
           surface.bring(piece, piece.end, after.start);
     placeWithinRange(pieces, face, surface);
+  }
+}
+
+// Where two curves of a wire leave their vertex along one line, a hair between them makes them cross near it,
+// and a reader takes the wire for one that crosses itself. Since a file gives no vertex a tolerance of its
+// own, the vertex is moved to the crossing and both edges end there: no curve moves. A crossing farther than
+// this, in millimetres, is a fault of the model's own.
+constexpr double nearVertex = 0.01;
+constexpr double parallel = 1e-3;  // the sine of the widest angle between tangent curves
+
+// Along the way that the wire runs, at its start or end.
+gp_Vec2d directionOf(const Piece& piece, bool atStart) {
+  const bool forward = piece.edge.Orientation() != TopAbs_REVERSED;
+  gp_Pnt2d point;
+  gp_Vec2d direction;
+  piece.curve->D1(atStart == forward ? piece.first : piece.last, point, direction);
+  return forward ? direction : -direction;
+}
+
+// Either way: a wire that turns back on itself is tangent too.
+bool areTangent(const Piece& before, const Piece& after) {
+  const gp_Vec2d a = directionOf(before, false), b = directionOf(after, true);
+  return a.Magnitude() > 0 && b.Magnitude() > 0 &&
+         std::abs(a.Crossed(b)) <= parallel * a.Magnitude() * b.Magnitude();
+}
+
+// The points where the two curves meet or touch.
+std::vector<IntRes2d_IntersectionPoint> crossingsOf(const Piece& before, const Piece& after) {
+  const Geom2dAPI_InterCurveCurve found(new Geom2d_TrimmedCurve(before.curve, before.first, before.last),
+                                        new Geom2d_TrimmedCurve(after.curve, after.first, after.last),
+                                        Precision::PConfusion());
+  const Geom2dInt_GInter& meeting = found.Intersector();
+  std::vector<IntRes2d_IntersectionPoint> points;
+  for (int i = 1; i <= meeting.NbPoints(); ++i) points.push_back(meeting.Point(i));
+  for (int i = 1; i <= meeting.NbSegments(); ++i)
+    for (const IntRes2d_IntersectionSegment& segment = meeting.Segment(i);
+         const auto& end : {segment.FirstPoint(), segment.LastPoint()})
+      points.push_back(end);
+  return points;
+}
+
+// The end of the piece where the wire enters it, or leaves it, is put at the parameter. Its other end may
+// have been moved already.
+void endAt(const Piece& piece, bool atStart, double parameter) {
+  const bool atFirst = atStart == (piece.edge.Orientation() != TopAbs_REVERSED);
+  double first = 0, last = 0;
+  BRep_Tool::Range(piece.edge, first, last);
+  builder.Range(piece.edge, atFirst ? parameter : first, atFirst ? last : parameter);
+}
+
+// Beyond the vertex's tolerance and near it: farther ones are the model's, and ones nearer the far ends
+// belong to those.
+std::optional<IntRes2d_IntersectionPoint> farthestCrossing(const Piece& before, const Piece& after,
+                                                           const TopoDS_Vertex& vertex,
+                                                           const Handle(Geom_Surface) & surface) {
+  std::vector<IntRes2d_IntersectionPoint> crossings;
+  // Where Open CASCADE cannot intersect them, the two are written as they are.
+  if (failureOf([&] { crossings = crossingsOf(before, after); })) return {};
+  const gp_Pnt at = BRep_Tool::Pnt(vertex);
+  const double span = std::min(at.Distance(BRep_Tool::Pnt(TopExp::FirstVertex(before.edge, true))),
+                               at.Distance(BRep_Tool::Pnt(TopExp::LastVertex(after.edge, true))));
+  std::optional<IntRes2d_IntersectionPoint> farthest;
+  double reach = BRep_Tool::Tolerance(vertex);
+  for (const IntRes2d_IntersectionPoint& crossing : crossings)
+    if (const double distance = at.Distance(surface->Value(crossing.Value().X(), crossing.Value().Y()));
+        distance > reach && distance <= nearVertex && distance < span / 2) {
+      reach = distance;
+      farthest = crossing;
+    }
+  return farthest;
+}
+
+void meetAtFarthestCrossing(const Piece& before, const Piece& after, const Handle(Geom_Surface) & surface) {
+  if (before.edge.IsSame(after.edge) || BRep_Tool::Degenerated(before.edge) ||
+      BRep_Tool::Degenerated(after.edge) || !areTangent(before, after))
+    return;
+  const TopoDS_Vertex vertex = TopExp::FirstVertex(after.edge, true);
+  const auto crossing = farthestCrossing(before, after, vertex, surface);
+  if (!crossing) return;
+  endAt(before, false, crossing->ParamOnFirst());
+  endAt(after, true, crossing->ParamOnSecond());
+  // Other edges of the vertex still end where it was.
+  const gp_Pnt moved = surface->Value(crossing->Value().X(), crossing->Value().Y());
+  builder.UpdateVertex(vertex, moved, BRep_Tool::Tolerance(vertex) + moved.Distance(BRep_Tool::Pnt(vertex)));
+}
+
+void meetOnlyAtVertices(const TopoDS_Shape& shell) {
+  for (TopExp_Explorer found(shell, TopAbs_FACE); found.More(); found.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(found.Current());
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
+      const std::vector<Piece> pieces = piecesOf(TopoDS::Wire(wire.Value()), face);
+      for (std::size_t i = 0; i < pieces.size() && pieces.size() > 1; ++i)
+        meetAtFarthestCrossing(pieces[(i + pieces.size() - 1) % pieces.size()], pieces[i], surface);
+    }
   }
 }
 
@@ -324,6 +422,7 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
   // their edges.
   BRepLib::SameParameter(shell, tolerance);
   BRepLib::UpdateTolerances(shell, true);
+  meetOnlyAtVertices(shell);
   return shell;
 }
 

@@ -400,6 +400,75 @@ TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
   }
 }
 
+// A fillet of a millimetre that pokes a nanometre past the arc of ten that it is tangent to crosses that arc
+// a micrometre and a half from their shared vertex. Whether the wire runs on there or turns back, the face
+// that Open CASCADE reads must not cross itself; in a solid, the edge that rises from that vertex must still
+// meet it.
+TEST_F(StepFiles, TangentArcsMeetOnlyAtTheirVertex) {
+  constexpr double big = 0.01, fillet = 0.001, overlap = 1e-9, height = 0.002;
+  const Vec3 centre{big - fillet + overlap, 0, 0}, up{0, 0, 1};
+  const auto arcs = [&](bool turnsBack, double z) {
+    const Tags corners =
+        cornersAt({{0, -big, 0}, {big, 0, 0}, centre + fillet * Vec3{0, turnsBack ? -1. : 1., 0}}, z);
+    return std::pair{
+        corners,
+        Tags{edgeOn(std::make_shared<Circle>(Frame{z * up}, big), corners[0], corners[1]),
+             edgeOn(std::make_shared<Circle>(Frame{centre + z * up, turnsBack ? -up : up, {1, 0, 0}}, fillet),
+                    corners[1], corners[2])}};
+  };
+  const auto runningOn = [&] {
+    const auto [corners, edges] = arcs(false, 0);
+    const Tag corner = makeVertex({0, fillet, 0});
+    return Tags{
+        flatFace({edges[0], edges[1], straightEdge(corners[2], corner), straightEdge(corner, corners[0])})};
+  };
+  const auto turningBack = [&] {
+    const auto [corners, edges] = arcs(true, 0);
+    return Tags{flatFace({edges[0], edges[1], straightEdge(corners[2], corners[0])})};
+  };
+  // The crescent between the two arcs, raised.
+  const auto raised = [&] {
+    const auto [low, lower] = arcs(true, 0);
+    const auto [high, upper] = arcs(true, height);
+    const Tag lowLine = straightEdge(low[2], low[0]), highLine = straightEdge(high[2], high[0]);
+    Tags rising;
+    for (int i = 0; i < 3; ++i) rising.push_back(straightEdge(low[i], high[i]));
+    const Vec3 across = unit(Vec3{-1, 1, 0});
+    return Tags{
+        bound(faceOn(std::make_shared<Plane>(Frame{}), false), {-lowLine, -lower[1], -lower[0]}),
+        flatFace({upper[0], upper[1], highLine}, height),
+        bound(faceOn(std::make_shared<Cylinder>(Frame{}, big)), {lower[0], rising[1], -upper[0], -rising[0]}),
+        bound(faceOn(std::make_shared<Cylinder>(Frame{centre}, fillet), false),
+              {lower[1], rising[2], -upper[1], -rising[1]}),
+        bound(faceOn(std::make_shared<Plane>(Frame{positionOf(low[2]), across, up})),
+              {lowLine, rising[0], -highLine, -rising[2]})};
+  };
+  const struct {
+    const char* name;
+    std::function<Tags()> faces;
+    Filling filling;
+  } cases[] = {{"running on", runningOn, Filling::Void},
+               {"turning back", turningBack, Filling::Void},
+               {"a solid turning back", raised, Filling::Solid}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int body = built(c.faces, c.filling);
+    ASSERT_TRUE(faultsOf(body).empty());
+    save({body}, "in.x_t");
+    convert("in.x_t a.step");
+    [[maybe_unused]] const KeptForTheProcess kept;
+    STEPControl_Reader reader;
+    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
+    reader.TransferRoots();
+    const TopoDS_Shape read = reader.OneShape();
+    EXPECT_TRUE(BRepCheck_Analyzer(read).IsValid());
+    EXPECT_EQ(TopExp_Explorer(read, TopAbs_SOLID).More(), c.filling == Filling::Solid);
+    GProp_GProps measured;
+    BRepGProp::SurfaceProperties(read, measured);
+    EXPECT_NEAR(measured.Mass() * 1e-6, areaOf(body), 1e-12);  // read in millimetres
+  }
+}
+
 TEST_F(StepFiles, AGapInTheFileReachesTheHealer) {
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
