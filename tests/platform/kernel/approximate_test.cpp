@@ -194,6 +194,19 @@ TEST(Intersection, PointsFarBeyondItsSurfacesAreNotMarchedTo) {
   EXPECT_THROW(astray.at(0), Failure);
 }
 
+// Elementary surfaces go on without end, but their parameters run only so far: a chart point a million
+// kilometres along the line where two planes meet is as corrupt as one off a spline.
+TEST(Intersection, PointsFarBeyondTheRangeOfElementarySurfacesAreNotMarchedTo) {
+  const auto wall = make_shared<Plane>(Frame{{0.005, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const auto floor = make_shared<Plane>(Frame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+  Chart chart;
+  chart.points = {{0.005, 0.002, 0}, {0.005, 0.005, 0}, {0.005, 0.008, 0}};
+  EXPECT_LT(distance(IntersectionCurve({wall, floor}, chart, Limit{}, Limit{}).at(0), chart.points[0]), 1e-9);
+
+  chart.points.push_back({0.005, 1e9, 0});
+  EXPECT_THROW(IntersectionCurve({wall, floor}, chart, Limit{}, Limit{}).at(0), Failure);
+}
+
 // A wall that goes on from a wide bend into a tight one of 10 um, smoothly, with its parameter slowing down
 // where the two meet. The nodes lie much closer on the tight side, and the slopes they suggest on either side
 // disagree, as they do where a rolling ball's spine turns sharply.

@@ -199,6 +199,49 @@ TEST(Surfaces, NoSampleIsNearerThanTheFootOrOutsideTheBox) {
   });
 }
 
+// A thread's flank, ruled from a helix of 0.74 mm radius to one of 1 mm, in rational arcs of 60 degrees.
+BSurface threadFlank(std::vector<Vec3> poles = {}) {
+  constexpr int arcs = 60;
+  std::vector<double> weights;
+  const bool given = !poles.empty();
+  for (auto [radius, top] : {std::pair{0.00074, 0.00055}, {0.001, 0.0004}})
+    for (int k = 0; k <= 2 * arcs; ++k) {
+      const double angle = k * pi / 6, out = k % 2 ? radius / std::cos(pi / 6) : radius;
+      if (!given) poles.push_back({out * std::sin(angle), out * std::cos(angle), top - k * 0.0004 / 12});
+      weights.push_back(k % 2 ? std::cos(pi / 6) : 1);
+    }
+  Knots across{1}, along{2};
+  across.values = {0, 1}, across.multiplicities = {2, 2};
+  for (int i = 0; i <= arcs; ++i) along.values.push_back(double(i) / arcs), along.multiplicities.push_back(2);
+  along.multiplicities.front() = along.multiplicities.back() = 3;
+  return BSurface({across, along}, std::move(poles), std::move(weights));
+}
+
+// One pole of a damaged file lies 5e6 km off. The flank's outer edge runs through the arc it spoils, so walks
+// towards it start in the strip of that arc, a hair wide, that is still near the flank, and barely get
+// nearer.
+TEST(Surfaces, AWalkOnAWarpedSurfaceGivesUpWhenItGetsNoNearer) {
+  struct Counted : BSurface {
+    explicit Counted(BSurface surface) : BSurface(std::move(surface)) {}
+    mutable int evaluations = 0;
+    SurfacePoint evaluate(UV uv, int order) const override {
+      return ++evaluations, BSurface::evaluate(uv, order);
+    }
+  };
+  const BSurface flank = threadFlank();
+  std::vector<Vec3> poles = flank.poles;
+  poles[flank.poles.size() / 2 + 32].y = -5e9;
+  const Counted warped(threadFlank(poles));
+  int walks = 0;
+  for (double u : {1e-5, 1e-3, 0.01, 0.1})
+    for (double v = 0.25; v < 0.29; v += 0.004, ++walks) {
+      const Vec3 p = flank.at({1, v});
+      const UV start{u, 17.0 / 60 - 1e-7};
+      ASSERT_LE(distance(warped.at(warped.invert(p, start)), p), distance(warped.at(start), p));
+    }
+  EXPECT_LT(warped.evaluations, 30 * walks);
+}
+
 TEST(Surfaces, PolesAndSeamsAreWhereTheSurfaceHasThem) {
   forEachSurface([](const Surface& surface, const Span& span) {
     for (int d : {0, 1}) {

@@ -161,13 +161,15 @@ Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve)
   return length(pull) > resolution / 5 ? pull : Vec3{};
 }
 
-// What a spline within its knots cannot leave: the hull of its poles, grown by any offset. Null where
-// that is not known.
+// What a surface within its range cannot leave, grown by any offset: the box of an elementary one, as far
+// as its unlimited directions go, and the hull of a spline's poles. Null where that is not known.
 std::optional<Box> hullOf(const Surface& surface) {
   double offset = 0;
   const Surface* base = &surface;
   while (const auto* offsetSurface = base->as<OffsetSurface>())
     offset += offsetSurface->distance, base = offsetSurface->base.get();
+  if (base->type() >= Class::Plane && base->type() <= Class::Torus)
+    return base->box(base->span()).grown(std::abs(offset));
   const auto* spline = base->as<BSurface>();
   if (!spline || spline->extended || std::ranges::any_of(spline->weights, [](double w) { return !(w > 0); }))
     return {};

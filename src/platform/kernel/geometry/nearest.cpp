@@ -10,6 +10,9 @@ namespace {
 constexpr double converged = 1e-10;  // a step this long is taken unchecked, and is the last
 constexpr double onShape = 1e-9;     // no other point is worth looking for
 constexpr int mostSteps = 60;
+// Tries in a row, each a quarter as long as the last, that bring a surface walk no nearer. By the last the
+// step is at most a thousandth of what the surface's shape asks for: rounding or a warp holds the walk there.
+constexpr int mostMisses = 5;
 constexpr double longestStep = 0.125;  // of the range
 
 using Chord = CurveSeeds::Chord;
@@ -159,7 +162,8 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds) 
   UV uv = clamped(start, bounds);
   SurfacePoint at = surface.evaluate(uv, 2);
   double trust = 1;
-  for (int i = 0; i < mostSteps; ++i) {
+  int misses = 0;
+  for (int i = 0; i < mostSteps && misses < mostMisses; ++i) {
     UV step = stepTowards(at, p, uv, bounds);
     const double size = std::max(std::abs(step.u) / range.u.length(), std::abs(step.v) / range.v.length());
     if (std::isnan(size)) break;
@@ -169,9 +173,9 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds) 
 
     const SurfacePoint next = surface.evaluate(to, 2);
     if (distance(p, next.p) <= distance(p, at.p) + noiseAt(p))
-      uv = to, at = next, trust = std::min(1.0, 2 * trust);
+      uv = to, at = next, trust = std::min(1.0, 2 * trust), misses = 0;
     else
-      trust /= 4;
+      trust /= 4, ++misses;
   }
   return uv;
 }
