@@ -18,6 +18,7 @@ constexpr int reachOfChange = 4;  // spans over which a new node alters a cubic 
 // Halving the spans of a smooth function soon leaves fewer of them missed; real curves take at most five
 // rounds to turn. Noise, as where the foot on a folded surface jumps about, is missed ever more often.
 constexpr int mostRoundsUnmended = 8;
+constexpr double besideAJoint = 1e-7;  // of the span, where a one-sided derivative is taken
 
 // Where a spline is sampled. A seed is a place where the function may be less than smooth.
 struct Nodes {
@@ -277,7 +278,9 @@ class SurfaceFit {
   CornerTest cornersAlong(int direction) const {
     return [this, direction](int arrival, int departure) {
       const std::vector<double>& at = nodes_[direction].at;
-      const auto beside = [&](int node, int way) { return at[node] + 1e-7 * (at[node + way] - at[node]); };
+      const auto beside = [&](int node, int way) {
+        return at[node] + besideAJoint * (at[node + way] - at[node]);
+      };
       const double before = beside(arrival, -1), after = beside(departure, 1);
       return std::ranges::any_of(nodes_[1 - direction].at, [&](double s) {
         const auto slope = [&](double t) {
