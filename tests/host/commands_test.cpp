@@ -1,8 +1,8 @@
 #include "host/vorn_test.h"
+#include "store/navigate.h"
 #include "support/damaged.h"
 #include "support/faulty.h"
 #include "support/pieces.h"
-#include "topology/navigate.h"
 
 namespace {
 

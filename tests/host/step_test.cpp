@@ -17,9 +17,9 @@
 #endif
 
 #include "host/vorn_test.h"
+#include "store/navigate.h"
 #include "support/pieces.h"
 #include "support/placements.h"
-#include "topology/navigate.h"
 
 namespace {
 

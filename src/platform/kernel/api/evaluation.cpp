@@ -2,7 +2,7 @@
 
 #include "geometry/parameters.h"
 #include "geometry/surfaces.h"
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 using namespace mil;
 

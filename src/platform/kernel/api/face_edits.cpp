@@ -1,6 +1,6 @@
 #include "vornmil/face_edits.h"
 
-#include "topology/navigate.h"
+#include "store/navigate.h"
 #include "topology/redundant.h"
 #include "topology/remove_faces.h"
 #include "topology/split_face.h"

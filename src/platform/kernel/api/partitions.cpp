@@ -1,8 +1,8 @@
 #include "vornmil/partitions.h"
 
 #include "store/links.h"
+#include "store/navigate.h"
 #include "store/partitions.h"
-#include "topology/navigate.h"
 
 using namespace mil;
 

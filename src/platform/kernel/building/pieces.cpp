@@ -7,9 +7,9 @@
 #include "measure/measure.h"
 #include "repair/tolerance.h"
 #include "store/attributes.h"
+#include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 
 namespace mil {
 namespace {

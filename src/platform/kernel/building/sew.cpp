@@ -10,9 +10,9 @@
 #include "measure/measure.h"
 #include "repair/tolerance.h"
 #include "store/attributes.h"
+#include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 #include "topology/euler.h"
 #include "topology/remove_faces.h"
 

@@ -3,8 +3,8 @@
 #include "building/building.h"
 #include "check/check.h"
 #include "geometry/box_tree.h"
+#include "store/disjoint_sets.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 
 namespace mil {
 namespace {

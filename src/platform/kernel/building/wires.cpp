@@ -2,8 +2,8 @@
 #include "geometry/box_tree.h"
 #include "measure/paths.h"
 #include "store/attributes.h"
+#include "store/disjoint_sets.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 
 namespace mil {
 namespace {

@@ -4,8 +4,8 @@
 #include "check/faults.h"
 #include "measure/measure.h"
 #include "store/attributes.h"
+#include "store/disjoint_sets.h"
 #include "store/links.h"
-#include "topology/disjoint_sets.h"
 
 namespace mil {
 namespace {

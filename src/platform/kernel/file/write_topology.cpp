@@ -2,7 +2,7 @@
 
 #include "file/conventions.h"
 #include "file/writer.h"
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil::xt {
 namespace {

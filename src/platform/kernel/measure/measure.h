@@ -1,7 +1,7 @@
 // Sizes of topology, and what lies inside what.
 #pragma once
 
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil {
 

@@ -3,7 +3,7 @@
 
 #include "geometry/analyse.h"
 #include "measure/memo.h"
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil {
 

@@ -1,7 +1,7 @@
 // Repairs that may change topology. Each leaves what it cannot mend as it was.
 #pragma once
 
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil {
 

@@ -1,7 +1,7 @@
 #include "repair/vertex_position.h"
 
 #include "geometry/surfaces.h"
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil {
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "store/links.h"
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 namespace mil {
 namespace {

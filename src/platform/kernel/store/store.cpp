@@ -3,10 +3,11 @@
 #include <climits>
 #include <utility>
 
+#include "store/destroy.h"
 #include "store/journal.h"
 #include "store/links.h"
+#include "store/navigate.h"
 #include "store/partitions.h"
-#include "topology/assemble.h"
 
 namespace mil {
 namespace {

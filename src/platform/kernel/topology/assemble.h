@@ -1,7 +1,8 @@
 // The smallest edits. Each keeps links and links back in step; none looks at geometry.
 #pragma once
 
-#include "topology/navigate.h"
+#include "store/destroy.h"
+#include "store/navigate.h"
 
 namespace mil {
 
@@ -55,14 +56,6 @@ Tag makeTransform(const Morph& morph);
 // Turns the entity round and leaves its geometry in place.
 void reverseEdge(Tag edge);
 void reverseFace(Tag face);  // its sense and its loops; it stays in the same chains of its shells
-
-// Deletes the entity with its attributes, what it contains and the geometry that only it needs, and takes
-// it out of whatever lists it. A face or loop takes its fins but leaves edges and vertices; an edge takes
-// its fins but leaves its vertices; a body takes everything.
-void destroy(Tag entity);
-void destroyAll(const Tags& entities);  // linear, where one by one is not
-// Deletes those of the edges that have no fin and no shell, then those of the vertices that nothing uses.
-void destroyUnused(const Tags& edges, const Tags& vertices);
 
 // ---- copies, with attributes, tolerances and geometry
 

@@ -4,9 +4,9 @@
 
 #include "measure/measure.h"
 #include "measure/paths.h"
+#include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 #include "topology/imprint.h"
 #include "topology/redundant.h"
 #include "topology/remove_faces.h"

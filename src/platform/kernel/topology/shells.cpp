@@ -6,9 +6,9 @@
 #include "geometry/box_tree.h"
 #include "measure/measure.h"
 #include "measure/paths.h"
+#include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "topology/assemble.h"
-#include "topology/disjoint_sets.h"
 
 namespace mil {
 namespace {

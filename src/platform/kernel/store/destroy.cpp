@@ -1,6 +1,7 @@
 // Deleting: erase all that goes, then mend each survivor that listed any of it, once.
+#include "store/destroy.h"
 #include "store/links.h"
-#include "topology/assemble.h"
+#include "store/navigate.h"
 
 namespace mil {
 namespace {

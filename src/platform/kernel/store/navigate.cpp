@@ -1,4 +1,4 @@
-#include "topology/navigate.h"
+#include "store/navigate.h"
 
 #include "store/links.h"
 
