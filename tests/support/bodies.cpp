@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "repair/tolerance.h"
 #include "support/pieces.h"
+#include "tolerance/tolerance.h"
 
 namespace samples {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "geometry/approximate.h"
 #include "measure/paths.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
 #include "support/pieces.h"
+#include "tolerance/tolerance.h"
 
 namespace samples {
 namespace {

@@ -3,10 +3,10 @@
 #include <numeric>
 
 #include "check/check.h"
-#include "repair/tolerance.h"
 #include "support/damaged.h"
 #include "support/faulty.h"
 #include "support/pieces.h"
+#include "tolerance/tolerance.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "geometry/surfaces.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
 #include "support/bodies.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/shells.h"
 #include "vornmil/vornmil.h"

@@ -1,9 +1,9 @@
 #include "vornmil/measuring.h"
 
 #include "measure/trace.h"
-#include "repair/tolerance.h"
 #include "support/bodies.h"
 #include "support/pieces.h"
+#include "tolerance/tolerance.h"
 #include "vornmil/assemblies.h"
 
 namespace {

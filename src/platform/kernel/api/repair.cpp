@@ -2,7 +2,7 @@
 
 #include "check/check.h"
 #include "repair/mend.h"
-#include "repair/tolerance.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
 

@@ -5,10 +5,10 @@
 #include "building/building.h"
 #include "check/check.h"
 #include "measure/measure.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
 #include "store/disjoint_sets.h"
 #include "store/links.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 
 namespace mil {

@@ -5,8 +5,8 @@
 #include "geometry/approximate.h"
 #include "geometry/transform.h"
 #include "measure/paths.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 
 namespace mil {

@@ -4,7 +4,7 @@
 #include "geometry/approximate.h"
 #include "geometry/spline_net.h"
 #include "measure/trace.h"
-#include "repair/tolerance.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 
 namespace mil {

@@ -4,7 +4,7 @@
 
 #include "check/check.h"
 #include "measure/face_domain.h"
-#include "repair/tolerance.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
 #include "topology/split_face.h"

@@ -2,7 +2,7 @@
 #include "check/check.h"
 #include "measure/face_domain.h"
 #include "repair/mend.h"
-#include "repair/tolerance.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "vornmil/analysis.h"
 

@@ -15,9 +15,9 @@
 
 #include "geometry/box_tree.h"
 #include "measure/measure.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
 #include "store/links.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
 #include "topology/occt_faces.h"

@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "measure/face_domain.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
 #include "store/links.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
 #include "topology/relink.h"

@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "measure/face_domain.h"
-#include "repair/tolerance.h"
 #include "store/links.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/shells.h"
 

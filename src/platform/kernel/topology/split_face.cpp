@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "geometry/approximate.h"
-#include "repair/tolerance.h"
 #include "store/attributes.h"
+#include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
 #include "topology/iso_line.h"

@@ -1,7 +1,7 @@
-#include "repair/tolerance.h"
+#include "tolerance/tolerance.h"
 
 #include "check/check.h"
-#include "repair/vertex_position.h"
+#include "tolerance/vertex_position.h"
 #include "topology/assemble.h"
 
 namespace mil {

@@ -1,4 +1,4 @@
-#include "repair/vertex_position.h"
+#include "tolerance/vertex_position.h"
 
 #include "geometry/surfaces.h"
 #include "store/navigate.h"
