@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "geometry/surfaces.h"
+#include "operations/shells.h"
 #include "topology/assemble.h"
-#include "topology/shells.h"
 
 namespace samples {
 

@@ -1,9 +1,9 @@
 #include "geometry/surfaces.h"
+#include "operations/shells.h"
 #include "store/attributes.h"
 #include "support/bodies.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
-#include "topology/shells.h"
 #include "vornmil/vornmil.h"
 
 namespace mil {

@@ -1,6 +1,6 @@
 #include "vornmil/booleans.h"
 
-#include "topology/boolean.h"
+#include "operations/boolean.h"
 #include "vornmil/building.h"
 
 using namespace mil;

@@ -1,9 +1,9 @@
 #include "vornmil/face_edits.h"
 
+#include "operations/redundant.h"
+#include "operations/remove_faces.h"
+#include "operations/split_face.h"
 #include "store/navigate.h"
-#include "topology/redundant.h"
-#include "topology/remove_faces.h"
-#include "topology/split_face.h"
 
 using namespace mil;
 

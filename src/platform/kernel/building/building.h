@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geometry/analyse.h"
-#include "topology/shells.h"
+#include "operations/shells.h"
 #include "vornmil/building.h"
 
 namespace mil {

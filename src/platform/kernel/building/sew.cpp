@@ -8,13 +8,13 @@
 #include "building/rims.h"
 #include "check/check.h"
 #include "measure/measure.h"
+#include "operations/remove_faces.h"
 #include "store/attributes.h"
 #include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
-#include "topology/remove_faces.h"
 
 namespace mil {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "check/check.h"
 #include "measure/face_domain.h"
+#include "operations/split_face.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
-#include "topology/split_face.h"
 
 namespace mil {
 namespace {

@@ -1,16 +1,16 @@
-#include "topology/boolean.h"
+#include "operations/boolean.h"
 
 #include <map>
 
 #include "measure/measure.h"
 #include "measure/paths.h"
+#include "operations/imprint.h"
+#include "operations/redundant.h"
+#include "operations/remove_faces.h"
+#include "operations/shells.h"
 #include "store/disjoint_sets.h"
 #include "store/links.h"
 #include "topology/assemble.h"
-#include "topology/imprint.h"
-#include "topology/redundant.h"
-#include "topology/remove_faces.h"
-#include "topology/shells.h"
 
 namespace mil {
 namespace {

@@ -1,4 +1,4 @@
-#include "topology/iso_contacts.h"
+#include "operations/iso_contacts.h"
 
 namespace mil {
 namespace {

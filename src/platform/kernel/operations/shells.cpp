@@ -1,4 +1,4 @@
-#include "topology/shells.h"
+#include "operations/shells.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -1,7 +1,7 @@
 // Where the boundary of a face meets a parameter line.
 #pragma once
 
-#include "topology/iso_line.h"
+#include "operations/iso_line.h"
 
 namespace mil {
 

@@ -1,4 +1,4 @@
-#include "topology/imprint.h"
+#include "operations/imprint.h"
 
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
@@ -15,13 +15,13 @@
 
 #include "geometry/box_tree.h"
 #include "measure/measure.h"
+#include "operations/occt_faces.h"
+#include "operations/split_face.h"
 #include "store/attributes.h"
 #include "store/links.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
-#include "topology/occt_faces.h"
-#include "topology/split_face.h"
 
 namespace mil {
 namespace {

@@ -1,15 +1,15 @@
-#include "topology/split_face.h"
+#include "operations/split_face.h"
 
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "geometry/approximate.h"
+#include "operations/iso_line.h"
 #include "store/attributes.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "topology/euler.h"
-#include "topology/iso_line.h"
 #include "topology/relink.h"
 
 namespace mil {

@@ -1,6 +1,6 @@
-#include "topology/iso_line.h"
+#include "operations/iso_line.h"
 
-#include "topology/iso_contacts.h"
+#include "operations/iso_contacts.h"
 
 namespace mil {
 namespace {

@@ -1,12 +1,12 @@
-#include "topology/remove_faces.h"
+#include "operations/remove_faces.h"
 
 #include <unordered_set>
 
 #include "measure/face_domain.h"
+#include "operations/shells.h"
 #include "store/links.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
-#include "topology/shells.h"
 
 namespace mil {
 namespace {

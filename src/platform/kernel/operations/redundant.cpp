@@ -1,4 +1,4 @@
-#include "topology/redundant.h"
+#include "operations/redundant.h"
 
 #include <unordered_set>
 

@@ -1,4 +1,4 @@
-#include "topology/occt_faces.h"
+#include "operations/occt_faces.h"
 
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
