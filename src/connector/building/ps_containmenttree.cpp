@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "building/ps_createbody.h"
-#include "healing/faults.h"
+#include "checks/faults.h"
 #include "session/ps_rollback.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "building/sheet_curves.h"
+#include "checks/faults.h"
 #include "document/ps_documenttag.h"
 #include "geometry/vorngenericsurfaceimporter.h"
-#include "healing/faults.h"
 #include "healing/repair_helpers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"

@@ -1,8 +1,8 @@
 // SP-curves from the coedges' own curves in the surface's parameters.
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
+#include "checks/faults.h"
 #include "geometry/vorngenericcurveimporter.h"
-#include "healing/faults.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"
 

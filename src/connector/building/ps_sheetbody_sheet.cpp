@@ -5,7 +5,7 @@
 
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
-#include "healing/faults.h"
+#include "checks/faults.h"
 #include "healing/ps_healer.h"
 #include "healing/repair_helpers.h"
 #include "session/ps_optiondoc.h"

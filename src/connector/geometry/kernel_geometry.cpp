@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "checks/faults.h"
 #include "geometry/near_misses.h"
 #include "geometry/ps_splineutil.h"
-#include "healing/faults.h"
 #include "model/ps_adapters.h"
 #include "session/ps_optiondoc.h"
 

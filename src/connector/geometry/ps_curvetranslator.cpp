@@ -1,8 +1,8 @@
 #include "geometry/ps_curvetranslator.h"
 
+#include "checks/faults.h"
 #include "geometry/kernel_geometry.h"
 #include "geometry/vorngencurveutils.h"
-#include "healing/faults.h"
 #include "model/ps_curve.h"
 #include "model/ps_pcurve.h"
 #include "session/ps_optiondoc.h"

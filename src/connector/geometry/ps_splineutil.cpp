@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "checks/faults.h"
 #include "geometry/kernel_geometry.h"
 #include "geometry/near_misses.h"
-#include "healing/faults.h"
 #include "healing/fit_cylinder.h"
 #include "model/ps_adapters.h"
 #include "model/ps_surface.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "checks/faults.h"
 #include "geometry/kernel_geometry.h"
-#include "healing/faults.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_system.h"
 

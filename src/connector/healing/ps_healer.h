@@ -2,7 +2,7 @@
 // the body is sound, nothing changes any more or its passes are spent. Faces that it cannot save are cut out.
 #pragma once
 
-#include "healing/faults.h"
+#include "checks/faults.h"
 #include "model/ps_bodytag.h"
 #include "vorn/bspline.h"
 

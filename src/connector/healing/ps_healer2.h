@@ -2,7 +2,7 @@
 // the faults it knows, and undoes a change that fails. "DeepHealing" 1 adds the stages that may remove faces.
 #pragma once
 
-#include "healing/faults.h"
+#include "checks/faults.h"
 #include "model/ps_bodytag.h"
 
 class Ps_Healer2 {

@@ -2,7 +2,7 @@
 // None raises. Those with an output list append to it the bodies that stand for the one given.
 #pragma once
 
-#include "healing/faults.h"
+#include "checks/faults.h"
 #include "model/ps_bodytag.h"
 
 // ---- slivers and spikes

@@ -1,8 +1,8 @@
 // The repairs that both healers make, each with its own limits.
 #pragma once
 
-#include "healing/faults.h"
-#include "healing/queries.h"
+#include "checks/faults.h"
+#include "checks/queries.h"
 #include "model/ps_bodytag.h"
 #include "session/ps_rollback.h"
 

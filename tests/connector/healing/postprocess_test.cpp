@@ -1,7 +1,7 @@
 #include "attributes/ps_attribtransfer.h"
+#include "checks/queries.h"
 #include "connector/connector_test.h"
 #include "document/ps_documenttag.h"
-#include "healing/queries.h"
 #include "healing/repair_helpers.h"
 #include "healing/vorngenericpostprocessutils.h"
 #include "session/ps_optiondoc.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "checks/queries.h"
 #include "connector/connector_test.h"
-#include "healing/queries.h"
 #include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
 #include "session/ps_optiondoc.h"

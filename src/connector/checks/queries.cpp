@@ -1,6 +1,6 @@
-#include "healing/queries.h"
+#include "checks/queries.h"
 
-#include "healing/faults.h"
+#include "checks/faults.h"
 
 VORNMILTags edgesAtVertex(int vertex) {
   VORNMILTags edges;

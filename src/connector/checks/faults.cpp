@@ -1,4 +1,4 @@
-#include "healing/faults.h"
+#include "checks/faults.h"
 
 namespace {
 
