@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "checks/faults.h"
+#include "geometry/fit_cylinder.h"
 #include "geometry/kernel_geometry.h"
 #include "geometry/near_misses.h"
-#include "healing/fit_cylinder.h"
 #include "model/ps_adapters.h"
 #include "model/ps_surface.h"
 #include "session/ps_optiondoc.h"

@@ -1,13 +1,13 @@
 #include <sstream>
 
 #include "../connector_test.h"
+#include "geometry/fit_cylinder.h"
 #include "geometry/ps_curvetranslator.h"
 #include "geometry/ps_surfacetranslator.h"
 #include "geometry/vorngencurveutils.h"
 #include "geometry/vorngenericcurveimporter.h"
 #include "geometry/vorngenericsurfaceimporter.h"
 #include "geometry/vornpsdebugsaveutils.h"
-#include "healing/fit_cylinder.h"
 #include "model/ps_adapters.h"
 #include "model/ps_surface.h"
 #include "session/ps_optiondoc.h"

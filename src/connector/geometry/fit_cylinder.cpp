@@ -1,4 +1,4 @@
-#include "healing/fit_cylinder.h"
+#include "geometry/fit_cylinder.h"
 
 #include "geometry/kernel_geometry.h"
 
