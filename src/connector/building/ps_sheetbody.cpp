@@ -8,7 +8,7 @@
 #include "checks/faults.h"
 #include "document/ps_documenttag.h"
 #include "geometry/vorngenericsurfaceimporter.h"
-#include "healing/repair_helpers.h"
+#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"

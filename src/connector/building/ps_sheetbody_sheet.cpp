@@ -7,7 +7,7 @@
 #include "building/sheet_curves.h"
 #include "checks/faults.h"
 #include "healing/ps_healer.h"
-#include "healing/repair_helpers.h"
+#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "vorn/events.h"

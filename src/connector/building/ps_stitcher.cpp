@@ -2,9 +2,9 @@
 
 #include "healing/face_spans.h"
 #include "healing/ps_healer.h"
-#include "healing/repair_helpers.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_facetag.h"
+#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "vorn/events.h"

@@ -1,7 +1,7 @@
 #include "healing/ps_healer2.h"
 
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

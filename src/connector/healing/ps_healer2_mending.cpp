@@ -2,8 +2,8 @@
 #include "attributes/ps_attribtransfer.h"
 #include "building/ps_stitcher.h"
 #include "healing/ps_healer2.h"
-#include "healing/repair_helpers.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
+#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

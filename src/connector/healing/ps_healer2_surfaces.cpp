@@ -1,8 +1,8 @@
 // Gives a face a new surface where its own crosses itself.
 #include "attributes/ps_attribtransfer.h"
 #include "healing/ps_healer2.h"
-#include "healing/shared_repairs.h"
 #include "healing/vornsurfaceloftutil.h"
+#include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
 

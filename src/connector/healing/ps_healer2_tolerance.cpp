@@ -1,7 +1,7 @@
 // Makes edges and vertices agree with their faces.
 #include "healing/ps_healer2.h"
-#include "healing/repair_helpers.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
+#include "repairs/slivers.h"
 
 using enum VORNMILResult;
 

@@ -2,8 +2,8 @@
 // cut there into sheets. Which edges are next to each other, and which way they run, is read from the face's
 // loop.
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
+#include "repairs/shared_repairs.h"
 #include "vorn/events.h"
 
 namespace {

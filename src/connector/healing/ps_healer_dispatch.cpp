@@ -4,9 +4,9 @@
 #include "building/ps_createbody.h"
 #include "building/ps_stitcher.h"
 #include "healing/ps_healer_passes.h"
-#include "healing/repair_helpers.h"
 #include "healing/trimmed_sheets.h"
 #include "model/ps_shelltag.h"
+#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

@@ -2,9 +2,9 @@
 #include "attributes/ps_attribtransfer.h"
 #include "geometry/vorngencurveutils.h"
 #include "healing/ps_healer.h"
-#include "healing/repair_helpers.h"
-#include "healing/shared_repairs.h"
+#include "healing/wire_repairs.h"
 #include "model/ps_pcurvetag.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 
 using enum VORNMILResult;

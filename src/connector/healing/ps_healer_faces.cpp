@@ -1,8 +1,8 @@
 // Faces with bad loops, or on bad surfaces.
 #include "healing/face_spans.h"
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
 #include "healing/vornsurfaceloftutil.h"
+#include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
 using LoopType = VORNMILLoopTypeEnm;

@@ -1,7 +1,7 @@
 // Bodies whose faces cut each other.
 #include "attributes/ps_attribtransfer.h"
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 
 class Ps_Healer::Passes {
  public:

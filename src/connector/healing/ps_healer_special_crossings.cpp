@@ -2,8 +2,8 @@
 #include <set>
 
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
+#include "repairs/shared_repairs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Gaps, and the tolerances that cover them.
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 
 using enum VORNMILResult;

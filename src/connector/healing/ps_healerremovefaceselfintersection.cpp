@@ -1,7 +1,7 @@
 #include "healing/ps_healerremovefaceselfintersection.h"
 
 #include "healing/ps_healer2.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
 using Remover = Ps_HealerRemoveFaceSelfIntersection;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "healing/ps_healer.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 
 using enum Ps_FaultState;
 

@@ -1,9 +1,9 @@
 // Wire bodies made again from their curves, or from pieces of them.
+#include "healing/wire_repairs.h"
 #include "attributes/ps_attribtransfer.h"
 #include "attributes/vorngenericmfgattributetransfer.h"
 #include "healing/ps_healer.h"
-#include "healing/repair_helpers.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/brep.h"
 #include "vorn/events.h"

@@ -4,8 +4,8 @@
 
 #include "checks/queries.h"
 #include "connector/connector_test.h"
-#include "healing/shared_repairs.h"
 #include "healing/trimmed_sheets.h"
+#include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 #include "support/damaged.h"
 #include "support/faulty.h"

@@ -1,6 +1,6 @@
 // Slivers and spikes.
-#include "healing/repair_helpers.h"
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
+#include "repairs/slivers.h"
 
 using enum VORNMILResult;
 

@@ -1,4 +1,4 @@
-#include "healing/shared_repairs.h"
+#include "repairs/shared_repairs.h"
 
 #include "session/ps_optiondoc.h"
 #include "vorn/brep.h"
