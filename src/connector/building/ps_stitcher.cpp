@@ -1,7 +1,8 @@
 #include "building/ps_stitcher.h"
 
-#include "healing/face_spans.h"
+#include "geometry/face_spans.h"
 #include "healing/ps_healer.h"
+#include "model/face_surface.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_facetag.h"
 #include "repairs/slivers.h"

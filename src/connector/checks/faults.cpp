@@ -28,3 +28,10 @@ Ps_Faults geometryFaults(int geometry, const VORNMILGeomCheckOpt& options) {
 bool allFaultsHaveState(const VORNMILCheckErrors& faults, Ps_FaultState state) {
   return std::ranges::all_of(faults, [&](const VORNMILCheckError& fault) { return fault.state == state; });
 }
+
+bool hasFault(int geometry, std::initializer_list<Ps_FaultState> states) {
+  VORNMILCheckErrors faults;
+  VORNMILGeometryCheck(geometry, {}, faults);
+  return std::ranges::any_of(faults,
+                             [&](const VORNMILCheckError& fault) { return holds(states, fault.state); });
+}

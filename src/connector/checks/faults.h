@@ -18,6 +18,9 @@ Ps_Faults faceFaults(int face, const VORNMILFaceCheckOpt& options = {});
 Ps_Faults edgeFaults(int edge, const VORNMILEdgeCheckOpt& options = {});
 Ps_Faults geometryFaults(int geometry, const VORNMILGeomCheckOpt& options = {});
 
+// Whether the kernel's check of the geometry reports any of these states.
+bool hasFault(int geometry, std::initializer_list<Ps_FaultState> states);
+
 // True for none.
 bool allFaultsHaveState(const VORNMILCheckErrors& faults, Ps_FaultState state);
 

@@ -2,7 +2,7 @@
 #include "attributes/ps_attmark.h"
 #include "export/ps_trimsurf.h"
 #include "geometry/ps_splineutil.h"
-#include "healing/face_spans.h"
+#include "model/face_surface.h"
 #include "model/ps_surfacetag.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"

@@ -1,7 +1,7 @@
 #include "model/ps_cocoontag.h"
 
 #include "building/ps_createbody.h"
-#include "healing/face_spans.h"
+#include "geometry/face_spans.h"
 #include "healing/ps_healer.h"
 #include "healing/ps_healer2.h"
 #include "session/ps_optiondoc.h"

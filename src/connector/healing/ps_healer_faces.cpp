@@ -1,7 +1,7 @@
 // Faces with bad loops, or on bad surfaces.
-#include "healing/face_spans.h"
 #include "healing/ps_healer.h"
 #include "healing/vornsurfaceloftutil.h"
+#include "model/face_surface.h"
 #include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;

@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "attributes/ps_attmark.h"
-#include "healing/face_spans.h"
+#include "model/face_surface.h"
 #include "model/ps_adapters.h"
 #include "model/ps_coedgetag.h"
 #include "model/ps_surface.h"

@@ -28,13 +28,5 @@ class VORNPsFaceSpanMatcherCallback : public Gk_SurfaceCallback3 {
   bool matchU_ = false, matchV_ = false;
 };
 
-// Widens the tolerances of the edges that an approximated surface has left standing off the face.
-bool fitEdgesOf(Ps_FaceTag face);
-
 // A face whose surface cannot be replaced keeps it.
 void matchFaceSpans(Ps_BodyTag body);
-
-// Keeps the face's sense, and projects the curves of its tolerant edges onto the new surface. NotDone for a
-// missing or degenerate surface, or a face without loops. Any other failure may leave the face half done,
-// so call it under Ps_Rollback.
-VORNMILResult replaceFaceSurface(int face, int newSurface, bool rejectSelfIntersecting);
