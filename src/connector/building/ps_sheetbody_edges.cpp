@@ -111,12 +111,15 @@ VORNMILTags Ps_SheetBody::projectOverLadder(int curve, VORNMILDomain domain, dou
     if (!ok(result) || made.empty()) continue;
     if (allSound(made)) {
       discard(tightest);
-      return tolerance = tried, made;
+      tolerance = tried;
+      return made;
     }
-    if (tightest.empty())
-      tightest = made, tolerance = tried;
-    else
+    if (!tightest.empty()) {
       discard(made);
+      continue;
+    }
+    tightest = made;
+    tolerance = tried;
   }
   return tightest;
 }
