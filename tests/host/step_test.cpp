@@ -109,6 +109,15 @@ std::multiset<std::string> hiddenIn(const std::filesystem::path& file) {
   return hidden;
 }
 
+// What Open CASCADE's own reader makes of the file's shapes; null when it cannot read it.
+TopoDS_Shape shapeInFile(const std::filesystem::path& file) {
+  [[maybe_unused]] const KeptForTheProcess kept;
+  STEPControl_Reader reader;
+  if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return {};
+  reader.TransferRoots();
+  return reader.OneShape();
+}
+
 int showOf(int entity) {
   int definition = 0;
   VORNMILTags attributes;
@@ -385,12 +394,9 @@ TEST_F(StepFiles, AFaceOnAPeriodicSurfaceIsBoundedInOnePeriod) {
     save({half}, "in.x_t");
     convert("in.x_t a.step");
 
-    [[maybe_unused]] const KeptForTheProcess kept;
-    STEPControl_Reader reader;
-    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
-    reader.TransferRoots();
     int solids = 0;
-    for (TopExp_Explorer solid(reader.OneShape(), TopAbs_SOLID); solid.More(); solid.Next(), ++solids) {
+    for (TopExp_Explorer solid(shapeInFile(folder / "a.step"), TopAbs_SOLID); solid.More();
+         solid.Next(), ++solids) {
       EXPECT_TRUE(BRepCheck_Analyzer(solid.Current()).IsValid());
       GProp_GProps measured;
       BRepGProp::VolumeProperties(solid.Current(), measured);
@@ -456,11 +462,8 @@ TEST_F(StepFiles, TangentArcsMeetOnlyAtTheirVertex) {
     ASSERT_TRUE(faultsOf(body).empty());
     save({body}, "in.x_t");
     convert("in.x_t a.step");
-    [[maybe_unused]] const KeptForTheProcess kept;
-    STEPControl_Reader reader;
-    ASSERT_EQ(reader.ReadFile((folder / "a.step").c_str()), IFSelect_RetDone);
-    reader.TransferRoots();
-    const TopoDS_Shape read = reader.OneShape();
+    const TopoDS_Shape read = shapeInFile(folder / "a.step");
+    ASSERT_FALSE(read.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(read).IsValid());
     EXPECT_EQ(TopExp_Explorer(read, TopAbs_SOLID).More(), c.filling == Filling::Solid);
     GProp_GProps measured;
