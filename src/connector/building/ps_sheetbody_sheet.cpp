@@ -6,7 +6,7 @@
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
 #include "checks/faults.h"
-#include "healing/ps_healer.h"
+#include "model/seam.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
@@ -187,7 +187,7 @@ class Ps_SheetBody::Ladder {
     const Ps_Faults faults = bodyFaults(sheet_.body);
     if (!allFaultsHaveState(faults, Ps_FaultState::SelfIntersecting)) {
       mended_ = true;
-      if (Ps_OptionDoc::DoHealing()) Ps_Healer(sheet_.body).mendBody();
+      if (Ps_OptionDoc::DoHealing()) mendBody(Ps_BodyTag(sheet_.body));
     }
     return !faults.empty();
   }

@@ -1,10 +1,10 @@
 #include "building/ps_stitcher.h"
 
 #include "geometry/face_spans.h"
-#include "healing/ps_healer.h"
 #include "model/face_surface.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_facetag.h"
+#include "model/seam.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
@@ -74,7 +74,7 @@ void partCrossingFaces(Ps_Bodies& bodies) {
     return;
   Ps_Bodies kept, made;
   for (Ps_BodyTag body : bodies) {
-    const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistency(body, countOf(kept), false);
+    const Ps_Bodies pieces = fixFaceFaceInconsistency(body, countOf(kept), false);
     if (pieces.empty()) kept.push_back(body);
     if (!pieces.empty() && !holds(pieces, body)) body.release();
     appendAll(made, pieces);

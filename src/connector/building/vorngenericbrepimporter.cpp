@@ -3,8 +3,8 @@
 
 #include "geometry/vorngenericcurveimporter.h"
 #include "geometry/vorngenericsurfaceimporter.h"
-#include "healing/vorngenericpostprocessutils.h"
 #include "model/ps_adapters.h"
+#include "model/seam.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "vorn/events.h"
@@ -210,8 +210,7 @@ VORNResult Importer::DoPostProcess() {
   }
   {
     const VORNStage stage("ToGenericRepair", document_->GetNumberOfSolids(), repairWeight, true);
-    if (Ps_OptionDoc::DoHealing()) VORNGenericPostprocessUtils::postProcessEntitiesBrep(document_);
-    VORNGenericPostprocessUtils::SewSheetBodies(document_);
+    postProcessImport(document_);
   }
   // Unless healing or sewing has closed them all since.
   if (holdsSheet(document_->GetSolids()))

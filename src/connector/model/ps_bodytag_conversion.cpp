@@ -1,9 +1,9 @@
 // Gives a body's faces other surfaces for export: B-splines in the kernel, or surfaces carried beside it.
 #include "attributes/ps_attmark.h"
-#include "export/ps_trimsurf.h"
 #include "geometry/ps_splineutil.h"
 #include "model/face_surface.h"
 #include "model/ps_surfacetag.h"
+#include "model/ps_trimsurf.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 

@@ -1,4 +1,4 @@
-#include "export/closed_edges.h"
+#include "model/closed_edges.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // Cuts the faces on closed surfaces at their seams and into pieces, for modellers whose faces cannot wrap.
-#include "export/closed_edges.h"
 #include "geometry/face_spans.h"
+#include "model/closed_edges.h"
 #include "model/ps_adapters.h"
 #include "model/ps_surfacetag.h"
 #include "session/ps_optiondoc.h"

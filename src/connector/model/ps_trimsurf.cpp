@@ -1,4 +1,4 @@
-#include "export/ps_trimsurf.h"
+#include "model/ps_trimsurf.h"
 
 #include "attributes/ps_attmark.h"
 #include "model/ps_coedgetag.h"

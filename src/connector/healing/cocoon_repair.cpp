@@ -1,9 +1,10 @@
-#include "model/ps_cocoontag.h"
-
+// Heals the bodies of a cocoon with the healer that the options choose.
 #include "building/ps_createbody.h"
 #include "geometry/face_spans.h"
 #include "healing/ps_healer.h"
 #include "healing/ps_healer2.h"
+#include "model/ps_cocoontag.h"
+#include "model/seam.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 
@@ -59,19 +60,19 @@ Ps_Bodies UseOldHealer(Ps_BodyTag body, int position) {
 
 }  // namespace
 
-void Ps_CocoonTag::doRepair() {
-  if (!Ps_OptionDoc::DoHealing()) return;
+Ps_Bodies repairCocoon(Ps_Bodies bodies) {
+  if (!Ps_OptionDoc::DoHealing()) return bodies;
   const auto heal = Ps_OptionDoc::_deepHealing() == 2 ? UseOldHealer : UseNewHealer;
   Ps_Bodies healed;
-  for (int i = 0; i < countOf(bodies_); ++i) {
-    const bool passes = Ps_OptionDoc::HealBodyPostProcessMelo() && !bodies_[i].IsWireBody();
-    const bool wasSolid = bodies_[i].getBodyType() == Ps_BodyType::Solid;
-    const Ps_Bodies results = passes ? Ps_Bodies{bodies_[i]} : heal(bodies_[i], i);
+  for (int i = 0; i < countOf(bodies); ++i) {
+    const bool passes = Ps_OptionDoc::HealBodyPostProcessMelo() && !bodies[i].IsWireBody();
+    const bool wasSolid = bodies[i].getBodyType() == Ps_BodyType::Solid;
+    const Ps_Bodies results = passes ? Ps_Bodies{bodies[i]} : heal(bodies[i], i);
     if (wasSolid && holdsSheet(results))
       VORNLossEvent::Fire(VORNLossKind::Body, "A solid could not be healed; its faces are kept as sheets.");
     appendAll(healed, results);
     VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", i + 1);
   }
-  bodies_ = Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed)
-                                                                  : healed;
+  return Ps_OptionDoc::ResolveContainment() && !healed.empty() ? Ps_CreateBody::resolveContainment(healed)
+                                                               : healed;
 }

@@ -1,11 +1,11 @@
 // The members that change a body, other than those that split or convert its faces.
 #include "attributes/ps_attribtransfer.h"
 #include "document/ps_documenttag.h"
-#include "export/closed_edges.h"
-#include "healing/ps_healer.h"
+#include "model/closed_edges.h"
 #include "model/ps_adapters.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_facetag.h"
+#include "model/seam.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
@@ -50,7 +50,7 @@ void Ps_BodyTag::apply(const VORNMorph3D& morph) const {
   const int transform = ask(VORNMILCreateTransform, Ps_Morph(morph));
   asserted(VORNMILBodyTransform(tag_, transform, transformTolerance));
   VORNMILDeleteEntity(transform);
-  Ps_Healer(*this).mendBody();
+  mendBody(*this);
 }
 
 Ps_BodyTag Ps_BodyTag::mergeBodies(const Ps_Bodies& bodies) {
@@ -111,7 +111,7 @@ void Ps_BodyTag::releaseNativeRegionNodes(Ps_BodyTag body) {
   for (const Ps_FaceTag face : body.getFaces()) Ps_FaceTag::clearFaceAttribs(face);
 }
 
-void Ps_BodyTag::doRepair() const { Ps_Healer(*this).healBody(); }
+void Ps_BodyTag::doRepair() const { healBody(*this); }
 
 bool Ps_BodyTag::dump(const VORNFilePath& path) const {
   Ps_DocumentTag document(true, false);

@@ -1,4 +1,4 @@
-#include "export/ps_natvregion.h"
+#include "model/ps_natvregion.h"
 
 #include "model/ps_bodytag.h"
 #include "model/ps_coedgetag.h"

@@ -1,0 +1,5 @@
+#include "model/ps_cocoontag.h"
+
+#include "model/seam.h"
+
+void Ps_CocoonTag::doRepair() { bodies_ = repairCocoon(std::move(bodies_)); }
