@@ -6,6 +6,7 @@
 #include "building/ps_sheetbody.h"
 #include "building/sheet_curves.h"
 #include "checks/faults.h"
+#include "checks/queries.h"
 #include "model/seam.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"

@@ -2,6 +2,23 @@
 
 #include "checks/faults.h"
 
+namespace {
+
+bool closesSmoothly(int surface, int direction) {
+  VORNMILSpan span;
+  if (!ok(VORNMILSurfaceGetSpan(surface, span))) return false;
+  return std::ranges::all_of(std::array{0.0, 0.5, 1.0}, [&](double across) {
+    std::array<VORNMILVector, 2> positions, normals;
+    for (int end : {0, 1}) {
+      const VORNMILUVPoint uv = direction == 0 ? span.at(end, across) : span.at(across, end);
+      if (!ok(VORNMILSurfaceEvalWithNormal(surface, uv, positions[end], normals[end]))) return false;
+    }
+    return positions[0] == positions[1] && normals[0] == normals[1];
+  });
+}
+
+}  // namespace
+
 VORNMILTags edgesAtVertex(int vertex) {
   VORNMILTags edges;
   std::vector<bool> leaving;
@@ -126,3 +143,13 @@ bool hasDegenerateSide(int surface) {
 }
 
 bool faceCheckReportsFaults(int face) { return !faceFaults(face, checkOnly(Ps_Tests::Loops, 1)).empty(); }
+
+bool isSurfaceClosedInU(int surface) { return closesSmoothly(surface, 0); }
+bool isSurfaceClosedInV(int surface) { return closesSmoothly(surface, 1); }
+
+bool getMassProps(int entity, double& amount, double& periphery) {
+  VORNMILMassProps properties{.amount = -1, .periphery = -1};
+  const bool measured = ok(VORNMILGetMassProps({entity}, properties));
+  amount = properties.amount, periphery = properties.periphery;
+  return measured;
+}

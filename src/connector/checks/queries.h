@@ -37,3 +37,8 @@ bool faceCoversSurface(int face, int surface);
 bool hasDegenerateSide(int surface);
 // Of its loops alone.
 bool faceCheckReportsFaults(int face);
+// In position and normal.
+bool isSurfaceClosedInU(int surface);
+bool isSurfaceClosedInV(int surface);
+// Area and perimeter of a face or sheet, volume and area of a solid; both -1 on failure.
+bool getMassProps(int entity, double& amount, double& periphery);

@@ -8,6 +8,7 @@
 #include "model/ps_adapters.h"
 #include "model/ps_curvetag.h"
 #include "model/ps_surfacetag.h"
+#include "model/seam.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 

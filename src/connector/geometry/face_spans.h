@@ -27,6 +27,3 @@ class VORNPsFaceSpanMatcherCallback : public Gk_SurfaceCallback3 {
   Gk_Span range_, faceSpan_;
   bool matchU_ = false, matchV_ = false;
 };
-
-// A face whose surface cannot be replaced keeps it.
-void matchFaceSpans(Ps_BodyTag body);

@@ -5,6 +5,7 @@
 #include "geometry/vorngencurveutils.h"
 #include "model/ps_curve.h"
 #include "model/ps_pcurve.h"
+#include "model/seam.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "session/ps_system.h"
@@ -83,4 +84,10 @@ void Ps_PCurveTranslator::doCallback(const VORNLineDef2D& line) {
   asserted(
       VORNMILCreateLine({{root[0], root[1], 0}, unit(VORNMILVector{direction[0], direction[1], 0})}, curve_));
   domain_.apply({line.direction.Length(), 0});
+}
+
+int makeKernelBCurve(const VORNBSplineDef3D& spline) {
+  Ps_CurveTranslator translator(VORNMorph3D(1.0), {}, false);
+  translator.doCallback(spline);
+  return translator.getCurve();
 }

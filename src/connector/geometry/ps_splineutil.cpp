@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "checks/faults.h"
+#include "checks/queries.h"
 #include "geometry/fit_cylinder.h"
 #include "geometry/kernel_geometry.h"
 #include "geometry/near_misses.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr double coincidentVertices = 1.3e-8;
 constexpr double poleTolerance = 1e-4, faultAtPole = 1e-5;
 constexpr double splitShare = 1e-6;  // of the span after a knot that is split
-
-bool closesSmoothly(int surface, int direction) {
-  VORNMILSpan span;
-  if (!ok(VORNMILSurfaceGetSpan(surface, span))) return false;
-  return std::ranges::all_of(std::array{0.0, 0.5, 1.0}, [&](double across) {
-    std::array<VORNMILVector, 2> positions, normals;
-    for (int end : {0, 1}) {
-      const VORNMILUVPoint uv = direction == 0 ? span.at(end, across) : span.at(across, end);
-      if (!ok(VORNMILSurfaceEvalWithNormal(surface, uv, positions[end], normals[end]))) return false;
-    }
-    return positions[0] == positions[1] && normals[0] == normals[1];
-  });
-}
 
 // One of the knots at each break moves on a little, so that the crease is rounded off.
 void splitKnots(VORNMILKnotsDef& knots) {
@@ -146,9 +134,6 @@ bool hasSurfaceG1Discontinuity(int surface) {
   asserted(VORNMILBSurfaceFindG1Discontinuity(surface, uBreaks, vBreaks));
   return !uBreaks.empty() || !vBreaks.empty();
 }
-
-bool isSurfaceClosedInU(int surface) { return closesSmoothly(surface, 0); }
-bool isSurfaceClosedInV(int surface) { return closesSmoothly(surface, 1); }
 
 VORNBSplineNetDef3D netOf(int surface) {
   const Gk_Span span = Ps_Span(ask(VORNMILSurfaceGetSpan, surface));

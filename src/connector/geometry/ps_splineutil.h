@@ -21,9 +21,6 @@ class Ps_SplineUtil {
 VORNMILResult makeClosedSurfacePeriodic(int& surface);
 bool isSurfaceGeometryClean(int surface);
 bool hasSurfaceG1Discontinuity(int surface);
-// In position and normal.
-bool isSurfaceClosedInU(int surface);
-bool isSurfaceClosedInV(int surface);
 
 // Of any kernel surface, over its whole span.
 VORNBSplineNetDef3D netOf(int surface);

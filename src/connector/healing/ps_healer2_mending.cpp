@@ -1,6 +1,7 @@
 // Closes the gaps of solids, and takes out the faces that cannot be saved.
 #include "attributes/ps_attribtransfer.h"
 #include "building/ps_stitcher.h"
+#include "checks/queries.h"
 #include "healing/ps_healer2.h"
 #include "repairs/shared_repairs.h"
 #include "repairs/slivers.h"

@@ -1,4 +1,5 @@
 // Makes edges and vertices agree with their faces.
+#include "checks/queries.h"
 #include "healing/ps_healer2.h"
 #include "repairs/shared_repairs.h"
 #include "repairs/slivers.h"

@@ -3,6 +3,7 @@
 
 #include "building/ps_createbody.h"
 #include "building/ps_stitcher.h"
+#include "checks/queries.h"
 #include "healing/ps_healer_passes.h"
 #include "healing/trimmed_sheets.h"
 #include "model/ps_shelltag.h"

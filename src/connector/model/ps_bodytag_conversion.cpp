@@ -1,6 +1,6 @@
 // Gives a body's faces other surfaces for export: B-splines in the kernel, or surfaces carried beside it.
 #include "attributes/ps_attmark.h"
-#include "geometry/ps_splineutil.h"
+#include "checks/queries.h"
 #include "model/face_surface.h"
 #include "model/ps_surfacetag.h"
 #include "model/ps_trimsurf.h"

@@ -1,12 +1,11 @@
 // The members that change a body, other than those that split or convert its faces.
 #include "attributes/ps_attribtransfer.h"
-#include "document/ps_documenttag.h"
+#include "checks/queries.h"
 #include "model/closed_edges.h"
 #include "model/ps_adapters.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_facetag.h"
 #include "model/seam.h"
-#include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
 #include "vorn/events.h"
@@ -113,10 +112,4 @@ void Ps_BodyTag::releaseNativeRegionNodes(Ps_BodyTag body) {
 
 void Ps_BodyTag::doRepair() const { healBody(*this); }
 
-bool Ps_BodyTag::dump(const VORNFilePath& path) const {
-  Ps_DocumentTag document(true, false);
-  document.SetNativeDocumentCaptive(false);
-  document.appendSolid(*this);
-  document.SetFileHandle(path);
-  return document.save().IsCompleteSuccess();
-}
+bool Ps_BodyTag::dump(const VORNFilePath& path) const { return dumpBody(*this, path); }

@@ -1,8 +1,9 @@
 // Cuts the faces on closed surfaces at their seams and into pieces, for modellers whose faces cannot wrap.
-#include "geometry/face_spans.h"
 #include "model/closed_edges.h"
 #include "model/ps_adapters.h"
+#include "model/ps_facetag.h"
 #include "model/ps_surfacetag.h"
+#include "model/seam.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/brep.h"
 #include "vorn/events.h"

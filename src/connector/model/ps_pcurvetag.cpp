@@ -1,6 +1,6 @@
 #include "model/ps_pcurvetag.h"
 
-#include "geometry/ps_curvetranslator.h"
+#include "model/seam.h"
 
 namespace {
 
@@ -55,12 +55,6 @@ VORNBSplineNetDef3D makeBSplineNetDef3D(const VORNMILBSplSrfDef& record) {
   VORNPolygonNetWeight3D net;
   for (std::size_t i = 0; i < rows; ++i) net.push_back(polygonOf<3>(record, i * columns, columns));
   return {partitionOf(record.u), partitionOf(record.v), std::move(net), record.u.periodic, record.v.periodic};
-}
-
-int makeKernelBCurve(const VORNBSplineDef3D& spline) {
-  Ps_CurveTranslator translator(VORNMorph3D(1.0), {}, false);
-  translator.doCallback(spline);
-  return translator.getCurve();
 }
 
 VORNCurveType Ps_PCurveTag::typeId() const {

@@ -43,5 +43,3 @@ class Ps_PCurveTag : public Ps_EntityTag {
 VORNBSplineDef2D makeBSplineDef2D(const VORNMILBSplCrvDef& record);
 VORNBSplineDef3D makeBSplineDef3D(const VORNMILBSplCrvDef& record);
 VORNBSplineNetDef3D makeBSplineNetDef3D(const VORNMILBSplSrfDef& record);
-// A loose kernel curve; 0 when none can be made.
-int makeKernelBCurve(const VORNBSplineDef3D& spline);

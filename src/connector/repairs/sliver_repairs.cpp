@@ -1,4 +1,5 @@
 // Slivers and spikes.
+#include "checks/queries.h"
 #include "repairs/shared_repairs.h"
 #include "repairs/slivers.h"
 
@@ -64,13 +65,6 @@ VORNMILResult collapseSpike(int edge, int next, int tip) {
 }
 
 }  // namespace
-
-bool getMassProps(int entity, double& amount, double& periphery) {
-  VORNMILMassProps properties{.amount = -1, .periphery = -1};
-  const bool measured = ok(VORNMILGetMassProps({entity}, properties));
-  amount = properties.amount, periphery = properties.periphery;
-  return measured;
-}
 
 bool isSliverSheetBody(int body, VORNMILResult& massPropsResult) {
   const VORNMILTags faces = askOr(VORNMILBodyGetFaces, body);

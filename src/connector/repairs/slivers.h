@@ -7,8 +7,6 @@
 
 // ---- slivers and spikes
 
-// Area and perimeter of a face or sheet, volume and area of a solid; both -1 on failure.
-bool getMassProps(int entity, double& amount, double& periphery);
 // Only a sheet of one face can be. `massPropsResult` is that of measuring it.
 bool isSliverSheetBody(int body, VORNMILResult& massPropsResult);
 // Of a closed sheet.
