@@ -1,6 +1,7 @@
 // What the connector's tests share.
 #pragma once
 
+#include "document/entry_points.h"
 #include "session/ps_system.h"
 #include "support/bodies.h"
 

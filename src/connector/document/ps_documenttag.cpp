@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "document/vorngenericpartitionmgr.h"
 #include "model/vornpscache.h"
 #include "session/ps_optiondoc.h"
-#include "session/vorngenericpartitionmgr.h"
 
 Ps_DocumentTag::Ps_DocumentTag(bool isReader, bool isWriter)
     : VORNDocument(isReader, isWriter, library, connectorId) {

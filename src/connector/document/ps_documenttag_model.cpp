@@ -1,9 +1,9 @@
 // Work on the whole model: units, preparation for export, checks, and the end of a write.
 #include "attributes/ps_attribtransfer.h"
 #include "document/ps_documenttag.h"
+#include "document/vorngenericpartitionmgr.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
-#include "session/vorngenericpartitionmgr.h"
 #include "vorn/converter.h"
 #include "vorn/events.h"
 

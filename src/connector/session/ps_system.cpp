@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "attributes/ps_attmark.h"
-#include "document/ps_documenttag.h"
+#include "session/attribute_table.h"
 #include "session/ps_optiondoc.h"
 #include "session/ps_rollback.h"
+#include "vorn/system.h"
 
 namespace {
 
@@ -32,27 +32,7 @@ void checkApplicationSession() {
     complain("Frustrum is not registered properly");
 }
 
-int createDocument(VORNDocument** out, bool reader) {
-  *out = new (std::nothrow) Ps_DocumentTag(reader, !reader);
-  return VORNResult::Of(*out != nullptr, VORNResult::NotFound).GetCode();
-}
-
 }  // namespace
-
-int VORNParasolidLoader() {
-  Gk_System::Instance.startEngine();
-  Ps_System::Instance.startEngine();
-  return 0;
-}
-
-int VORNParasolidUnloader() {
-  Ps_System::Instance.stopEngine();
-  Gk_System::Instance.stopEngine();
-  return 0;
-}
-
-int VORNParasolidCreateReaderDocument(VORNDocument** out) { return createDocument(out, true); }
-int VORNParasolidCreateWriterDocument(VORNDocument** out) { return createDocument(out, false); }
 
 Ps_System Ps_System::Instance;
 
@@ -69,8 +49,7 @@ void Ps_System::startSession() {
   if (applicationOwnsSession_) checkApplicationSession();
   VORNMILCaptureErrorHandler();
   Ps_Rollback::set();
-  VORNGenericAttribCallbackSupport::Init();
-  Ps_Attmark::init();
+  startAttributeTable();
 }
 
 void Ps_System::stopEngine() {
@@ -81,7 +60,7 @@ void Ps_System::stopEngine() {
   VORNMILTerminateSession(!applicationOwnsSession_);
 }
 
-void Ps_System::ClearAllAttribDefinitions() { Ps_Attmark::Clear(); }
+void Ps_System::ClearAllAttribDefinitions() { clearAttributeTable(); }
 
 VORNStreamFormatter& Ps_System::getSink() {
   static VORNStreamFormatter sink;

@@ -1,18 +1,8 @@
-// The one session object of the process, and the library's plain entry points.
+// The one session object of the process. The library's plain entry points are in document/entry_points.h.
 #pragma once
 
 #include "session/kernel_call.h"
 #include "vorn/events.h"
-
-class VORNDocument;
-
-extern "C" {
-int VORNParasolidLoader();
-int VORNParasolidUnloader();
-// The caller takes the document over.
-int VORNParasolidCreateReaderDocument(VORNDocument** out);
-int VORNParasolidCreateWriterDocument(VORNDocument** out);
-}
 
 class Ps_System {
  public:

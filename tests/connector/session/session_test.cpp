@@ -1,7 +1,7 @@
 // The session, the guarded call and the temporary partition.
 #include "connector/conversion_test.h"
+#include "document/vorngenericpartitionmgr.h"
 #include "session/ps_rollback.h"
-#include "session/vorngenericpartitionmgr.h"
 
 namespace {
 

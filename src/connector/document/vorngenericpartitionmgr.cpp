@@ -1,4 +1,4 @@
-#include "session/vorngenericpartitionmgr.h"
+#include "document/vorngenericpartitionmgr.h"
 
 #include "document/ps_documenttag.h"
 #include "session/ps_system.h"
