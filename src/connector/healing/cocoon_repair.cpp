@@ -1,6 +1,5 @@
 // Heals the bodies of a cocoon with the healer that the options choose.
 #include "building/ps_createbody.h"
-#include "geometry/face_spans.h"
 #include "healing/ps_healer.h"
 #include "healing/ps_healer2.h"
 #include "model/ps_cocoontag.h"
