@@ -5,8 +5,10 @@
 #include "assembly/vorngenericassemblycomponentdefinition.h"
 #include "export/vorngenericattributeexporter.h"
 #include "vorn/assembly.h"
+#include "vornparasolid/export.h"
 
-extern "C" int VORNCreateParasolidAssemblyExporter(VORNDocument* document, VORNRepresentation** out);
+extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidAssemblyExporter(VORNDocument* document,
+                                                                        VORNRepresentation** out);
 
 // One entity for every occurrence whose instance has a colour or a translucency of its own, or is hidden.
 class VORNPSComponentDefinitionPathList {

@@ -3,8 +3,10 @@
 
 #include "building/vorngenericlayertransfer.h"
 #include "vorn/features.h"
+#include "vornparasolid/export.h"
 
-extern "C" int VORNCreateParasolidDocFeatureImporter(VORNDocument* document, VORNRepresentation** out);
+extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidDocFeatureImporter(VORNDocument* document,
+                                                                          VORNRepresentation** out);
 
 class VORNGenericDocFeatureImporter : public VORNDocumentFeatureImporter {
  public:

@@ -3,6 +3,7 @@
 
 #include "model/ps_bodytag.h"
 #include "vorn/procedural.h"
+#include "vornparasolid/export.h"
 
 class Ps_DocumentTag;
 
@@ -24,4 +25,5 @@ class VORNGenericProceduralBodyImporter : public VORNProceduralBodyImporter {
   Ps_DocumentTag* document_;
 };
 
-extern "C" int VORNCreateGenericProceduralBodyImporter(VORNDocument* document, VORNRepresentation** importer);
+extern "C" VORNPARASOLID_EXPORT int VORNCreateGenericProceduralBodyImporter(VORNDocument* document,
+                                                                            VORNRepresentation** importer);

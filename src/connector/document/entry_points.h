@@ -2,12 +2,14 @@
 // creating a document needs the document.
 #pragma once
 
+#include "vornparasolid/export.h"
+
 class VORNDocument;
 
 extern "C" {
-int VORNParasolidLoader();
-int VORNParasolidUnloader();
+VORNPARASOLID_EXPORT int VORNParasolidLoader();
+VORNPARASOLID_EXPORT int VORNParasolidUnloader();
 // The caller takes the document over.
-int VORNParasolidCreateReaderDocument(VORNDocument** out);
-int VORNParasolidCreateWriterDocument(VORNDocument** out);
+VORNPARASOLID_EXPORT int VORNParasolidCreateReaderDocument(VORNDocument** out);
+VORNPARASOLID_EXPORT int VORNParasolidCreateWriterDocument(VORNDocument** out);
 }

@@ -7,8 +7,10 @@
 #include "export/vorngenericattributeexporter.h"
 #include "model/ps_facetag.h"
 #include "vorn/brep.h"
+#include "vornparasolid/export.h"
 
-extern "C" int VORNCreateParasolidBRepExporter(VORNDocument* document, VORNRepresentation** out);
+extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidBRepExporter(VORNDocument* document,
+                                                                    VORNRepresentation** out);
 
 // Applies the user's "ExportScaleFactor".
 class VORNParasolidScaledGkGeometryExporter : public VORNGkScaledGeometryExporter {

@@ -3,10 +3,12 @@
 
 #include "export/vorngenericattributeexporter.h"
 #include "vorn/features.h"
+#include "vornparasolid/export.h"
 
 class Ps_DocumentTag;
 
-extern "C" int VORNCreateParasolidDocFeatureExporter(VORNDocument* document, VORNRepresentation** out);
+extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidDocFeatureExporter(VORNDocument* document,
+                                                                          VORNRepresentation** out);
 
 class VORNGenericDocFeatureExporter : public VORNDocumentFeatureExporter {
  public:

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "vorn/containers.h"
+#include "vorn/export.h"
 #include "vorn/identifier.h"
 #include "vorn/math.h"
 #include "vorn/options.h"
 
 // From 0 to 1; a component that was not given is -1.
-struct VORNRGBColor {
+struct VORN_EXPORT VORNRGBColor {
   double red = -1, green = -1, blue = -1, alpha = -1;
 
   bool hasColour() const { return red >= 0 && green >= 0 && blue >= 0; }
@@ -19,14 +20,14 @@ struct VORNRGBColor {
 
 enum class VORNPropertyType { Unknown = -1, Unset = 0, Text = 1, Integer = 2, Real = 3, Boolean = 4 };
 
-struct VORNProperty {
+struct VORN_EXPORT VORNProperty {
   VORNString name;
   VORNPropertyType type = VORNPropertyType::Unset;
   VORNString value;
 };
 using VORNPropertyHandle = std::shared_ptr<VORNProperty>;
 
-struct VORNPropertyContainer {
+struct VORN_EXPORT VORNPropertyContainer {
   static constexpr char kind[] = "VORNPropertyContainer";
 
   VORNString name;
@@ -35,23 +36,23 @@ struct VORNPropertyContainer {
 using VORNPropertyContainerHandle = std::shared_ptr<VORNPropertyContainer>;
 
 // What the identifier of a material parameter points to.
-struct VORNParamInfo {
+struct VORN_EXPORT VORNParamInfo {
   VORNString name;
   VORNValue value;
   VORNString unit;
 };
 
 // A measure that was not given is -1.
-struct VORNValidationProperties {
+struct VORN_EXPORT VORNValidationProperties {
   double volume = -1, area = -1, length = -1;
   std::optional<VORNPoint3D> centre;
 };
 
-struct VORNLineStyle {
+struct VORN_EXPORT VORNLineStyle {
   int font = 0;
 };
 
-class VORNAttributeExporter {
+class VORN_EXPORT VORNAttributeExporter {
  public:
   virtual ~VORNAttributeExporter() = default;
   // Whether the exporter is of the framework's own family of connectors.
@@ -120,7 +121,7 @@ class VORNAttributeExporter {
   static constexpr VORNResult failed = VORNResult::Failure;
 };
 
-class VORNQELAttributeExporter : public VORNAttributeExporter {
+class VORN_EXPORT VORNQELAttributeExporter : public VORNAttributeExporter {
  public:
   bool IsVornelExporter() const override { return true; }
 };

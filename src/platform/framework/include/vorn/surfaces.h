@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vorn/curves.h"
+#include "vorn/export.h"
 
 enum class Gk_SurfaceType3 {
   Approximated = 0,
@@ -22,24 +23,24 @@ class Gk_Surface3;
 using Gk_BaseSurface3Handle = std::shared_ptr<Gk_BaseSurface3>;
 using Gk_Surface3Handle = std::shared_ptr<Gk_Surface3>;
 
-struct Gk_Plane3Def {
+struct VORN_EXPORT Gk_Plane3Def {
   VORNPoint3D origin, uAxis, vAxis;
 
   VORNPoint3D normal() const { return VORNPoint3D::VectorProduct(uAxis, vAxis).Normalize(); }
 };
 
 // u runs along the slant, against the base's normal; v runs round.
-struct Gk_Cone3Def {
+struct VORN_EXPORT Gk_Cone3Def {
   VORNEllipseDef3D base;
   double cosine = 1, sine = 0, scale = 1;
   bool isCylinder = false;
 };
 
-struct Gk_Ellipsoid3Def {
+struct VORN_EXPORT Gk_Ellipsoid3Def {
   VORNPoint3D center, xAxis, yAxis, zAxis;
 };
 
-struct Gk_Torus3Def {
+struct VORN_EXPORT Gk_Torus3Def {
   enum class Type { Ordinary = 0, Lemon = 1, Apple = 2 };
 
   Gk_Torus3Def() = default;
@@ -62,36 +63,36 @@ struct Gk_Torus3Def {
 
 using Gk_BSSurface3Def = VORNBSplineNetDef3D;
 
-struct Gk_OffsetSurface3Def {
+struct VORN_EXPORT Gk_OffsetSurface3Def {
   Gk_Surface3Handle referenceSurface;
   double distance = 0;
 };
 
-struct Gk_SpunSurface3Def {
+struct VORN_EXPORT Gk_SpunSurface3Def {
   VORNCurve3DHandle revolvedCurve;
   VORNPoint3D axisPoint, axisDirection;
   Gk_Domain spinCurveDomain;
 };
 
-struct Gk_SweptSurface3Def {
+struct VORN_EXPORT Gk_SweptSurface3Def {
   VORNCurve3DHandle sweptCurve;
   VORNPoint3D direction;  // not normalised
 };
 
-struct VORNConstRadiusRBBlendDef {
+struct VORN_EXPORT VORNConstRadiusRBBlendDef {
   Gk_Surface3Handle support1, support2;
   VORNCurve3DHandle spine;
   std::array<double, 2> radii{};
 };
 
 // A side of the parameter range, from `start` to `end`, that is one point in space.
-struct Gk_SurfacePole {
+struct VORN_EXPORT Gk_SurfacePole {
   VORNPoint3D point;
   VORNPoint2D start, end;
 };
 
 // The derivatives of a surface: (i, j) is of order i in u and j in v.
-class Gk_Flat3 {
+class VORN_EXPORT Gk_Flat3 {
  public:
   explicit Gk_Flat3(int size) : size_(size), values_(size * size) {}
   int uSize() const { return size_; }
@@ -103,7 +104,7 @@ class Gk_Flat3 {
 };
 
 // How a surface was approximated. Where that moved its parameters, pcurves have to follow.
-class Gk_SurfApproxInfo {
+class VORN_EXPORT Gk_SurfApproxInfo {
  public:
   enum class PCurveState { Kept = 0, Lost = 1, ToCorrect = 2 };
 
@@ -119,7 +120,7 @@ class Gk_SurfApproxInfo {
 using Gk_SurfApproxInfoHandle = std::shared_ptr<Gk_SurfApproxInfo>;
 
 // Receives the definition of a surface that it traverses. Definitions it has no use for are ignored.
-class Gk_SurfaceCallback3 {
+class VORN_EXPORT Gk_SurfaceCallback3 {
  public:
   explicit Gk_SurfaceCallback3(const Gk_Span& span = {}, double tolerance = Gk_Def::FuzzPos,
                                const VORNMorph3D& morph = {})
@@ -151,7 +152,7 @@ class Gk_SurfaceCallback3 {
   bool sense_ = true;
 };
 
-class Gk_BaseSurface3 {
+class VORN_EXPORT Gk_BaseSurface3 {
  public:
   virtual ~Gk_BaseSurface3() = default;
 
@@ -185,7 +186,7 @@ enum class Gk_SurfaceTplgyClass {
 };
 
 // A base surface with a sense, under a map that takes the base's parameters to this surface's own.
-class Gk_Surface3 : public std::enable_shared_from_this<Gk_Surface3> {
+class VORN_EXPORT Gk_Surface3 : public std::enable_shared_from_this<Gk_Surface3> {
  public:
   Gk_Surface3(Gk_BaseSurface3Handle base, bool sense, const Gk_BiLinMap& map)
       : base_(std::move(base)), sense_(sense), map_(map) {}

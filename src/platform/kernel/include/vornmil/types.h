@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vornmil/export.h"
 #include "vornmil/vectors.h"
 
 using VORNMILTags = std::vector<int>;
@@ -54,7 +55,7 @@ enum class VORNMILResult {
 
 constexpr bool ok(VORNMILResult result) { return result == VORNMILResult::Ok; }
 
-struct VORNMILNativeSystemVersion {
+struct VORNMIL_EXPORT VORNMILNativeSystemVersion {
   int major = 0, minor = 0, build = 0;
   int year = 0, month = 0, day = 0;
 };
@@ -128,7 +129,7 @@ enum class VORNMILParamFormEnm { Periodic = 0, Open = 1, Closed = 2 };
 enum class VORNMILParameterSplitDirnEnm { ConstantU = 0, ConstantV = 1 };
 
 // How one parameter of a curve or surface runs.
-struct VORNMILParamDef {
+struct VORNMIL_EXPORT VORNMILParamDef {
   VORNMILDomain range;
   VORNMILParamLimitEnm lowLimit = VORNMILParamLimitEnm::Bounded;
   VORNMILParamLimitEnm highLimit = VORNMILParamLimitEnm::Bounded;
@@ -187,7 +188,7 @@ enum class VORNMILCheckResultEnm {
   FaceWithinTolerance = 54,  // no point of the face lies clear of its boundary's tolerance
 };
 
-struct VORNMILCheckError {
+struct VORNMIL_EXPORT VORNMILCheckError {
   int entity = 0, entity2 = 0;
   VORNMILVector point;
   VORNMILCheckResultEnm state = VORNMILCheckResultEnm::None;
@@ -196,7 +197,7 @@ struct VORNMILCheckError {
 enum class VORNMILGeometryLevelEnm { None = 0, Validity = 1, SelfIntersection = 2, ShortEdges = 3 };
 
 // Each kind of check heeds the fields that concern it.
-struct VORNMILBodyCheckOpt {
+struct VORNMIL_EXPORT VORNMILBodyCheckOpt {
   int maxFaults = 1000;
   VORNMILGeometryLevelEnm geometryLevel = VORNMILGeometryLevelEnm::SelfIntersection;
   bool skipContinuity = false;
