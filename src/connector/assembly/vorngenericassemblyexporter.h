@@ -5,10 +5,6 @@
 #include "assembly/vorngenericassemblycomponentdefinition.h"
 #include "export/vorngenericattributeexporter.h"
 #include "vorn/assembly.h"
-#include "vornparasolid/export.h"
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidAssemblyExporter(VORNDocument* document,
-                                                                        VORNRepresentation** out);
 
 // One entity for every occurrence whose instance has a colour or a translucency of its own, or is hidden.
 class VORNPSComponentDefinitionPathList {

@@ -6,10 +6,6 @@
 #include "document/ps_documenttag.h"
 #include "document/ps_placement.h"
 #include "vorn/assembly.h"
-#include "vornparasolid/export.h"
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidAssemblyImporter(VORNDocument* document,
-                                                                        VORNRepresentation** out);
 
 class VORNGenericAssemblyImporter : public VORNDefaultAssemblyImporter {
  public:

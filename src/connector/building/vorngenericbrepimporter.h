@@ -4,10 +4,6 @@
 #include "building/vorngenericlayertransfer.h"
 #include "document/ps_documenttag.h"
 #include "vorn/brep.h"
-#include "vornparasolid/export.h"
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidBRepImporter(VORNDocument* document,
-                                                                    VORNRepresentation** out);
 
 class VORNGenericBRepImporter : public VORNDefaultBRepImporter {
  public:

@@ -3,10 +3,6 @@
 
 #include "building/vorngenericlayertransfer.h"
 #include "vorn/features.h"
-#include "vornparasolid/export.h"
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidDocFeatureImporter(VORNDocument* document,
-                                                                          VORNRepresentation** out);
 
 class VORNGenericDocFeatureImporter : public VORNDocumentFeatureImporter {
  public:

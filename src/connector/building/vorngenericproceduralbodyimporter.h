@@ -3,7 +3,6 @@
 
 #include "model/ps_bodytag.h"
 #include "vorn/procedural.h"
-#include "vornparasolid/export.h"
 
 class Ps_DocumentTag;
 
@@ -24,6 +23,3 @@ class VORNGenericProceduralBodyImporter : public VORNProceduralBodyImporter {
 
   Ps_DocumentTag* document_;
 };
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateGenericProceduralBodyImporter(VORNDocument* document,
-                                                                            VORNRepresentation** importer);

@@ -7,10 +7,6 @@
 #include "export/vorngenericattributeexporter.h"
 #include "model/ps_facetag.h"
 #include "vorn/brep.h"
-#include "vornparasolid/export.h"
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidBRepExporter(VORNDocument* document,
-                                                                    VORNRepresentation** out);
 
 // Applies the user's "ExportScaleFactor".
 class VORNParasolidScaledGkGeometryExporter : public VORNGkScaledGeometryExporter {

@@ -3,12 +3,8 @@
 
 #include "export/vorngenericattributeexporter.h"
 #include "vorn/features.h"
-#include "vornparasolid/export.h"
 
 class Ps_DocumentTag;
-
-extern "C" VORNPARASOLID_EXPORT int VORNCreateParasolidDocFeatureExporter(VORNDocument* document,
-                                                                          VORNRepresentation** out);
 
 class VORNGenericDocFeatureExporter : public VORNDocumentFeatureExporter {
  public:

@@ -9,7 +9,7 @@
 #include "vorn/export.h"
 
 // What one occurrence overrides, and the instances that lead to it from its owner.
-struct VORN_EXPORT VORNComponentEntity {
+struct VORNComponentEntity {
   std::optional<VORNRGBColor> colour;
   std::optional<bool> visible;
   std::intptr_t ownerDefinition = 0;

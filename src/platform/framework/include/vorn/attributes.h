@@ -20,7 +20,7 @@ struct VORN_EXPORT VORNRGBColor {
 
 enum class VORNPropertyType { Unknown = -1, Unset = 0, Text = 1, Integer = 2, Real = 3, Boolean = 4 };
 
-struct VORN_EXPORT VORNProperty {
+struct VORNProperty {
   VORNString name;
   VORNPropertyType type = VORNPropertyType::Unset;
   VORNString value;
@@ -36,19 +36,19 @@ struct VORN_EXPORT VORNPropertyContainer {
 using VORNPropertyContainerHandle = std::shared_ptr<VORNPropertyContainer>;
 
 // What the identifier of a material parameter points to.
-struct VORN_EXPORT VORNParamInfo {
+struct VORNParamInfo {
   VORNString name;
   VORNValue value;
   VORNString unit;
 };
 
 // A measure that was not given is -1.
-struct VORN_EXPORT VORNValidationProperties {
+struct VORNValidationProperties {
   double volume = -1, area = -1, length = -1;
   std::optional<VORNPoint3D> centre;
 };
 
-struct VORN_EXPORT VORNLineStyle {
+struct VORNLineStyle {
   int font = 0;
 };
 

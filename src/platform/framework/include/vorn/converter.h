@@ -64,7 +64,7 @@ class VORN_EXPORT VORNConverter {
   VORNDefaultImporterSummary summary_;
 };
 
-struct VORN_EXPORT VORNConversion {
+struct VORNConversion {
   struct End {
     std::string library;
     VORNFilePath file;
@@ -74,7 +74,7 @@ struct VORN_EXPORT VORNConversion {
   bool rebuild = false;  // presents the source under a foreign connector id
 };
 
-struct VORN_EXPORT VORNConversionOutcome {
+struct VORNConversionOutcome {
   enum class Step { Reading, Converting, Writing, Written };
 
   VORNResult result;

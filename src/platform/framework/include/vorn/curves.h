@@ -44,9 +44,9 @@ using VORNBSCurveDef2D = VORNBSplineDef2D;
 using VORNBSCurveDef3D = VORNBSplineDef3D;
 
 // Says only that the receiver is to take the coedge's pcurve.
-struct VORN_EXPORT VORNSPCurveDef3D {};
+struct VORNSPCurveDef3D {};
 
-struct VORN_EXPORT VORNIntersectionCurveDef3D {
+struct VORNIntersectionCurveDef3D {
   enum class LimitType { None = 0, Closed = 72, Open = 76, Terminator = 84 };
   struct Point {
     VORNPoint3D position;

@@ -33,20 +33,20 @@ struct VORN_EXPORT VORNFileHeader {
   VORNHashMap<std::string, VORNValue> values;
 };
 
-struct VORN_EXPORT VORNPersistentIDManufacturingFeature {
+struct VORNPersistentIDManufacturingFeature {
   VORNString id;
 };
-struct VORN_EXPORT VORNPersistentIDParasolid {
+struct VORNPersistentIDParasolid {
   int bodyIndex = 0, entityClass = 0, identifier = 0;
 };
-struct VORN_EXPORT VORNPersistentIDSource {
+struct VORNPersistentIDSource {
   VORNString sourceName, text;
 };
 using VORNPersistentID = std::variant<std::monostate, VORNPersistentIDManufacturingFeature,
                                       VORNPersistentIDParasolid, VORNPersistentIDSource>;
 
 // Which entity of the result was made from which of the source.
-struct VORN_EXPORT VORNRepLinker {
+struct VORNRepLinker {
   std::vector<std::pair<VORNIdentifier, VORNIdentifier>> links;
 };
 

@@ -22,7 +22,7 @@ enum class VORNSurfaceType {
 enum class VORNTorusKind { Ordinary = 1, Apple = 2, Lemon = 3 };
 
 // Where a conic or an analytic surface lies.
-struct VORN_EXPORT VORNPlacement {
+struct VORNPlacement {
   VORNPoint3D origin;
   VORNPoint3D d1;  // the reference direction
   VORNPoint3D d2;  // the normal; a cylinder's or cone's axis is -d2

@@ -23,7 +23,7 @@ class VORN_EXPORT VORNQelPartImportResult {
   std::vector<VORNPersistentID> entities_;
 };
 
-struct VORN_EXPORT VORNQelOutputPart {
+struct VORNQelOutputPart {
   std::optional<std::vector<int>> brepData;  // kernel tags
   VORNOptions miscData;
 };

@@ -53,6 +53,6 @@ VORN_EXPORT bool VORNStringToInteger(const VORNString& text, int& value);
 inline VORNString VORNStringFromInteger(int value) { return std::to_string(value); }
 
 // Names a user pointer kept on an entity.
-struct VORN_EXPORT Gk_Marker {
+struct Gk_Marker {
   std::string name;
 };

@@ -30,13 +30,13 @@ struct VORN_EXPORT Gk_Plane3Def {
 };
 
 // u runs along the slant, against the base's normal; v runs round.
-struct VORN_EXPORT Gk_Cone3Def {
+struct Gk_Cone3Def {
   VORNEllipseDef3D base;
   double cosine = 1, sine = 0, scale = 1;
   bool isCylinder = false;
 };
 
-struct VORN_EXPORT Gk_Ellipsoid3Def {
+struct Gk_Ellipsoid3Def {
   VORNPoint3D center, xAxis, yAxis, zAxis;
 };
 
@@ -63,30 +63,30 @@ struct VORN_EXPORT Gk_Torus3Def {
 
 using Gk_BSSurface3Def = VORNBSplineNetDef3D;
 
-struct VORN_EXPORT Gk_OffsetSurface3Def {
+struct Gk_OffsetSurface3Def {
   Gk_Surface3Handle referenceSurface;
   double distance = 0;
 };
 
-struct VORN_EXPORT Gk_SpunSurface3Def {
+struct Gk_SpunSurface3Def {
   VORNCurve3DHandle revolvedCurve;
   VORNPoint3D axisPoint, axisDirection;
   Gk_Domain spinCurveDomain;
 };
 
-struct VORN_EXPORT Gk_SweptSurface3Def {
+struct Gk_SweptSurface3Def {
   VORNCurve3DHandle sweptCurve;
   VORNPoint3D direction;  // not normalised
 };
 
-struct VORN_EXPORT VORNConstRadiusRBBlendDef {
+struct VORNConstRadiusRBBlendDef {
   Gk_Surface3Handle support1, support2;
   VORNCurve3DHandle spine;
   std::array<double, 2> radii{};
 };
 
 // A side of the parameter range, from `start` to `end`, that is one point in space.
-struct VORN_EXPORT Gk_SurfacePole {
+struct Gk_SurfacePole {
   VORNPoint3D point;
   VORNPoint2D start, end;
 };

@@ -12,7 +12,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILFindG1DiscontinuityOnBSplineCurve(int bCurve
 VORNMIL_EXPORT VORNMILResult VORNMILBSurfaceFindG1Discontinuity(int bSurface,
                                                                 std::vector<double>& uParameters,
                                                                 std::vector<double>& vParameters);
-struct VORNMIL_EXPORT VORNMILCurveDiscontinuityOpt {
+struct VORNMILCurveDiscontinuityOpt {
   std::optional<VORNMILDomain> range;  // the whole curve by default
 };
 // Of any curve.
@@ -21,7 +21,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILFindCurveDiscontinuity(int curve,
                                                            std::vector<double>& parameters);
 
 enum class VORNMILRangeStatusEnm { Found = 0, NotFound = 1 };
-struct VORNMIL_EXPORT VORNMILRange {
+struct VORNMILRange {
   VORNMILRangeStatusEnm status = VORNMILRangeStatusEnm::NotFound;
   double distance = 0;
   std::array<VORNMILVector, 2> ends;  // the nearest place on each
@@ -33,8 +33,8 @@ VORNMIL_EXPORT VORNMILResult VORNMILGetMinDistance(int first, int second, VORNMI
 // Whether two points, two curves or two surfaces occupy the same place, within the resolution.
 VORNMIL_EXPORT VORNMILResult VORNMILGeometryIsCoincident(int first, int second, bool& coincident);
 
-struct VORNMIL_EXPORT VORNMILCurveIntersectCurveOpt {};
-struct VORNMIL_EXPORT VORNMILCurveCrossing {
+struct VORNMILCurveIntersectCurveOpt {};
+struct VORNMILCurveCrossing {
   VORNMILVector position;
   double first = 0, second = 0;  // the parameter on each curve
 };
@@ -44,7 +44,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILCurveIntersectCurve(int first, const VORNMIL
                                                         const VORNMILCurveIntersectCurveOpt& options,
                                                         std::vector<VORNMILCurveCrossing>& crossings);
 
-struct VORNMIL_EXPORT VORNMILSurfaceIntersectSurfaceOpt {};
+struct VORNMILSurfaceIntersectSurfaceOpt {};
 // One loose curve for each branch; none where the surfaces miss each other or coincide.
 VORNMIL_EXPORT VORNMILResult VORNMILSurfaceIntersectSurface(int first, int second,
                                                             const VORNMILSurfaceIntersectSurfaceOpt& options,

@@ -28,7 +28,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const V
                                                             bool nonRational, double tolerance, int& bSurface,
                                                             bool& exact);
 
-struct VORNMIL_EXPORT VORNMILCurveMakeSPCurveOpt {
+struct VORNMILCurveMakeSPCurveOpt {
   bool sameSense = true;      // false: the SP-curves run against the curve, its far end first
   bool keepExisting = false;  // an SP-curve on this surface is handed back whole, and not cut at seams
 };
@@ -48,7 +48,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILCreateBCurvebyFitting(const VORNMILTags& cur
 
 enum class VORNMILExtendModeEnm { ToBox = 3 };
 enum class VORNMILExtendStatusEnm { Done = 0, Partly = 1, NotDone = 2 };
-struct VORNMIL_EXPORT VORNMILSurfaceExtendOpt {
+struct VORNMILSurfaceExtendOpt {
   VORNMILExtendModeEnm mode = VORNMILExtendModeEnm::ToBox;
   VORNMILSpan box;
 };
@@ -65,7 +65,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILSurfaceVIsoparamCurve(int surface, double v,
 VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplSrfUIsoparamBSpline(int surface, double u, int& bCurve);
 VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplSrfVIsoparamBSpline(int surface, double v, int& bCurve);
 
-struct VORNMIL_EXPORT VORNMILBSplCrvMakeLoftedBSplSrfOpt {};
+struct VORNMILBSplCrvMakeLoftedBSplSrfOpt {};
 // A skin through two or more B-curves. Through iso-curves of one surface, made by the calls above, it
 // keeps that surface's normal, and its parameters unless they make it fold; otherwise u runs along the curves
 // and v from 0 to 1 across.

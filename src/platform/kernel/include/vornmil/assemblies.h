@@ -4,7 +4,7 @@
 #include "vornmil/export.h"
 #include "vornmil/types.h"
 
-struct VORNMIL_EXPORT VORNMILInstanceDef {
+struct VORNMILInstanceDef {
   int part = 0;
   int transform = 0;  // 0 is the identity
   int assembly = 0;

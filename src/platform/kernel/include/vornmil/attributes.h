@@ -11,7 +11,7 @@
 // An entity has several attributes of class Several, and one of the others. Values are never transformed.
 enum class VORNMILAttbDefnClassEnm { Plain = 0, Size = 1, Place = 4, Several = 5 };
 
-struct VORNMIL_EXPORT VORNMILAttribDefnDef {
+struct VORNMILAttribDefnDef {
   std::string name;
   VORNMILAttbDefnClassEnm definitionClass = VORNMILAttbDefnClassEnm::Plain;
   std::vector<VORNMILEntityClassEnm> owners;
@@ -29,7 +29,7 @@ struct VORNMIL_EXPORT VORNMILAttribDefCallbackFunctions {
   void (*receive)(int owner, const VORNMILTags& attributes) = nullptr;
 };
 
-struct VORNMIL_EXPORT VORNMILAttribDefCallbackFlags {
+struct VORNMILAttribDefCallbackFlags {
   bool split = true, receive = true;
 };
 

@@ -9,14 +9,14 @@
 enum class VORNMILTplgySenseEnm { With = 0, Against = 1, None = 2 };
 
 // Parent and child are indices among the classes. The sense counts from a loop to an edge only.
-struct VORNMIL_EXPORT VORNMILTplgyRelation {
+struct VORNMILTplgyRelation {
   int parent = 0, child = 0;
   VORNMILTplgySenseEnm sense = VORNMILTplgySenseEnm::None;
 };
 
 // A loop lists its edges in order, or one vertex; an edge its start and end, one vertex when it is
 // closed, or none when it is a ring.
-struct VORNMIL_EXPORT VORNMILTplgyDef {
+struct VORNMILTplgyDef {
   std::vector<VORNMILEntityClassEnm> classes;
   std::vector<VORNMILTplgyRelation> relations;
 };
@@ -24,7 +24,7 @@ struct VORNMIL_EXPORT VORNMILTplgyDef {
 enum class VORNMILTplgyStateEnm { Accepted = 0, Refused = 1 };
 
 // Lists that describe no such body give Ok with the state Refused, and no body.
-struct VORNMIL_EXPORT VORNMILCreatedTplgy {
+struct VORNMILCreatedTplgy {
   int body = 0;
   VORNMILTags tags;  // by index
   VORNMILTplgyStateEnm state = VORNMILTplgyStateEnm::Refused;
@@ -42,7 +42,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILCreateSheetTplgy(const VORNMILTplgyDef& topo
 VORNMIL_EXPORT VORNMILResult VORNMILBodyCreateWireTplgy(const VORNMILTplgyDef& topology,
                                                         VORNMILCreatedTplgy& created);
 
-struct VORNMIL_EXPORT VORNMILCreateTopology2Opt {
+struct VORNMILCreateTopology2Opt {
   VORNMILBodyTypeEnm bodyType = VORNMILBodyTypeEnm::Unspecified;  // from the content
 };
 // Any type; a body and a region alone give the empty body. Refused lists are CannotDo.
@@ -69,7 +69,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILSurfaceMakeSheetBody(int surface, const VORN
 
 // One entry for each SP-curve. A new loop number starts a new loop, which runs in the order of its curves,
 // or where that does not tell (one or two curves) the way its first curve does.
-struct VORNMIL_EXPORT VORNMILSurfaceTrimDataDef {
+struct VORNMILSurfaceTrimDataDef {
   VORNMILTags curves;
   std::vector<VORNMILDomain> domains;
   std::vector<int> loopNumbers, setNumbers;
@@ -88,7 +88,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILLoopRemoveFromSheet(const VORNMILTags& loops
 
 // ---- sewing
 
-struct VORNMIL_EXPORT VORNMILSewBodiesOpt {
+struct VORNMILSewBodiesOpt {
   bool keepAsSheet = false;        // closed results do not become solids
   std::vector<double> tolerances;  // tried in rising order, before the sewing tolerance itself
   // Free edges that the source had as one edge: joined before any others, if they lie within the sewing
@@ -97,12 +97,12 @@ struct VORNMIL_EXPORT VORNMILSewBodiesOpt {
 };
 
 enum class VORNMILSewProblemEnm { NonManifold = 1, Other = 2 };
-struct VORNMIL_EXPORT VORNMILBodyProblemGroup {
+struct VORNMILBodyProblemGroup {
   VORNMILSewProblemEnm kind = VORNMILSewProblemEnm::Other;
   VORNMILTags edges;  // that meet but could not be joined
 };
 
-struct VORNMIL_EXPORT VORNMILSewResult {
+struct VORNMILSewResult {
   VORNMILTags sewn;    // each has the tag of its first input; the other inputs are gone
   VORNMILTags unsewn;  // as they were. A single input always counts as sewn
   std::vector<VORNMILBodyProblemGroup> problems;
@@ -119,7 +119,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILStitchBodies(const VORNMILTags& bodies, doub
 VORNMIL_EXPORT VORNMILResult VORNMILCreateWireBodyFromCurve(int curve, const VORNMILDomain& domain,
                                                             int& body);
 
-struct VORNMIL_EXPORT VORNMILCreateWireBodyFromCurveOpt {
+struct VORNMILCreateWireBodyFromCurveOpt {
   bool allowDisjoint = false, allowBranches = false;
 };
 // Ends that meet share a vertex. Edge i is made from curve indices[i]; curves without length give none.
@@ -164,7 +164,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILRegionCombineBodies(int region, int body);
 // One body for each lump or connected piece, the given body first; all have its attributes.
 VORNMIL_EXPORT VORNMILResult VORNMILBodyDisjoin(int body, VORNMILTags& bodies);
 
-struct VORNMIL_EXPORT VORNMILUnhookResult {
+struct VORNMILUnhookResult {
   VORNMILTags remaining, unhooked;  // the faces' body, unless nothing is left of it; the new bodies
   bool opened = false;              // faces of a solid were parted from their neighbours, leaving sheets
 };

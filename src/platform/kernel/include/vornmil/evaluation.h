@@ -10,21 +10,21 @@ using VORNMILVectors = std::vector<VORNMILVector>;
 enum class VORNMILHandEnm { Left = 0, Right = 1 };
 
 // Half extents along +x, +y and +z. A 2D curve has two axes; the third extent is then 0.
-struct VORNMIL_EXPORT VORNMILOrientedBox {
+struct VORNMILOrientedBox {
   VORNMILVector centre;
   std::array<VORNMILVector, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   std::array<double, 3> halfExtents{};
   int axisCount = 3;
 };
 
-struct VORNMIL_EXPORT VORNMILNearestPoint {
+struct VORNMILNearestPoint {
   double distance = 0;
   VORNMILVector position;
   double parameter = 0;  // on a curve
   VORNMILUVPoint uv;     // on a surface
 };
 
-struct VORNMIL_EXPORT VORNMILCurvature {
+struct VORNMILCurvature {
   VORNMILVector normal;
   std::array<VORNMILVector, 2> directions;  // principal
   std::array<double, 2> curvatures{};       // the larger first; positive when bending towards the normal

@@ -10,12 +10,12 @@
 // Binary reads every binary encoding and writes the neutral one. The other two read nothing and write binary.
 enum class VORNMILFileFormatEnm { Text = 0, MachineBinary = 1, Binary = 2, Application = 3 };
 
-struct VORNMIL_EXPORT VORNMILFileReadOpt {
+struct VORNMILFileReadOpt {
   VORNMILFileFormatEnm format = VORNMILFileFormatEnm::Binary;
 };
 using VORNMILPartitionReadOpt = VORNMILFileReadOpt;
 
-struct VORNMIL_EXPORT VORNMILFileSaveOpt {
+struct VORNMILFileSaveOpt {
   int version = 0;  // major * 10 + minor of the oldest kernel that must read the file; 0 leaves it open
   VORNMILFileFormatEnm format = VORNMILFileFormatEnm::Binary;
 };

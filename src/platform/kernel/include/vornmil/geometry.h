@@ -5,17 +5,17 @@
 #include "vornmil/export.h"
 #include "vornmil/types.h"
 
-struct VORNMIL_EXPORT VORNMILAxisDef {
+struct VORNMILAxisDef {
   VORNMILVector location, direction{0, 0, 1};
 };
 using VORNMILLineDef = VORNMILAxisDef;
 
-struct VORNMIL_EXPORT VORNMILCircleDef {
+struct VORNMILCircleDef {
   VORNMILDualAxisDef axes;
   double radius = 0;
 };
 
-struct VORNMIL_EXPORT VORNMILEllipseDef {
+struct VORNMILEllipseDef {
   VORNMILDualAxisDef axes;
   double majorRadius = 0, minorRadius = 0;  // along X and along Y; either may be the larger
 };
@@ -37,71 +37,71 @@ struct VORNMIL_EXPORT VORNMILKnotsDef {
 
 // A vertex is `dimension` reals: its 2 or 3 coordinates, or when rational those times the weight and then
 // the weight. Two coordinates make a curve in a surface's parameters.
-struct VORNMIL_EXPORT VORNMILBSplCrvDef {
+struct VORNMILBSplCrvDef {
   int dimension = 3;
   bool rational = false;
   std::vector<double> vertices;
   VORNMILKnotsDef knots;
 };
 
-struct VORNMIL_EXPORT VORNMILPCurveDef {
+struct VORNMILPCurveDef {
   int curve = 0;  // in the surface's parameters
   int surface = 0;
 };
 
-struct VORNMIL_EXPORT VORNMILPlaneDef {
+struct VORNMILPlaneDef {
   VORNMILDualAxisDef axes;
 };
 using VORNMILCylinderDef = VORNMILCircleDef;
 using VORNMILSphereDef = VORNMILCircleDef;
 
-struct VORNMIL_EXPORT VORNMILConeDef {
+struct VORNMILConeDef {
   VORNMILDualAxisDef axes;  // it widens along the axis
   double radius = 0, halfAngle = 0;
 };
 
-struct VORNMIL_EXPORT VORNMILTorusDef {
+struct VORNMILTorusDef {
   VORNMILDualAxisDef axes;
   double majorRadius = 0, minorRadius = 0;  // a negative major radius makes a lemon
 };
 
 // Vertices as for a curve; v runs fastest.
-struct VORNMIL_EXPORT VORNMILBSplSrfDef {
+struct VORNMILBSplSrfDef {
   int dimension = 3;
   bool rational = false;
   std::vector<double> vertices;
   VORNMILKnotsDef u, v;
 };
 
-struct VORNMIL_EXPORT VORNMILOffsetDef {
+struct VORNMILOffsetDef {
   double distance = 0;  // along the natural normal
   int surface = 0;
 };
 
-struct VORNMIL_EXPORT VORNMILSweptDef {
+struct VORNMILSweptDef {
   int profile = 0;
   VORNMILVector direction;
 };
 
-struct VORNMIL_EXPORT VORNMILSpunDef {
+struct VORNMILSpunDef {
   int profile = 0;
   VORNMILAxisDef axis;
 };
 
-struct VORNMIL_EXPORT VORNMILBlendDef {
+struct VORNMILBlendDef {
   std::array<int, 2> supports{};
   std::array<double, 2> radii{};  // the spine's distance along each support's natural normal
   int spine = 0;
 };
 
-struct VORNMIL_EXPORT VORNMILCurveSpinOpt {
+struct VORNMILCurveSpinOpt {
   bool confine = false;  // spin only `interval` of the profile
   VORNMILDomain interval;
 };
 
 // One parameter of the `_2` calls: every knot as often as it counts. A periodic list has lost its first
 // order - 1 knots and its last, and the vertices that would repeat the first ones are left out.
-struct VORNMIL_EXPORT VORNMILKnotList {
+struct VORNMILKnotList {
   int order = 0;
   int vertexCount = 0;
   std::vector<double> knots;

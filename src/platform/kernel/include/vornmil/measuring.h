@@ -7,7 +7,7 @@
 // ---- edges and coedges
 
 // All defaults when there is no curve. A trimmed curve is given as its basis, which the interval bounds.
-struct VORNMIL_EXPORT VORNMILBoundedCurve {
+struct VORNMILBoundedCurve {
   int curve = 0;
   VORNMILEntityClassEnm curveClass = VORNMILEntityClassEnm::None;
   std::array<VORNMILVector, 2> ends;  // the curve's points at the interval's low and high end
@@ -29,7 +29,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILEdgeContainsVector(int edge, const VORNMILVe
                                                        int& topology);
 
 enum class VORNMILDeviationEnm { Worst = 1, Several = 2 };
-struct VORNMIL_EXPORT VORNMILDeviation {
+struct VORNMILDeviation {
   double distance = 0;
   VORNMILVector onFirst, onSecond;
 };
@@ -52,14 +52,14 @@ VORNMIL_EXPORT VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILUV
 enum class VORNMILShellSignEnm { Positive = 0, Negative = 1, Open = 2 };  // Positive: round its region
 VORNMIL_EXPORT VORNMILResult VORNMILShellGetSign(int shell, VORNMILShellSignEnm& sign);
 
-struct VORNMIL_EXPORT VORNMILOutputTrimmedSurfaceOpt {
+struct VORNMILOutputTrimmedSurfaceOpt {
   bool ownSurface = true;  // false gives a B-surface
   bool nonRational = false;
   double surfaceTolerance = 1e-6, curveTolerance = 1e-6;
 };
 
 // All its geometry is new and loose.
-struct VORNMIL_EXPORT VORNMILTrimmedSurface {
+struct VORNMILTrimmedSurface {
   int surface = 0;
   bool sense = true;  // the face normal is the surface's
   // The outer loop first. The region lies to the left of the curves in (u, v), whatever the sense.
@@ -80,7 +80,7 @@ VORNMIL_EXPORT VORNMILResult VORNMILBounds(int entity, VORNMILBox& box);
 // Of a part, at a fraction of the cost: its bounds hold `inner` and lie within `outer`.
 VORNMIL_EXPORT VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer);
 
-struct VORNMIL_EXPORT VORNMILMassProps {
+struct VORNMILMassProps {
   double amount = 0;     // the volume if there is a solid, else the area if there is a face, else the length
   double periphery = 0;  // the area of solids, the perimeter of faces and sheets
   double volume = 0;     // of the solid regions; negative when inside out

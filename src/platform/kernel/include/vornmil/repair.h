@@ -4,12 +4,12 @@
 #include "vornmil/export.h"
 #include "vornmil/types.h"
 
-struct VORNMIL_EXPORT VORNMILEdgeRepairOpt {
+struct VORNMILEdgeRepairOpt {
   double tolerance = 1e-5;        // the most that an edge or vertex may get, or move by
   bool protectShortEdges = true;  // answer EdgeTooShort rather than let a tolerance swallow an edge
 };
 
-struct VORNMIL_EXPORT VORNMILFaceRepairOpt {
+struct VORNMILFaceRepairOpt {
   bool fixSelfIntersection = true;  // when false, a face on such a surface answers SelfIntersecting
 };
 

@@ -9,13 +9,13 @@
 #include "vornmil/types.h"
 
 // Whether the session's file access takes Unicode names.
-struct VORNMIL_EXPORT VORNMILSessionRegisterFrustumOpt {
+struct VORNMILSessionRegisterFrustumOpt {
   bool opensUnicodeForReading = false, opensUnicodeForWriting = false;
 };
 
 // The parts that a host and a document hand each other. Copies share the array, which comes from
 // VORNMILMemoryAllocate.
-struct VORNMIL_EXPORT VORNMILPartStruct {
+struct VORNMILPartStruct {
   int count = 0;
   int* parts = nullptr;
 };

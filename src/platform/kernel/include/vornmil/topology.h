@@ -8,7 +8,7 @@
 enum class VORNMILEdgeEndsEnm { Ring = 0, Open = 1, Closed = 2 };
 // By the number of its coedges.
 enum class VORNMILEdgeUseEnm { Wire = 0, Boundary = 1, Manifold = 2, NonManifold = 3 };
-struct VORNMIL_EXPORT VORNMILEdgeTypeDef {
+struct VORNMILEdgeTypeDef {
   VORNMILEdgeEndsEnm ends = VORNMILEdgeEndsEnm::Ring;
   VORNMILEdgeUseEnm use = VORNMILEdgeUseEnm::Wire;
 };

@@ -55,7 +55,7 @@ enum class VORNMILResult {
 
 constexpr bool ok(VORNMILResult result) { return result == VORNMILResult::Ok; }
 
-struct VORNMIL_EXPORT VORNMILNativeSystemVersion {
+struct VORNMILNativeSystemVersion {
   int major = 0, minor = 0, build = 0;
   int year = 0, month = 0, day = 0;
 };
@@ -188,7 +188,7 @@ enum class VORNMILCheckResultEnm {
   FaceWithinTolerance = 54,  // no point of the face lies clear of its boundary's tolerance
 };
 
-struct VORNMIL_EXPORT VORNMILCheckError {
+struct VORNMILCheckError {
   int entity = 0, entity2 = 0;
   VORNMILVector point;
   VORNMILCheckResultEnm state = VORNMILCheckResultEnm::None;
@@ -197,7 +197,7 @@ struct VORNMIL_EXPORT VORNMILCheckError {
 enum class VORNMILGeometryLevelEnm { None = 0, Validity = 1, SelfIntersection = 2, ShortEdges = 3 };
 
 // Each kind of check heeds the fields that concern it.
-struct VORNMIL_EXPORT VORNMILBodyCheckOpt {
+struct VORNMILBodyCheckOpt {
   int maxFaults = 1000;
   VORNMILGeometryLevelEnm geometryLevel = VORNMILGeometryLevelEnm::SelfIntersection;
   bool skipContinuity = false;
