@@ -165,7 +165,8 @@ void Ps_Healer::Passes::fixVertexOffFace(int face, int vertex) {
 }
 
 void Ps_Healer::Passes::fixTangentBreak(int entity) {
-  if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1) --number_;
+  if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1)
+    moveOn(Event::Repeat);
   if (classOf(entity) == Ps_Class::Edge && !g1Open_) healer_.splitEdgeAtG1Disc(entity);
 }
 
@@ -248,7 +249,8 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::fixCrossing(const Fault& fault, bool 
   if (first && healer_._bodyType == Ps_BodyType::Sheet && Ps_OptionDoc::CureSpikes()) {
     cureSpikes(face);
   } else if (mergeShortEdgeAtPoint(face, fault.point, true)) {
-    if (number_ == 3) number_ = 2;  // one more look at the topology before the thorough pass
+    // One more look at the topology before the thorough pass.
+    if (number_ == thoroughPass - 1) moveOn(Event::Repeat);
     return Next::Fault;
   }
   healer_.reComputeVertexTolerance(fault);
