@@ -2,6 +2,8 @@
 #pragma once
 
 #include "healing/ps_healer.h"
+#include "model/ps_edgetag.h"
+#include "model/ps_facetag.h"
 #include "repairs/shared_repairs.h"
 
 class Ps_Healer::Passes {
@@ -62,21 +64,21 @@ class Ps_Healer::Passes {
   // ---- ps_healer_dispatch.cpp
   Next handleFaults();
   Next handle(const Fault& fault, bool first);
-  void fixReversedEdge(int edge);
-  Next fixEdgeOffFace(int edge);
-  void fixVertexOffEdge(int edge, int vertex);
-  void fixVertexOffFace(int face, int vertex);
+  void fixReversedEdge(Ps_EdgeTag edge);
+  Next fixEdgeOffFace(Ps_EdgeTag edge);
+  void fixVertexOffEdge(Ps_EdgeTag edge, Ps_VertexTag vertex);
+  void fixVertexOffFace(Ps_FaceTag face, Ps_VertexTag vertex);
   void fixTangentBreak(int entity);
   void fixSelfIntersection(const Fault& fault);
   void fixDegenerateGeometry(int geometry);
   void fixInvalidGeometry(int geometry);
   void fixInvalidTrimmedCurve(int curve);
   void fixMissingCurve(int edge);
-  Next fixEdgeOrder(int face);
+  Next fixEdgeOrder(Ps_FaceTag face);
   Next fixCrossing(const Fault& fault, bool first);
-  void cureSpikes(int face);
-  void unslitIfSliver(int face);
-  void closeSwallowedFace(int face);
+  void cureSpikes(Ps_FaceTag face);
+  void unslitIfSliver(Ps_FaceTag face);
+  void closeSwallowedFace(Ps_FaceTag face);
   Next separateShells(Ps_FaultState state);
 
   Ps_Healer& healer_;
