@@ -59,8 +59,10 @@ int leadingFace(const VORNMILCheckErrors& faults) {
   int leader = 0, lead = 1;
   for (const VORNMILCheckError& fault : faults) {
     const int first = ++counts[fault.entity], second = ++counts[fault.entity2];
-    if (first != second && std::max(first, second) > lead)
-      leader = first > second ? fault.entity : fault.entity2, lead = std::max(first, second);
+    if (first != second && std::max(first, second) > lead) {
+      leader = first > second ? fault.entity : fault.entity2;
+      lead = std::max(first, second);
+    }
   }
   return leader;
 }
