@@ -100,11 +100,11 @@ std::optional<std::array<Ps_BodyTag, 2>> sheetsFromChains(Ps_FaceTag face, const
 }
 
 // From the end of the edge through vertices of two edges, to its start at the furthest.
-VORNMILTags chainBeyond(int edge) {
+VORNMILTags chainBeyond(Ps_EdgeTag edge) {
   VORNMILTags chain;
   auto [goal, vertex] = endsOfEdge(edge);
   for (VORNMILTags around; vertex != goal && (around = edgesAtVertex(vertex)).size() == 2;) {
-    edge = around[around[0] == edge ? 1 : 0];
+    edge = Ps_EdgeTag(around[around[0] == edge ? 1 : 0]);
     chain.push_back(edge);
     vertex = otherEndOfEdge(edge, vertex);
   }
@@ -113,7 +113,7 @@ VORNMILTags chainBeyond(int edge) {
 
 // Of two sheets that overlap, the second is a hole in the first if it lies within it, and else stands for
 // both.
-VORNMILTags withoutOverlap(int first, int second) {
+VORNMILTags withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
   VORNMILTags results;
   asserted(
       VORNMILBodyIntersectBodies(ask(VORNMILCopyEntity, first), {ask(VORNMILCopyEntity, second)}, results));
@@ -199,8 +199,8 @@ bool Ps_Healer::removeBadEdgeOrder(int face) {
 }
 
 bool Ps_Healer::makeTwoSheets(int edge) {
-  const auto sheets =
-      sheetsFromChains(Ps_FaceTag(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0)), {edge}, chainBeyond(edge));
+  const auto sheets = sheetsFromChains(Ps_FaceTag(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0)), {edge},
+                                       chainBeyond(Ps_EdgeTag(edge)));
   if (!sheets) return false;
   VORNMILTags results;
   for (int piece : withoutOverlap((*sheets)[0], (*sheets)[1])) appendAll(results, healedPiece(piece));
