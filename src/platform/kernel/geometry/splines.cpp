@@ -284,4 +284,17 @@ std::vector<double> BSurface::pieces(int direction, Interval interval) const {
   return piecesAt(cuts[direction], parameter(direction), interval);
 }
 
+bool meetsItself(const BCurve& curve) {
+  const Interval range = curve.knots.range();
+  return !curve.knots.periodic || curve.at(range.low) == curve.at(range.high);
+}
+
+bool meetsItself(const BSurface& surface, int direction) {
+  if (!surface.knots[direction].periodic) return true;
+  const Knots& other = surface.knots[1 - direction];
+  const std::vector<double> across =
+      inEqualParts(surface.pieces(1 - direction, other.range()), other.degree + 1);
+  return boundedParameter(surface, direction, surface.knots[direction].range(), across).closed();
+}
+
 }  // namespace mil
