@@ -49,12 +49,15 @@ Result convertCurve(int curve, Interval interval, bool cubic, bool nonRational,
     bool same = hasExactSpline(*shape);
     const BCurvePtr made = failingWith(failure, [&] {
       BCurvePtr spline = toBCurve(*shape, interval, tolerance);
-      if ((nonRational && !spline->weights.empty()) || (cubic && spline->knots.degree > 3))
-        same = false, spline = fitCurve(*shape, interval, tolerance);
-      else if (cubic)
+      if ((nonRational && !spline->weights.empty()) || (cubic && spline->knots.degree > 3)) {
+        same = false;
+        spline = fitCurve(*shape, interval, tolerance);
+      } else if (cubic) {
         spline = SplineNet::of(*spline).raised(3).curve(spline->dimension);
+      }
       if (breaksOf(*spline, continuity).empty()) return spline;
-      same = false, spline = fitCurve(*shape, interval, tolerance, true);
+      same = false;
+      spline = fitCurve(*shape, interval, tolerance, true);
       require(breaksOf(*spline, continuity).empty(), failure);
       return spline;
     });
@@ -164,8 +167,10 @@ VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const VORNMILSpan& spa
     const BSurfacePtr made = failingWith(Result::ConversionFailed, [&] {
       const BSurfacePtr spline = toBSurface(*shape, span, tolerance);
       const int degree = std::max(spline->knots[0].degree, spline->knots[1].degree);
-      if ((nonRational && !spline->weights.empty()) || (cubic && degree > 3))
-        return same = false, fitSurface(*shape, span, tolerance);
+      if ((nonRational && !spline->weights.empty()) || (cubic && degree > 3)) {
+        same = false;
+        return fitSurface(*shape, span, tolerance);
+      }
       return cubic ? raisedToCubic(spline) : spline;
     });
     bSurface = addLooseGeometry(made);

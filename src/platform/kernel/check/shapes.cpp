@@ -108,7 +108,7 @@ void checkEdgeContinuity(Tag tag, Faults& faults) {
     if (parameter.closed()) t -= period * std::floor((t - path.interval.low) / period);
     const Vec3 position = curve->at(t);
     const auto isThere = [&](Tag vertex) {
-      return vertex && distance(positionOf(vertex), position) <= 2 * toleranceOf(vertex);
+      return vertex && distance(positionOf(vertex), position) <= toleranceDiameter * toleranceOf(vertex);
     };
     const bool atEnd = edge.start && (position == path.at(0) || position == path.at(1));
     if (path.interval.contains(t) && !atEnd && !isThere(edge.start) && !isThere(edge.end))

@@ -131,7 +131,7 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
   const UV foot{u, std::clamp(pole ? (hint ? hint->v : 0) : angle / whole, 0.0, 1.0)};
 
   const double gap = distance(at(foot), p);
-  if (gap < resolution / 10) return foot;
+  if (gap < roundingGap) return foot;
 
   const UV beyond{u, angle / whole};
   if (!pole && gap > resolution && overstepped().contains(beyond.v) && at(beyond) == p) return beyond;

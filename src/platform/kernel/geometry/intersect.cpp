@@ -148,7 +148,7 @@ std::vector<Approach> intersect(const Curve& first, Interval onFirst, const Curv
   };
   const auto alongside = [&](const Approach& at) {
     return length(cross(unit(first.derivative(at.parameters[0].u)),
-                        unit(second.derivative(at.parameters[1].u)))) < 1e-6;
+                        unit(second.derivative(at.parameters[1].u)))) < parallelSine;
   };
   std::vector<Approach> result;
   for (auto begin = meetings.begin(), end = begin; begin != meetings.end(); begin = end) {

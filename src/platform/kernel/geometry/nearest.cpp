@@ -66,8 +66,10 @@ Box boxOfSamples(const Vec3* samples, std::size_t stride) {
 
 // Solves the symmetric system [a b; b c] x = right. Where that is singular, moves one coordinate only.
 UV solve(double a, double b, double c, UV right) {
+  // Of the diagonal's products and sizes: below these, rounding decides the answer.
+  constexpr double singular = 1e-14, lopsided = 1e-24;
   const double determinant = a * c - b * b;
-  if (determinant > 1e-14 * a * c && std::min(a, c) > 1e-24 * std::max(a, c))
+  if (determinant > singular * a * c && std::min(a, c) > lopsided * std::max(a, c))
     return {(c * right.u - b * right.v) / determinant, (a * right.v - b * right.u) / determinant};
   if (a >= c) return {a > 0 ? right.u / a : 0, 0};
   return {0, right.v / c};
@@ -149,10 +151,12 @@ double descend(const Curve& curve, const Vec3& p, double start, Interval bounds)
     if (!(std::abs(to - t) * (still ? 1 : std::sqrt(speed)) > converged)) return std::isnan(to) ? t : to;
 
     curve.evaluate(to, next);
-    if (distance(p, next[0]) <= length(gap) + noiseAt(p))
-      t = to, at = next;
-    else
+    if (distance(p, next[0]) <= length(gap) + noiseAt(p)) {
+      t = to;
+      at = next;
+    } else {
       limit = std::abs(to - t) / 3;
+    }
   }
   return t;
 }
@@ -172,10 +176,15 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds) 
     if (length(at.du) * std::abs(step.u) + length(at.dv) * std::abs(step.v) <= converged) return to;
 
     const SurfacePoint next = surface.evaluate(to, 2);
-    if (distance(p, next.p) <= distance(p, at.p) + noiseAt(p))
-      uv = to, at = next, trust = std::min(1.0, 2 * trust), misses = 0;
-    else
-      trust /= 4, ++misses;
+    if (distance(p, next.p) <= distance(p, at.p) + noiseAt(p)) {
+      uv = to;
+      at = next;
+      trust = std::min(1.0, 2 * trust);
+      misses = 0;
+    } else {
+      trust /= 4;
+      ++misses;
+    }
   }
   return uv;
 }
@@ -234,7 +243,10 @@ double nearestOn(const Curve& curve, const CurveSeeds& seeds, const Vec3& p) {
     if (distanceTo(chord, p) - chord.sag < least) {
       const double t = descend(curve, p, chord.interval.at(fractionAlong(chord, p)), chord.interval);
       const double gap = distance(curve.at(t), p);
-      if (gap < least) best = t, least = gap;
+      if (gap < least) {
+        best = t;
+        least = gap;
+      }
     }
     return least < converged ? 0 : least;
   };
@@ -266,7 +278,10 @@ UV nearestOn(const Surface& surface, const SurfaceSeeds& seeds, const Vec3& p) {
     if (distanceTo(cell.box, p) >= least) continue;
     const UV uv = descend(surface, p, cell.sample, bounds);
     const double gap = distance(surface.at(uv), p);
-    if (gap < least) best = uv, least = gap;
+    if (gap < least) {
+      best = uv;
+      least = gap;
+    }
   }
   return {reduced(surface.parameter(0), best.u), reduced(surface.parameter(1), best.v)};
 }

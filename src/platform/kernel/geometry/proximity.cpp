@@ -111,8 +111,13 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
   const std::array<Interval, 4> bounds{first.span().u, first.span().v, second.span().u, second.span().v};
   std::array<double, 4> x{onFirst.u, onFirst.v, onSecond.u, onSecond.v};
   SurfacePoint a = first.evaluate(onFirst), b = second.evaluate(onSecond);
-  double damping = 1e-6;
-  for (int iteration = 0; iteration < mostIterations && damping < 1e8; ++iteration) {
+  // Levenberg-Marquardt damping, which falls by a fifth after a step that brings the points nearer and
+  // rises tenfold after one that does not.
+  constexpr double firstDamping = 1e-6, leastDamping = 1e-12, mostDamping = 1e8;
+  // The points meet, or no parameter that may move would bring them nearer.
+  constexpr double met = 1e-13, noPull = 1e-8;
+  double damping = firstDamping;
+  for (int iteration = 0; iteration < mostIterations && damping < mostDamping; ++iteration) {
     const Vec3 gap = a.p - b.p;
     std::array<Vec3, 4> columns{a.du, a.dv, -b.du, -b.dv};
     double pull = 0;
@@ -123,7 +128,7 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
       else
         pull = std::max(pull, std::abs(slope));
     }
-    if (length(gap) < 1e-13 || !(pull > 1e-8 * length(gap))) break;
+    if (length(gap) < met || !(pull > noPull * length(gap))) break;
 
     const std::array<double, 4> step = leastSquaresStep(columns, gap, damping);
     std::array<double, 4> next;
@@ -131,10 +136,14 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
     if (!std::isfinite(next[0] + next[1] + next[2] + next[3])) break;
     const SurfacePoint nextA = first.evaluate({next[0], next[1]}),
                        nextB = second.evaluate({next[2], next[3]});
-    if (distance(nextA.p, nextB.p) < length(gap))
-      x = next, a = nextA, b = nextB, damping = std::max(damping / 5, 1e-12);
-    else
+    if (distance(nextA.p, nextB.p) < length(gap)) {
+      x = next;
+      a = nextA;
+      b = nextB;
+      damping = std::max(damping / 5, leastDamping);
+    } else {
       damping *= 10;
+    }
   }
   return {{UV{x[0], x[1]}, UV{x[2], x[3]}}, {a.p, b.p}};
 }

@@ -257,7 +257,8 @@ std::vector<SplineNet> compatibleNets(const std::vector<const BCurve*>& curves) 
   for (const BCurve* curve : curves) {
     SplineNet& net = nets.emplace_back(SplineNet::of(*curve).clamped().raised(degree));
     net.reparametrise(nets.front().range());
-    const double same = 1e-10 * net.range().length();
+    constexpr double sameKnot = 1e-10;  // of the range
+    const double same = sameKnot * net.range().length();
     for (double& knot : net.knots)
       if (const auto known = multiplicities.lower_bound(knot - same);
           known != multiplicities.end() && known->first <= knot + same)

@@ -7,7 +7,9 @@ constexpr int mostTurns = 64;
 
 // Knots nearer to a cut than this are dropped, for they would leave a sliver of a span.
 double sliver(Interval interval) {
-  return 1e-11 * interval.length() + 1e-14 * std::max(std::abs(interval.low), std::abs(interval.high));
+  constexpr double ofLength = 1e-11, ofParameter = 1e-14;
+  return ofLength * interval.length() +
+         ofParameter * std::max(std::abs(interval.low), std::abs(interval.high));
 }
 
 template <class Spline>

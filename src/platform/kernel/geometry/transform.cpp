@@ -41,13 +41,15 @@ Similarity::Similarity(const Morph& morph, double tolerance)
       scale_(std::cbrt(std::abs(morph.determinant()))),
       mirrors_(morph.determinant() < 0) {
   require(usable(shift_) && usable(scale_) && scale_ > 0, Result::CannotDo);
-  if (std::abs(scale_ - 1) < 1e-14) scale_ = 1;
+  constexpr double roundedUnit = 1e-14;  // a scale that misses 1 by rounding only is 1
+  constexpr double exactAxis = 1e-12;    // what an axis may be out by where the tolerance is smaller
+  if (std::abs(scale_ - 1) < roundedUnit) scale_ = 1;
   const std::array given{morph.mapVector({1, 0, 0}), morph.mapVector({0, 1, 0}), morph.mapVector({0, 0, 1})};
   axes_[0] = unit(given[0]);
   axes_[1] = unit(given[1] - dot(given[1], axes_[0]) * axes_[0]);
   axes_[2] = (mirrors_ ? -1 : 1) * cross(axes_[0], axes_[1]);
   for (int k = 0; k < 3; ++k)
-    require(distance(axes_[k], given[k] / scale_) <= std::max(tolerance, 1e-12), Result::CannotDo);
+    require(distance(axes_[k], given[k] / scale_) <= std::max(tolerance, exactAxis), Result::CannotDo);
 }
 
 const Similarity::Image& Similarity::imageOf(const Geometry& shape) {

@@ -17,7 +17,7 @@ namespace {
 
 bool missesSpan(const FaceDomain& domain, const IsoLine& line) {
   const Interval span = domain.span[line.direction];
-  const double slack = 1e-9 * span.length();
+  const double slack = sameParameter * span.length();
   if (line.acrossPeriod == 0) return !span.contains(line.value, -slack);
   return wrapped(line.value - span.low + slack, line.acrossPeriod) > span.length() + 2 * slack;
 }
