@@ -145,7 +145,8 @@ VORNResult Ps_Stitcher::StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool ke
 // Areas stand in for lengths here.
 void Ps_Stitcher::SetSewTolerancesFromFaceAreas(const Ps_Bodies& bodies) {
   constexpr double leastArea = 1e-10;
-  minTolerance_ = Ps_OptionDoc::MinSewTol(), maxTolerance_ = Ps_OptionDoc::MaxSewTol();
+  minTolerance_ = Ps_OptionDoc::MinSewTol();
+  maxTolerance_ = Ps_OptionDoc::MaxSewTol();
   if (Ps_OptionDoc::_deepHealing() != 1) return;
   std::vector<double> areas;
   for (Ps_BodyTag body : bodies)

@@ -154,8 +154,10 @@ Ps_SplineSurfaceMaker::Ps_SplineSurfaceMaker(VORNBSplineNetDef3D net, const VORN
 bool Ps_SplineSurfaceMaker::remakeFrom(const VORNBSplineNetDef3D& net, bool unlessDegenerate) {
   const int remade = Ps_SplineUtil::createSplineSurface(net, morph_);
   if (!remade) return false;
-  if (unlessDegenerate && firstFault(remade).state == Ps_FaultState::Degenerate)
-    return discard(remade), false;
+  if (unlessDegenerate && firstFault(remade).state == Ps_FaultState::Degenerate) {
+    discard(remade);
+    return false;
+  }
   discard(std::exchange(surface_, remade));
   net_ = net;
   return true;

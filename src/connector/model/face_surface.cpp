@@ -25,7 +25,10 @@ VORNMILResult project(const VORNMILBoundedCurve& old, int surface, int& pcurve) 
     VORNMILTags made;
     result = VORNMILCreatePCurveFromCurveAndSurface_2(old.curve, old.interval, surface, tolerance,
                                                       {.sameSense = old.sense}, made);
-    if (ok(result) && made.size() == 1) return pcurve = made[0], result;
+    if (ok(result) && made.size() == 1) {
+      pcurve = made[0];
+      return result;
+    }
     VORNMILDeleteEntity(made);
   }
   return ok(result) ? VORNMILResult::NotDone : result;
