@@ -174,7 +174,7 @@ void Ps_SplineSurfaceMaker::repairPoles(bool kernelFirst) {
   const bool degenerate = fault.state == Ps_FaultState::Degenerate;
   if (!degenerate && fault.state != Ps_FaultState::SelfIntersecting) return;
   if (kernelFirst && degenerate) VORNMILFindSurfDegenAndFix(surface_);
-  if (kernelFirst && !degenerate && Ps_OptionDoc::_deepHealing() == 1)
+  if (kernelFirst && !degenerate && Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep)
     VORNMILFindSurfSelfIntAndFix(surface_, false);
 
   // The tolerance is taken first as metres, then as a length in the source's unit.

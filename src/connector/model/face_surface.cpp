@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::array projectionTolerances{1e-6, 1e-5, 1e-4, 1e-3, 1e-2};
-
 // A second try is made with the kernel's geometry checks off.
 VORNMILResult attach(const std::function<VORNMILResult()>& call) {
   if (ok(call())) return VORNMILResult::Ok;
