@@ -68,8 +68,7 @@ std::optional<Vec3> findCrease(const FaceDomain& domain, int direction, double v
     uv[direction] = value;
     uv[1 - direction] = domain.span[1 - direction].at((i + 0.5) / samples);
     const Vec3 position = domain.surface->at(uv);
-    if (domain.contains(uv) && !domain.boundaryAt(position, domain.tolerance + 100 * resolution))
-      return position;
+    if (domain.contains(uv) && !domain.boundaryAt(position, domain.tolerance + unusedBeyond)) return position;
   }
   return {};
 }

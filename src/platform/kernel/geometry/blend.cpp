@@ -79,8 +79,9 @@ ParamDef BlendSurface::parameter(int direction) const {
       own = {range};
     }
     if (own.closed()) return own;
-    if (std::abs(width(own.range.low)) < 10 * resolution) own.lowLimit = ParamLimit::Pole;
-    if (std::abs(width(own.range.high)) < 10 * resolution) own.highLimit = ParamLimit::Pole;
+    constexpr double pointed = 10 * resolution;  // a blend this narrow at an end comes to a point there
+    if (std::abs(width(own.range.low)) < pointed) own.lowLimit = ParamLimit::Pole;
+    if (std::abs(width(own.range.high)) < pointed) own.highLimit = ParamLimit::Pole;
     return own;
   });
 }

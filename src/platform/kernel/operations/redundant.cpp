@@ -13,6 +13,10 @@
 namespace mil {
 namespace {
 
+// Shapes that stray apart by no more than this at the probes are the same: a face or edge on one may take
+// the other.
+constexpr double sameShape = resolution / 2;
+
 // Unevenly spaced, so that no symmetry of a shape can hide a difference.
 constexpr std::array probes{0.0, 0.23, 0.59, 0.81, 1.0};
 
@@ -77,7 +81,7 @@ bool canAbsorb(Tag leader, Tag face, Tag edge) {
   for (const double u : probes)
     for (const double v : probes) {
       const Vec3 point = own->at(span.at(u, v));
-      if (distance(surface->at(surface->invert(point)), point) > resolution / 2) return false;
+      if (distance(surface->at(surface->invert(point)), point) > sameShape) return false;
     }
   return true;
 }
@@ -199,7 +203,7 @@ bool carries(const Curve& curve, const Path& path) {
   if (&curve == &untrimmed(*path.curve)) return true;
   return curve.type() == untrimmed(*path.curve).type() && isAnalytic(curve) &&
          std::ranges::all_of(probes, [&](double f) {
-           return distance(curve.at(curve.invert(path.at(f))), path.at(f)) <= resolution / 2;
+           return distance(curve.at(curve.invert(path.at(f))), path.at(f)) <= sameShape;
          });
 }
 
