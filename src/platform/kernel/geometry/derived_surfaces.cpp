@@ -134,10 +134,13 @@ SurfacePoint OffsetSurface::evaluate(UV uv, int order) const {
     const std::optional<Vec3> plain = regularNormal(below);
     return {below.p + distance * (plain ? *plain : base->normal(uv))};
   }
+  // Towards the middle, by a share of the span, of at most this much of it.
+  constexpr double differenceStep = 1e-7, longestRange = 100.0;
   const Span range = base->span();
   UV step;
   for (int d : {0, 1})
-    step[d] = std::copysign(1e-7 * std::min(range[d].length(), 100.0), range[d].middle() - uv[d]);
+    step[d] =
+        std::copysign(differenceStep * std::min(range[d].length(), longestRange), range[d].middle() - uv[d]);
   const auto firstOrder = [&](UV where) {
     if (const auto point = offsetOf(base->evaluate(where, 2), distance)) return *point;
     const SurfacePoint near = base->evaluate(where + 10 * step, 2);

@@ -29,7 +29,8 @@ std::vector<Joint> jointsOf(const Knots& knots) {
   const Interval range = knots.range();
   const auto first = std::ranges::find(knots.values, range.low),
              last = std::ranges::find(knots.values, range.high);
-  const auto beside = [](auto knot, int way) { return *knot + 1e-7 * (knot[way] - *knot); };
+  constexpr double besideKnot = 1e-7;  // of the span on that side: where each side's derivative is taken
+  const auto beside = [](auto knot, int way) { return *knot + besideKnot * (knot[way] - *knot); };
   std::vector<Joint> joints;
   for (auto knot = first; knot < last; ++knot)
     if (knots.multiplicities[knot - knots.values.begin()] >= knots.degree &&
@@ -90,7 +91,8 @@ const Curve* sectionOf(const Geometry& shape) {
 // Whether the control polygon, and with it the curve, always makes headway in one direction.
 bool advances(const BCurve& curve) {
   const Vec3 chord = curve.poles.back() - curve.poles.front();
-  const double least = 1e-4 * dot(chord, chord) / double(curve.poles.size());
+  constexpr double leastHeadway = 1e-4;  // of an even share of the chord, along it, for each leg
+  const double least = leastHeadway * dot(chord, chord) / double(curve.poles.size());
   for (std::size_t i = 1; i < curve.poles.size(); ++i)
     if (!(dot(curve.poles[i] - curve.poles[i - 1], chord) > least)) return false;
   return length(chord) > resolution;
@@ -149,7 +151,8 @@ bool isGraph(const BSurface& surface) {
   const auto admit = [&](int d, const Vec3& leg, int count) {
     const double ahead = dot(leg, d == 0 ? toU : toV);
     lean[d] = std::max(lean[d], std::abs(dot(leg, d == 0 ? toV : toU)) / ahead);
-    return ahead > 1e-4 / count;
+    constexpr double leastAhead = 1e-4;  // of an even share of the way across, for each leg
+    return ahead > leastAhead / count;
   };
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j)

@@ -14,6 +14,14 @@ constexpr int mostSteps = 60;
 // step is at most a thousandth of what the surface's shape asks for: rounding or a warp holds the walk there.
 constexpr int mostMisses = 5;
 constexpr double longestStep = 0.125;  // of the range
+// Of the diagonal's products and sizes: below these, rounding decides a 2 by 2 system's answer.
+constexpr double singular = 1e-14, lopsided = 1e-24;
+// Of the first derivatives' terms: Newton's step is taken where the second ones add this much to them, and
+// otherwise that of the tangents alone, or of a tenth of them, which cannot overshoot as far.
+constexpr double convexEnough = 1e-6, bentEnough = 1e-3, leastBend = 0.1;
+// Where one parameter is blocked at its bounds, the other moves alone when it gains this much of what the
+// blocked one would.
+constexpr double worthAlone = 1e-3;
 
 using Chord = CurveSeeds::Chord;
 
@@ -66,8 +74,6 @@ Box boxOfSamples(const Vec3* samples, std::size_t stride) {
 
 // Solves the symmetric system [a b; b c] x = right. Where that is singular, moves one coordinate only.
 UV solve(double a, double b, double c, UV right) {
-  // Of the diagonal's products and sizes: below these, rounding decides the answer.
-  constexpr double singular = 1e-14, lopsided = 1e-24;
   const double determinant = a * c - b * b;
   if (determinant > singular * a * c && std::min(a, c) > lopsided * std::max(a, c))
     return {(c * right.u - b * right.v) / determinant, (a * right.v - b * right.u) / determinant};
@@ -82,7 +88,7 @@ UV stepTowards(const SurfacePoint& at, const Vec3& p, UV uv, const Span& bounds)
   const UV slope{dot(gap, at.du), dot(gap, at.dv)};
   const double e = dot(at.du, at.du), f = dot(at.du, at.dv), g = dot(at.dv, at.dv);
   const double a = e - dot(gap, at.duu), b = f - dot(gap, at.duv), c = g - dot(gap, at.dvv);
-  const bool convex = a > 0 && a * c - b * b > 1e-6 * (e * g - f * f);
+  const bool convex = a > 0 && a * c - b * b > convexEnough * (e * g - f * f);
   const UV step = convex ? solve(a, b, c, slope) : solve(e, f, g, slope);
 
   const auto blocked = [&](int d, double move) {
@@ -90,14 +96,14 @@ UV stepTowards(const SurfacePoint& at, const Vec3& p, UV uv, const Span& bounds)
   };
   if (!blocked(0, step.u) && !blocked(1, step.v)) return step;
   const auto alone = [&](double rise, double second, double first) {
-    return first > 1e-24 * (e + g) ? rise / (second > 1e-3 * first ? second : first) : 0;
+    return first > lopsided * (e + g) ? rise / (second > bentEnough * first ? second : first) : 0;
   };
   const UV single{alone(slope.u, a, e), alone(slope.v, c, g)};
   const double uGain = blocked(0, single.u) ? 0 : single.u * slope.u;
   const double vGain = blocked(1, single.v) ? 0 : single.v * slope.v;
   if (blocked(0, step.u) != blocked(1, step.v)) {
-    if (blocked(1, step.v) && uGain > 1e-3 * vGain) return {single.u, 0};
-    if (blocked(0, step.u) && vGain > 1e-3 * uGain) return {0, single.v};
+    if (blocked(1, step.v) && uGain > worthAlone * vGain) return {single.u, 0};
+    if (blocked(0, step.u) && vGain > worthAlone * uGain) return {0, single.v};
   }
   return uGain > vGain ? UV{single.u, 0} : UV{0, vGain > 0 ? single.v : 0};
 }
@@ -143,7 +149,7 @@ double descend(const Curve& curve, const Vec3& p, double start, Interval bounds)
   for (int i = 0; i < mostSteps; ++i) {
     const Vec3 gap = p - at[0];
     const double speed = dot(at[1], at[1]), bend = speed - dot(gap, at[2]);
-    double step = dot(gap, at[1]) / (bend > 1e-3 * speed ? bend : 0.1 * speed);
+    double step = dot(gap, at[1]) / (bend > bentEnough * speed ? bend : leastBend * speed);
     // Where the curve stands still, its second derivative tells whether moving off brings it nearer.
     const bool still = speed * limit * limit < converged * converged;
     if (still) step = bend >= 0 ? 0 : t + limit > bounds.high ? -limit : limit;

@@ -199,7 +199,8 @@ std::optional<Vec3> regularNormal(const SurfacePoint& at) {
 
 void differenceHigherOrders(const Curve& curve, double t, std::span<Vec3> out) {
   if (out.size() <= 3) return;
-  const double step = 1e-3 * curve.parameter().range.length();
+  constexpr double differenceStep = 1e-3;  // of the range
+  const double step = differenceStep * curve.parameter().range.length();
   for (int extra = 1; extra + 2 < std::ssize(out); ++extra) {
     Vec3 sum;
     double factor = std::pow(step, -extra);

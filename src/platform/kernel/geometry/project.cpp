@@ -302,7 +302,7 @@ void appendCutAtSeams(const BCurvePtr& image, const Surface& surface, double tol
         asUV(image->at(interval.at(0.2)) + image->at(interval.at(0.5)) + image->at(interval.at(0.9))) *
         (1.0 / 3);
     // A hair below the middle of the range, so that a piece along the seam lies at the low end.
-    const UV home = surface.span().at(0.5 - 1e-9, 0.5 - 1e-9);
+    const UV home = surface.span().at(0.5 - sameParameter, 0.5 - sameParameter);
     pieces.push_back(shifted(cuts.size() == 2 ? image : segment(*image, interval),
                              periodsTowards(parameters, mean, home)));
   }

@@ -87,8 +87,10 @@ std::optional<Interval> firstKink(const BCurve& curve) {
 // Widens the stretch round the fault until a bridge over it is sound.
 BCurvePtr bridgeOver(const BCurve& curve, Interval fault, double limit) {
   const Interval range = curve.knots.range();
-  for (double margin = std::max(fault.length() / 8, 1e-4 * range.length()); margin < range.length();
-       margin *= 1.5) {
+  constexpr double leastMargin = 1e-4;  // of the range
+  constexpr double wider = 1.5;         // each try's margin, of the last one's
+  for (double margin = std::max(fault.length() / 8, leastMargin * range.length()); margin < range.length();
+       margin *= wider) {
     const Interval gap{range.clamp(fault.low - margin), range.clamp(fault.high + margin)};
     Box extent;
     for (double t : subdivided({gap.low, gap.high}, 16)) extent.add(curve.at(t));
@@ -183,7 +185,10 @@ class Net {
           // Just inside the chord of its neighbours, at the end that it is near.
           const double along = dot(pole - before, after - before) / dot(after - before, after - before);
           const double inside = std::isfinite(along) ? Interval{0, 1}.clamp(along) : 0.5;
-          const double margin = std::isfinite(along) ? std::min(0.3, std::abs(along - inside) + 1e-4) : 0;
+          // Of the chord: at least a little way in from where it stood, and never far from the end.
+          constexpr double leastInset = 1e-4, mostInset = 0.3;
+          const double margin =
+              std::isfinite(along) ? std::min(mostInset, std::abs(along - inside) + leastInset) : 0;
           pole = before + (after - before) * Interval{margin, 1 - margin}.clamp(inside);
         }
   }

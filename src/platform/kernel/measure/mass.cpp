@@ -161,7 +161,10 @@ Mass massOf(const Tags& faces, const Tags& reversed) {
 // The normals of a closed skin cancel, so what is left of them shows how rough the rough rule was.
 double roughVolume(const Tags& faces, const Tags& reversed) {
   const Integrals sum = integrate<rough>(faces, reversed);
-  const double area = std::abs(sum.area), doubt = (1e-3 * area + 10 * length(sum.normal)) * std::sqrt(area);
+  // What the rough rule may be out by: a share of the area, and many times what is left of the normals.
+  constexpr double ofArea = 1e-3, ofNormals = 10;
+  const double area = std::abs(sum.area),
+               doubt = (ofArea * area + ofNormals * length(sum.normal)) * std::sqrt(area);
   return std::abs(volumeOf(sum)) > doubt ? volumeOf(sum) : volumeOf(integrate<fine>(faces, reversed));
 }
 
