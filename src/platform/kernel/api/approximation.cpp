@@ -93,8 +93,9 @@ std::vector<BCurvePtr> imagesOn(const Curve& curve, Interval interval, const Sur
   auto images = keepExisting && existing && existing->surface == surface
                     ? std::vector{projectToSurface(curve, interval, *surface, tolerance)}
                     : projectInPieces(curve, interval, *surface, tolerance);
+  constexpr double noLength = resolution / 100;  // an image shorter than this is a point on the surface
   const auto showsNothing = [&](const BCurvePtr& image) {
-    return !hasLength(SPCurve(surface, image), image->knots.range(), resolution / 100);
+    return !hasLength(SPCurve(surface, image), image->knots.range(), noLength);
   };
   std::erase_if(images, showsNothing);
   require(!images.empty());

@@ -22,7 +22,8 @@ Interval checked(Interval interval) {
 
 Vec3 tangentAt(const Curve& curve, double t) {
   const Vec3 derivative = checked(curve.derivative(t));
-  require(length(derivative) * curve.parameter().range.length() > resolution / 1000, Result::Singular);
+  constexpr double standsStill = resolution / 1000;  // what the whole range moves at this speed
+  require(length(derivative) * curve.parameter().range.length() > standsStill, Result::Singular);
   return unit(derivative);
 }
 

@@ -157,9 +157,8 @@ class Meeting {
         together = together || (!oneFin && runTogether(a, points[0], reach));
       }
     // Edges may leave a vertex side by side, but one that stays so to its other end is a spike.
-    const auto endsHere = [&](const End& end) {
-      return distance(place, end.point->position) <= 2 * resolution;
-    };
+    constexpr double atEnd = 2 * resolution;
+    const auto endsHere = [&](const End& end) { return distance(place, end.point->position) <= atEnd; };
     return together && std::ranges::none_of(ends[0], endsHere) && std::ranges::none_of(ends[1], endsHere);
   }
 

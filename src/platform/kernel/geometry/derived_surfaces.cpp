@@ -49,7 +49,8 @@ class Meridian : public View {
     out[0] = place(out[0]);
     if (out.size() < 2) return;
     const Vec3 velocity = across(out[1], axis_);
-    const bool onAxis = out[0].x < resolution / 100;
+    constexpr double axisReach = resolution / 100;
+    const bool onAxis = out[0].x < axisReach;
     const Vec3 outward =
         !onAxis ? arm / out[0].x : unit(t < parameter_.range.middle() ? velocity : -velocity);
     out[1] = {dot(velocity, outward), dot(out[1], axis_)};

@@ -137,7 +137,8 @@ Vec3 Surface::normal(UV uv) const {
 
   const Span range = span();
   const UV extent{length(here.du) * range.u.length(), length(here.dv) * range.v.length()};
-  const bool collapsed = std::min(extent.u, extent.v) < 4 * resolution;
+  constexpr double collapsedExtent = 4 * resolution;  // a side this short is a point
+  const bool collapsed = std::min(extent.u, extent.v) < collapsedExtent;
   if (!collapsed && length(product) > noTangentPlane * length(here.du) * length(here.dv))
     return unit(product);
 

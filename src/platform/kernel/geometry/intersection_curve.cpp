@@ -12,6 +12,8 @@ namespace {
 constexpr double converged = 1e-12;
 // A normal's cross product or determinant below this means the surfaces touch there, and cross nowhere.
 constexpr double touching = 1e-9;
+// A point this near both surfaces lies on the curve, and an end pulled no further than this stays.
+constexpr double onBoth = resolution / 5;
 constexpr int mostSteps = 20;
 
 // Finds the curve's points one after the other, each near the one before.
@@ -169,7 +171,7 @@ Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve)
   Follower follower(curve.surfaces);
   if (!follower.liesOnBoth(end, resolution)) return {};
   const Vec3 pull = end - follower.solve(end, chord.direction(), distance(chord.start, chord.end) / 8);
-  return length(pull) > resolution / 5 ? pull : Vec3{};
+  return length(pull) > onBoth ? pull : Vec3{};
 }
 
 // What a surface within its range cannot leave, grown by any offset: the box of an elementary one, as far
@@ -239,7 +241,7 @@ void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::
   follower.keepToBranchOf(chord.startTangent + chord.endTangent, chord.direction());
   const double size = distance(chord.start, chord.end);
   // Near a terminator the surfaces fix the curve so poorly that a parabola which fits them is better.
-  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), resolution / 5);
+  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), onBoth);
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const double fraction = (ts[i] - chord.interval.low) / chord.interval.length();
     const double toSingular = chord.startTangent == Vec3{} ? fraction : 1 - fraction;
