@@ -34,7 +34,8 @@ inline constexpr double twoPi = 2 * pi;
 // A tolerance is the radius of a ball or tube round the exact place. Two things that each keep within it,
 // on opposite sides, may be this many tolerances apart: it is how far a vertex or an edge reaches.
 inline constexpr double toleranceDiameter = 2;
-// Of the length of a parameter range or period: parameters nearer than this are the same.
+// Of the length of a parameter range or period: parameters nearer than this are the same, and a step this
+// long moves to one side of a place without leaving it.
 inline constexpr double sameParameter = 1e-9;
 // Of the resolution: an iteration whose step or miss has fallen below this has converged.
 inline constexpr double convergedStep = 1e-3;

@@ -55,7 +55,8 @@ std::vector<Vec3> armsOf(const SpunSurface& spun) {
   std::vector<Vec3> arms;
   for (double u : inEqualParts(spun.pieces(0, spun.parameter(0).range), 4)) {
     const Vec3 arm = cross(spun.axis, spun.profile->at(u) - spun.origin);
-    if (length(arm) > 100 * resolution) arms.push_back(unit(arm));
+    constexpr double onAxis = 100 * resolution;  // a point of the profile this near the axis has no arm
+    if (length(arm) > onAxis) arms.push_back(unit(arm));
   }
   return arms;
 }

@@ -214,8 +214,9 @@ bool hasVertexAt(const FaceDomain& domain, const Vec3& position) {
       return vertex && distance(positionOf(vertex), position) <=
                            std::max(reach, toleranceDiameter * toleranceOf(vertex));
     };
+    // A lone vertex reaches as far as it is off its surface, on either side.
     return isThere(get<Loop>(loop.loop).vertex,
-                   distance(loop.end.position, domain.surface->at(loop.end.uv)) * 2) ||
+                   distance(loop.end.position, domain.surface->at(loop.end.uv)) * toleranceDiameter) ||
            std::ranges::any_of(
                loop.fins, [&](const FinTrace& fin) { return isThere(startOfFin(fin.fin), fin.poleReach); });
   });

@@ -169,7 +169,9 @@ ParamDef Torus::parameter(int direction) const {
   if (direction == 0) return angleParameter;
   // Radii that agree to within rounding mean a tube that touches the axis.
   if (majorRadius > minorRadius + roundingGap) return {.range = {-pi, pi}, .form = ParamForm::Periodic};
-  const double end = majorRadius > minorRadius * (1 - 1e-13) ? pi : std::acos(-majorRadius / minorRadius);
+  constexpr double sameRadius = 1e-13;  // of the minor radius, where the tube only touches the axis
+  const double end =
+      majorRadius > minorRadius * (1 - sameRadius) ? pi : std::acos(-majorRadius / minorRadius);
   return {{-end, end}, ParamLimit::Pole, ParamLimit::Pole};
 }
 

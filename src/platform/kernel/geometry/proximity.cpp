@@ -16,7 +16,8 @@ void flattenBetween(const Curve& curve, Interval piece, const Vec3& from, const 
   const Vec3 chord = unit(to - from);
   const auto alongChord = [&](const Vec3& way) { return dot(unit(way), chord) > std::cos(flatAngle / 3); };
   const bool flat = alongChord(middle[0] - from) && alongChord(to - middle[0]) && alongChord(middle[1]);
-  const bool tiny = distance(from, middle[0]) + distance(middle[0], to) < 10 * resolution;
+  constexpr double tinyPiece = 10 * resolution;
+  const bool tiny = distance(from, middle[0]) + distance(middle[0], to) < tinyPiece;
   if (flat || tiny || depth == 0 || !std::isfinite(length(middle[0]))) return cuts.push_back(piece.high);
   flattenBetween(curve, {piece.low, piece.middle()}, from, middle[0], depth - 1, cuts);
   flattenBetween(curve, {piece.middle(), piece.high}, middle[0], to, depth - 1, cuts);
@@ -169,7 +170,8 @@ Approach nearestApproach(const Patch& first, const Patch& second) {
     return std::tie(x.least, x.centres, x.a, x.b) < std::tie(y.least, y.centres, y.a, y.b);
   });
   for (auto candidate = candidates.begin(); candidate != tried; ++candidate) {
-    if (candidate->least + 0.01 * resolution >= best.gap()) break;
+    constexpr double noBetter = 0.01 * resolution;  // a candidate that may gain less than this is not tried
+    if (candidate->least + noBetter >= best.gap()) break;
     if (const Approach found = from(*candidate->a, *candidate->b); found.gap() < best.gap()) best = found;
   }
   return best;

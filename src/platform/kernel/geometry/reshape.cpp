@@ -96,8 +96,9 @@ BCurvePtr bridgeOver(const BCurve& curve, Interval fault, double limit) {
     for (double t : subdivided({gap.low, gap.high}, 16)) extent.add(curve.at(t));
     if (extent.diagonal() > limit) break;
     const Vec3 chord = unit(curve.at(gap.high) - curve.at(gap.low));
+    constexpr double leadsCosine = 0.2;  // a bridge's ends must run on along the chord at least this much
     const auto leads = [&](double t, double end) {
-      return t == end || dot(unit(curve.derivative(t)), chord) > 0.2;
+      return t == end || dot(unit(curve.derivative(t)), chord) > leadsCosine;
     };
     if (extent.diagonal() > 10 * resolution && leads(gap.low, range.low) && leads(gap.high, range.high))
       return bridged(curve, gap);

@@ -120,7 +120,8 @@ SplineNet withTangents(SplineNet net, Interval interval) {
   const Interval own = net.range();
   for (double overhang : {interval.high - own.high, own.low - interval.low}) {
     const Interval range = net.range();
-    if (overhang > 1e-6 * (range.high - net.knots[net.rowCount() - 1]))
+    constexpr double leastOverhang = 1e-6;  // of the last span
+    if (overhang > leastOverhang * (range.high - net.knots[net.rowCount() - 1]))
       net.append(tangentPiece(net, overhang));
     net.reverse();
     net.reparametrise({-net.range().high, -range.low});

@@ -21,11 +21,12 @@ CurvePtr reversedIntersection(const IntersectionCurve& curve) {
   Chart chart = curve.chart;
   std::ranges::reverse(chart.points);
   const Interval range = curve.parameter().range;
+  constexpr double beforeEnd = 1e-12;  // of the range: where the derivative is still the last piece's
   const double last = curve.invert(chart.points[0], range.high);
   chart.baseParameter = -last;
   if (chart.points.size() > 1) {
     const double rate =
-        dot(curve.derivative(last - 1e-12 * range.length()), unit(chart.points[0] - chart.points[1]));
+        dot(curve.derivative(last - beforeEnd * range.length()), unit(chart.points[0] - chart.points[1]));
     if (rate > 0) chart.baseScale = 1 / rate;
   }
   return make<IntersectionCurve>(std::array{curve.surfaces[1], curve.surfaces[0]}, chart, curve.end,

@@ -34,7 +34,8 @@ constexpr double widestGap = 1e-4;  // that a new edge may have to bridge
 // The faces of each set that may meet the other; the rest are never converted.
 std::array<Tags, 2> nearFaces(const std::array<Tags, 2>& faces) {
   std::vector<Box> boxes;
-  for (const Tag face : faces[1]) boxes.push_back(boxOf(face).grown(2 * resolution));
+  constexpr double mayMeet = 2 * resolution;  // of each face's box
+  for (const Tag face : faces[1]) boxes.push_back(boxOf(face).grown(mayMeet));
   const BoxTree tree(std::move(boxes));
   std::array<Tags, 2> near;
   for (const Tag face : faces[0])
