@@ -31,7 +31,8 @@ Row leastSquares(const std::vector<Row>& rows) {
   for (int i = 1; i <= wanted.Upper(); ++i) wanted(i) = rows[i - 1].back();
   math_SVD svd(matrixOf(rows, unknowns));
   require(svd.IsDone(), Result::CannotDo);
-  svd.Solve(wanted, found, 1e-13);
+  constexpr double leastSingularValue = 1e-13;  // of the largest: smaller ones are rounding, and dropped
+  svd.Solve(wanted, found, leastSingularValue);
   return {&found(1), &found(1) + unknowns};
 }
 

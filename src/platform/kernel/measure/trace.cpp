@@ -117,8 +117,11 @@ class Tracer {
     const Vec3 p = curve_.at(end);
     const SurfaceLayout::Pole* pole = layout_.poleAt(p, {}, trace_.poleReach);
     if (!pole) return {};
+    // Of the way to the neighbour: many times the end's share of it in the pole's distance, within bounds.
+    constexpr double perDistance = 30, leastShare = 1e-4, mostShare = 0.25;
     const double chord = distance(p, curve_.at(neighbour)) + resolution;
-    return std::lerp(end, neighbour, std::clamp(30 * distance(p, pole->position) / chord, 1e-4, 0.25));
+    return std::lerp(end, neighbour,
+                     std::clamp(perDistance * distance(p, pole->position) / chord, leastShare, mostShare));
   }
 
   TracePoint poleBeside(const TracePoint& point, double t) {
@@ -226,7 +229,9 @@ class Tracer {
     for (int i : peaks) {
       const Sample& peak = samples_[i];
       trace_.standOff.widen({peak.standOff, curve_.at(peak.t)});
-      if (linear || peak.standOff < std::max(resolution / 4, trace_.standOff.size / 2)) continue;
+      constexpr double worthRefining =
+          resolution / 4;  // a peak lower than this, or than half the worst, stays
+      if (linear || peak.standOff < std::max(worthRefining, trace_.standOff.size / 2)) continue;
       const UV hint = traceNear(peak.t);
       trace_.standOff.widen(
           climb([&](double t) { return standOffAt(t, hint); }, beside(i - 1).t, beside(i + 1).t));
