@@ -67,7 +67,10 @@ int evaluateBasis(const std::vector<double>& knots, int degree, double t, std::s
 struct Weighted {
   Vec3 p;
   double w = 0;
-  void add(double factor, const Weighted& other) { p += factor * other.p, w += factor * other.w; }
+  void add(double factor, const Weighted& other) {
+    p += factor * other.p;
+    w += factor * other.w;
+  }
 };
 
 Weighted combine(const BasisRow& row, int degree, const std::vector<Vec3>& poles,
@@ -182,7 +185,8 @@ void BCurve::evaluate(double t, std::span<Vec3> out) const {
   BasisRow weight;
   for (std::size_t r = 0; r < count; ++r) {
     const Weighted sum = combine(rows[r], knots.degree, poles, weights, first);
-    out[r] = sum.p, weight[r] = sum.w;
+    out[r] = sum.p;
+    weight[r] = sum.w;
   }
   std::fill(out.begin() + count, out.end(), Vec3{});
   if (weights.empty()) return;

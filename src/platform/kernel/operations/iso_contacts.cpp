@@ -92,7 +92,10 @@ class LoopWalk {
       Samples& samples = fins[fin];
       if (alongLine[fin]) {
         const int zone = 2 * samples[samples.size() / 2].copy;
-        for (Sample& s : samples) s.zone = zone, s.anchor = false;
+        for (Sample& s : samples) {
+          s.zone = zone;
+          s.anchor = false;
+        }
         samples.front().anchor = samples.back().anchor = true;
         round.insert(round.end(), samples.begin(), samples.end());
         continue;
@@ -154,7 +157,8 @@ class LoopWalk {
       place(end, speed);
       if ((start ? samples[1] : end).point.straight) {
         Sample& beside = start ? samples[1] : samples.end()[-2];
-        beside.zone = end.zone, beside.anchor = false;
+        beside.zone = end.zone;
+        beside.anchor = false;
       }
     } else if (neighbourAlongLine ||
                (std::abs(end.offset) <= 3 * toleranceOf(vertex) &&
@@ -200,8 +204,8 @@ class LoopWalk {
     const double bow = line_.handedness * to.point.bow[line_.direction];
     Sample peak = sample(from.fin, extremum(from, to, bow > 0 ? 1 : -1));
     peak.anchor = true;
-    return (peak.offset - nearer->offset) * (bow > 0 ? 1 : -1) > resolution / 10 ? std::optional(peak)
-                                                                                 : std::nullopt;
+    return (peak.offset - nearer->offset) * (bow > 0 ? 1 : -1) > roundingGap ? std::optional(peak)
+                                                                             : std::nullopt;
   }
 
   // By golden section.
@@ -212,10 +216,14 @@ class LoopWalk {
     double outer = 0, other = 1, best = ratio, bestHeight = height(best);
     for (int step = 0; step < extremumSteps; ++step) {
       const double probe = other + ratio * (outer - other), probeHeight = height(probe);
-      if (probeHeight > bestHeight)
-        other = best, best = probe, bestHeight = probeHeight;
-      else
-        outer = other, other = probe;
+      if (probeHeight > bestHeight) {
+        other = best;
+        best = probe;
+        bestHeight = probeHeight;
+      } else {
+        outer = other;
+        other = probe;
+      }
     }
     return at(best);
   }
@@ -237,15 +245,18 @@ class LoopWalk {
   TracePoint root(const Sample& from, const Sample& to, double level) const {
     TracePoint kept = from.point, latest = to.point;
     double keptMiss = across(from) - level, latestMiss = across(to) - level;
-    const double enough = 1e-3 * resolution / std::max(speedAcross(kept.uv), speedAcross(latest.uv));
+    const double enough = convergedStep * resolution / std::max(speedAcross(kept.uv), speedAcross(latest.uv));
     for (int step = 0; step < mostRootSteps && std::abs(latestMiss) > enough; ++step) {
       const TracePoint next = pointBetween(from.fin, kept, latest, keptMiss / (keptMiss - latestMiss));
       const double miss = line_.across(next.uv) - level;
-      if (miss * latestMiss < 0)
-        kept = latest, keptMiss = latestMiss;
-      else
+      if (miss * latestMiss < 0) {
+        kept = latest;
+        keptMiss = latestMiss;
+      } else {
         keptMiss /= 2;
-      latest = next, latestMiss = miss;
+      }
+      latest = next;
+      latestMiss = miss;
     }
     return latest;
   }
