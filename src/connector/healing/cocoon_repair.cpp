@@ -18,7 +18,7 @@ Ps_Bodies withCurvesFixed(Ps_BodyTag body) {
 // The healer's results, or the body itself when it has none. A body that they replace is deleted.
 Ps_Bodies fillIntermediateBodyVec(const VORNMILTags& results, Ps_BodyTag body) {
   if (results.empty()) return {body};
-  if (!holds(results, body.getDef())) VORNMILDeleteEntity(body);
+  if (!holds(results, body.getDef())) ignore(VORNMILDeleteEntity(body), Dropped::Cleanup);
   return handlesOf<Ps_BodyTag>(results);
 }
 
@@ -42,7 +42,7 @@ Ps_Bodies UseNewHealer(Ps_BodyTag body, int position) {
   Ps_Healer2 healer(body);
   if (Ps_OptionDoc::HealBodyPostProcessRanda()) matchFaceSpans(body);
   healer.healBody();
-  if (healer.shdRemoveBody()) return VORNMILDeleteEntity(body), beyondRepair();
+  if (healer.shdRemoveBody()) return ignore(VORNMILDeleteEntity(body), Dropped::Cleanup), beyondRepair();
   if (isLineWork(healer.getBodyType())) return withCurvesFixed(body);
   const Ps_Bodies healed = fillIntermediateBodyVec(healer.getCocoon(), body);
   const bool splits = Ps_OptionDoc::_deepHealing() == 1 && Ps_OptionDoc::FixIntersectionInFaces() == 1;

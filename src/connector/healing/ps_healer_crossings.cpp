@@ -48,7 +48,7 @@ bool leadsTo(int face, int from, int to) {
 int etch(int edge, const VORNMILVector& position, int first = 0, int second = 0) {
   if (const int vertex = etchPosition(edge, position).vertex) return vertex;
   std::vector<VORNMILDeviation> deviations;
-  VORNMILEdgeGetDeviation(first, second, VORNMILDeviationEnm::Worst, deviations);
+  ignore(VORNMILEdgeGetDeviation(first, second, VORNMILDeviationEnm::Worst, deviations), Dropped::Preset);
   return deviations.empty() ? 0 : etchPosition(edge, deviations[0].onFirst).vertex;
 }
 
@@ -81,7 +81,7 @@ bool mergeSpike(int face, int tip, int first, int second) {
 bool boundsArea(int face, const VORNMILTags& chain, bool backwards) {
   const int sheet = makeSheetFromChain(face, chain, backwards);
   const bool some = sheet && std::abs(areaOf(sheet)) > spikeShare * std::abs(areaOf(face));
-  VORNMILDeleteEntity(sheet);
+  ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
   return some;
 }
 
@@ -122,7 +122,7 @@ bool cutHoleAgain(int body, int hole, const VORNMILTags& sheets) {
                      return ok(VORNMILLoopRemoveFromSheet({hole})) &&
                             ok(VORNMILBodySubtractBodies(body, sheets, left)) && left.size() == 1;
                    });
-  if (!cut) VORNMILDeleteEntity(sheets);
+  if (!cut) ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
   return cut;
 }
 
@@ -254,7 +254,7 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
       complete = false;
   }
   if (sheets.empty() || !complete) {
-    VORNMILDeleteEntity(sheets);
+    ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
     return false;
   }
   for (int sheet : sheets) appendAll(results, healedPiece(sheet));

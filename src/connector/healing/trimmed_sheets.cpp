@@ -25,9 +25,10 @@ void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geo
   }
   VORNMILTags pcurves;
   for (double tolerance : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
-    VORNMILDeleteEntity(std::exchange(pcurves, {}));
-    VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
-                                             {.sameSense = geometry.sense}, pcurves);
+    ignore(VORNMILDeleteEntity(std::exchange(pcurves, {})), Dropped::Cleanup);
+    ignore(VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
+                                                    {.sameSense = geometry.sense}, pcurves),
+           Dropped::Preset);
     if (pcurves.size() == 1) break;
   }
   for (int pcurve : pcurves) appendTrim(trim, pcurve, ask(VORNMILGetCurveDomain, pcurve));
@@ -47,12 +48,12 @@ Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double toleran
     for (int& curve : trim.curves) {
       const int flat = ask(VORNMILCopyEntity, ask(VORNMILPCurveGetData, curve).curve);
       curve = ask(VORNMILPCurveCreate, {flat, copy});
-      VORNMILDeleteEntity(flat);
+      ignore(VORNMILDeleteEntity(flat), Dropped::Cleanup);
     }
     const VORNMILResult result =
         VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(copy, trim, tolerance, attempt.sheet, attempt.outcome);
-    VORNMILDeleteEntity(trim.curves);
-    VORNMILDeleteEntity(copy);
+    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);
+    ignore(VORNMILDeleteEntity(copy), Dropped::Cleanup);
     return result;
   });
   if (!ok(attempt.result)) attempt.sheet = 0;
@@ -61,7 +62,7 @@ Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double toleran
 
 double distanceOrFar(const VORNMILVector& point, int geometry) {
   double away = VORNMILLimits::infinity;
-  distanceOfPointFromGeom(point, geometry, away);
+  ignore(distanceOfPointFromGeom(point, geometry, away), Dropped::Preset);
   return away;
 }
 
@@ -116,11 +117,11 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
     const bool good = attempt.outcome == SheetGood;
     const bool done = !retry && (good || power == (tooCoarse ? finest : last));
     if (done && attempt.sheet && (good || !swallowed)) return sheet = attempt.sheet, true;
-    VORNMILDeleteEntity(attempt.sheet);
+    ignore(VORNMILDeleteEntity(attempt.sheet), Dropped::Cleanup);
     if (done) return false;
 
     if (retry)
-      VORNMILSessionSetContinuityCheckFlag(false);
+      ignore(VORNMILSessionSetContinuityCheckFlag(false), Dropped::Session);
     else if (tooCoarse)
       last = --power;
     else
@@ -136,8 +137,8 @@ int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards) {
     if (!buildCoedgeTrimData(chain, surface, trim, face)) return false;
     if (backwards) std::ranges::reverse(trim.curves), std::ranges::reverse(trim.domains);
     const bool made = makeTrimmedSheet(trim, surface, sheet);
-    VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
-    VORNMILDeleteEntity(surface);
+    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);  // those that coedges carry stay
+    ignore(VORNMILDeleteEntity(surface), Dropped::Cleanup);
     return made;
   });
   return sheet;
@@ -189,7 +190,7 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
   Ps_Hits hits;
   for (int edge : edges) {
     int holder = 0;
-    VORNMILEdgeContainsVector(edge, position, holder);
+    ignore(VORNMILEdgeContainsVector(edge, position, holder), Dropped::Preset);
     if (holder == edge)
       hits.edges.push_back(edge);
     else if (holder)

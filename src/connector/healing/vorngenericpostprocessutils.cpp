@@ -163,7 +163,7 @@ void sortAndRepair(Ps_DocumentTag& document, bool splitRepeatedly, bool screenSh
 VORNMILTags explodeIntoFaces(Ps_BodyTag body) {
   VORNMILTags sheets;
   for (int face : askOr(VORNMILBodyGetFaces, body)) sheets.push_back(askOr(VORNMILFaceMakeSheetBody, {face}));
-  if (std::erase(sheets, 0) > 0) return VORNMILDeleteEntity(sheets), VORNMILTags{};
+  if (std::erase(sheets, 0) > 0) return ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup), VORNMILTags{};
   if (!sheets.empty()) body.release();
   return sheets;
 }
@@ -268,7 +268,7 @@ VORNResult Utils::postProcessEntitiesBirch(Ps_DocumentTag* document) {
   const Ps_Bodies bodies = document->GetSolids();
   for (int i = 0; i < countOf(bodies); ++i) {
     const std::size_t before = askOr(VORNMILBodyGetFaces, bodies[i]).size();
-    VORNMILBodyDeleteRubberFaces(bodies[i]);
+    ignore(VORNMILBodyDeleteRubberFaces(bodies[i]), Dropped::JudgedAfter);
     for (std::size_t left = askOr(VORNMILBodyGetFaces, bodies[i]).size(); left < before; ++left)
       VORNLossEvent::Fire(VORNLossKind::Face, "A face without a surface was removed.");
     fireRepairEvent(i);
@@ -313,7 +313,9 @@ VORNResult Utils::SewSheetBodies(Ps_DocumentTag* document) {
     result = stitcher.StitchBodies(sewn, true, overall.keepAsSheet);
   if (Ps_OptionDoc::HealBodyPostProcessWolm() && Ps_OptionDoc::DoHealing() && result.IsCompleteSuccess() &&
       (stitcher.IsProblemGroup() || stitcher.IsTopologyErrorAfterSewing()))
-    for (int body : sewn) Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); });
+    for (int body : sewn)
+      ignore(Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); }),
+             Dropped::Refinement);
 
   setBodies(*document, {sewn, ungrouped});
   DeleteInternalAttribs(document);
