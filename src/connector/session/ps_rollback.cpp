@@ -62,9 +62,8 @@ bool Ps_Rollback::isEnabled() {
 
 void Ps_Rollback::mark() { markWith(VORNMILPartitionMakeMilestone_2); }
 void Ps_Rollback::AdvancedMark() { markWith(VORNMILPartitionMakeAdvMilestone); }
-void Ps_Rollback::undo() {
-  ignore(VORNMILMilestoneGoto_2(Ps_System::Instance.getPMarkForRollBack()), Dropped::Known);
-}
+// A failed block that cannot be undone must not pass for undone.
+void Ps_Rollback::undo() { asserted(VORNMILMilestoneGoto_2(Ps_System::Instance.getPMarkForRollBack())); }
 void Ps_Rollback::set() { getStartMilestone() = ask(VORNMILPartitionGetMilestone, currentPartition()); }
 
 void Ps_Rollback::del() {

@@ -89,6 +89,16 @@ TEST_F(Rollback, AnUnrecoverableErrorPassesAndLeavesItsMark) {
   Ps_System::Instance.deletePMarkFromStillToBeRolledList();
 }
 
+TEST_F(Rollback, AFailureThatCannotBeUndoneStopsRatherThanPassForUndone) {
+  EXPECT_THROW(Ps_Rollback::guarded([] {
+                 block();
+                 asserted(VORNMILMilestoneDelete({Ps_System::Instance.getPMarkForRollBack()}));
+                 return false;
+               }),
+               Gk_Exception);
+  Ps_System::Instance.deletePMarkFromStillToBeRolledList();
+}
+
 class Partitions : public ConnectorTest {
  protected:
   VORNConverter converter;
