@@ -140,7 +140,8 @@ bool Ps_Healer::Passes::runPasses() {
   return true;
 }
 
-// Where the kernel gives up on a face, tolerant edges may let it through.
+// Where the kernel gives up on a face, tolerant edges may let it through. Our kernel never gives up on a
+// check, but a kernel may.
 Ps_Faults Ps_Healer::Passes::standardCheck() const {
   const Ps_Faults faults = bodyFaults(body_, standardProfile);
   if (faults.result != VORNMILResult::CheckIncomplete) return faults;

@@ -65,6 +65,7 @@ VORNMILResult Ps_Healer::fixBadLoops(int face) {
     setFaceTolerances(face, _minEdgeTol);
     const std::vector<LoopType> now = loopTypesOf(ask(VORNMILFaceGetLoops, face));
     if (std::ranges::count(now, LoopType::Unclear)) return NotDone;
+    // Our kernel never calls a loop likely outer; a kernel may, and it counts as outer.
     if (now.empty() || std::ranges::count(now, LoopType::Outer) ||
         std::ranges::count(now, LoopType::LikelyOuter))
       return Ok;

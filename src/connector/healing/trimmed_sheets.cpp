@@ -106,6 +106,7 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
   const Ps_ContinuityCheckGuard restored(VORNMILSessionIsContinuityCheckEnabled());
   for (int power = -6, last = -3;;) {
     const Attempt attempt = attemptSheet(trim, surface, std::pow(10.0, power));
+    // Our kernel never refuses a sheet as discontinuous; a kernel may, and then the retry is what is meant.
     const bool retry = attempt.result == VORNMILResult::Discontinuous && !std::exchange(retried, true);
     const bool tooCoarse =
         attempt.outcome == SheetCurveSwallowed || (attempt.outcome == BoundaryCrosses && !mended);

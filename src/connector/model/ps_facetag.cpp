@@ -208,6 +208,7 @@ Ps_VertexTag Ps_LoopTag::getVertex() const {
 
 bool Ps_LoopTag::isOuterLoop() const {
   using enum VORNMILLoopTypeEnm;
+  // LikelyOuter is never answered by our kernel; a kernel may answer it, and it is outer.
   return holds(std::array{Outer, Winding, LikelyOuter, WindingAway}, ask(VORNMILLoopGetType, tag_));
 }
 

@@ -1,5 +1,6 @@
 // The guarded call, under which runs whatever may fail half-way, and the scope guards of the kernel's
 // switches.
+// Part of the connector's interface, though nothing in the library calls it: `AdvancedMark`.
 #pragma once
 
 #include <functional>
