@@ -104,7 +104,9 @@ void Ps_Healer::Passes::fixReversedEdge(int edge) {
   int curve = 0;
   bool sense = true;
   ignore(VORNMILEdgeGetOrientedCurve(edge, curve, sense), Dropped::Preset);
-  if (curve) sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve});
+  if (curve)
+    ignore(sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve}),
+           Dropped::JudgedAfter);
 }
 
 Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(int edge) {
