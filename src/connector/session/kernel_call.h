@@ -23,9 +23,8 @@ enum class Dropped {
   // A repair or edit whose effect is judged afterwards, by the faults, a measure or the next rung of a
   // ladder. A failing call changes nothing, so there is nothing to undo.
   JudgedAfter,
-  // An improvement, such as a tighter tolerance, periodicity or a kernel repair, which leaves the entity as
-  // it
-  // was when it is refused.
+  // An improvement, such as a tighter tolerance, periodicity or a kernel repair, which leaves the entity
+  // as it was when it is refused.
   Refinement,
   // A call on an entity just made or read, or on a field of the connector's own definitions, which the kernel
   // refuses only for a dead tag or a wrong field.
