@@ -141,6 +141,7 @@ Ps_BodyTag screenWolmSheet(Ps_BodyTag sheet) {
     sheet = successor;
   }
   using enum Ps_FaultState;
+  // Our kernel never reports CheckFailed; a kernel may, and such a sheet is sewn all the same.
   if (sewing && !holds(std::array{None, InvalidGeometry, CheckFailed, BadAttribute}, faults.firstState()))
     SewSheet::Set(sheet, noGroup);
   return sheet;
