@@ -5,11 +5,13 @@
 
 namespace bench {
 
+// Setting up drops the kernel's results: a failure shows in the checked calls that follow, or in the time.
+
 int plate(int holes) { return samples::plateWithHoles(holes); }
 
 int assembly(int instances) {
   int made = 0, part = 0, transform = 0, instance = 0;
-  VORNMILCreateEmptyAssembly(made);
+  (void)VORNMILCreateEmptyAssembly(made);
   for (int i = 0; i < instances; ++i) {
     if (i % 10 == 0) {
       part = samples::block();
@@ -19,8 +21,8 @@ int assembly(int instances) {
     VORNMILMorphDef morph;
     morph.matrix[0][3] = 0.05 * (i % 100);
     morph.matrix[1][3] = 0.05 * (i / 100);
-    VORNMILCreateTransform(morph, transform);
-    VORNMILInstanceCreate({part, transform, made}, instance);
+    (void)VORNMILCreateTransform(morph, transform);
+    (void)VORNMILInstanceCreate({part, transform, made}, instance);
     Ps_AttribTransfer::setAttLabel(instance, "instance " + std::to_string(i));
     Ps_AttribTransfer::setAttLayer(instance, 1);
   }
@@ -29,7 +31,7 @@ int assembly(int instances) {
 
 ModelFiles::ModelFiles(Model model, int size) {
   const VORNConnector session(parasolid);
-  VORNMILSave({model(size)}, text, {.format = VORNMILFileFormatEnm::Text});
+  (void)VORNMILSave({model(size)}, text, {.format = VORNMILFileFormatEnm::Text});
 }
 
 StepFiles::StepFiles(Model model, int size) : ModelFiles(model, size) {

@@ -8,14 +8,16 @@
 
 namespace {
 
+// Setting up drops the kernel's results: a failure shows in the checked calls that follow, or in the time.
+
 // A plate with holes, saved as text, and a session to read it in.
 struct SavedPlate {
   explicit SavedPlate(const benchmark::State& state) {
-    VORNMILInitializeSession(true);
+    (void)VORNMILInitializeSession(true);
     body = samples::plateWithHoles(static_cast<int>(state.range(0)));
-    save();
+    (void)save();
   }
-  ~SavedPlate() { VORNMILTerminateSession(true); }
+  ~SavedPlate() { (void)VORNMILTerminateSession(true); }
   VORNMILResult save() const { return VORNMILSave({body}, path, {.format = VORNMILFileFormatEnm::Text}); }
 
   samples::TemporaryFolder folder;
@@ -31,7 +33,7 @@ void readText(benchmark::State& state) {
     if (!ok(VORNMILRead(plate.path, {VORNMILFileFormatEnm::Text}, parts)))
       state.SkipWithError("reading failed");
     state.PauseTiming();
-    VORNMILDeleteEntity(parts);
+    (void)VORNMILDeleteEntity(parts);
     state.ResumeTiming();
   }
 }

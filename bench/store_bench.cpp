@@ -5,9 +5,11 @@
 
 namespace {
 
+// Setting up drops the kernel's results: a failure shows in the checked calls that follow, or in the time.
+
 struct Session {
-  Session() { VORNMILInitializeSession(true); }
-  ~Session() { VORNMILTerminateSession(true); }
+  Session() { (void)VORNMILInitializeSession(true); }
+  ~Session() { (void)VORNMILTerminateSession(true); }
 };
 
 int bodyWithFaces(std::int64_t faces) { return samples::plateWithHoles(static_cast<int>(faces) - 6); }
@@ -16,11 +18,11 @@ int bodyWithFaces(std::int64_t faces) { return samples::plateWithHoles(static_ca
 void markEditAndUndo(benchmark::State& state) {
   const Session session;
   int edge = 0, mark = 0;
-  VORNMILBodyGetFirstEdge(bodyWithFaces(state.range(0)), edge);
+  (void)VORNMILBodyGetFirstEdge(bodyWithFaces(state.range(0)), edge);
   for (auto _ : state) {
-    VORNMILCreateMark(mark);
+    (void)VORNMILCreateMark(mark);
     if (!ok(VORNMILReverseEdge(edge)) || !ok(VORNMILGotoMark(mark))) state.SkipWithError("a call failed");
-    VORNMILMilestoneDelete({mark});
+    (void)VORNMILMilestoneDelete({mark});
   }
 }
 BENCHMARK(markEditAndUndo)->Arg(10)->Arg(10'000);
@@ -41,10 +43,10 @@ void placeUnderMarks(benchmark::State& state) {
     const Session session;
     const int body = samples::block();
     int assembly = 0, made = 0;
-    VORNMILCreateEmptyAssembly(assembly);
+    (void)VORNMILCreateEmptyAssembly(assembly);
     for (int i = 0; i < state.range(0); ++i) {
-      VORNMILCreateMark(made);
-      VORNMILInstanceCreate({body, 0, assembly}, made);
+      (void)VORNMILCreateMark(made);
+      (void)VORNMILInstanceCreate({body, 0, assembly}, made);
     }
   }
 }
@@ -53,7 +55,7 @@ BENCHMARK(placeUnderMarks)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond
 void plainQuery(benchmark::State& state) {
   const Session session;
   int edge = 0, curve = 0;
-  VORNMILBodyGetFirstEdge(samples::block(), edge);
+  (void)VORNMILBodyGetFirstEdge(samples::block(), edge);
   for (auto _ : state) benchmark::DoNotOptimize(VORNMILEdgeGetCurve(edge, curve));
 }
 BENCHMARK(plainQuery);

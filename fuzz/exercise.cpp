@@ -106,8 +106,9 @@ class Walk {
 void checkAndMeasure(int body) {
   VORNMILCheckErrors faults;
   VORNMILMassProps mass;
-  VORNMILCheckBody(body, {}, faults);
-  VORNMILGetMassProps({body}, mass);
+  // What they answer does not matter here, only that they answer.
+  (void)VORNMILCheckBody(body, {}, faults);
+  (void)VORNMILGetMassProps({body}, mass);
 }
 
 // As in a conversion, a connector's exception ends the export and nothing else.

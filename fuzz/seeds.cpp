@@ -12,14 +12,16 @@ namespace {
 
 using namespace samples;
 
+// Kernel results are dropped here: a sample that the kernel refuses is only a seed fewer.
+
 Tag assemblyWithAttributes() {
   int top = 0, sub = 0, group = 0;
-  VORNMILCreateEmptyAssembly(top);
-  VORNMILCreateEmptyAssembly(sub);
+  (void)VORNMILCreateEmptyAssembly(top);
+  (void)VORNMILCreateEmptyAssembly(sub);
   const Tag body = cone();
   addAttribute(facesOf(body)[0], findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {
       std::vector{1.0, 0.5, 0.0}};
-  VORNMILGroupCreateFromEntities(body, Class::Face, facesOf(body), group);
+  (void)VORNMILGroupCreateFromEntities(body, Class::Face, facesOf(body), group);
   place(body, sub, shifted({0.1, 0, 0}));
   place(body, top);
   place(sub, top);
@@ -28,13 +30,14 @@ Tag assemblyWithAttributes() {
 
 Tags sampleParts() {
   Tags parts{openBox(), assemblyWithAttributes(), cylinder()};
-  for (Tag edge : edgesOf(parts.back())) VORNMILEdgeSetTolerance(edge, 1e-6);
+  for (Tag edge : edgesOf(parts.back())) (void)VORNMILEdgeSetTolerance(edge, 1e-6);
   for (const Solid& solid : solids()) parts.push_back(solid.make());
   for (const Faulty& faulty : faultyBodies()) parts.push_back(faulty.make());
   for (const NamedCurve& sample : everyCurve())
-    VORNMILCreateWireBodyFromCurve(addLooseGeometry(sample.curve), sample.interval, parts.emplace_back());
+    (void)VORNMILCreateWireBodyFromCurve(addLooseGeometry(sample.curve), sample.interval,
+                                         parts.emplace_back());
   for (const NamedSurface& sample : everySurface())
-    VORNMILSurfaceMakeSheetBody(addLooseGeometry(sample.surface), sample.span, parts.emplace_back());
+    (void)VORNMILSurfaceMakeSheetBody(addLooseGeometry(sample.surface), sample.span, parts.emplace_back());
   return parts;
 }
 
@@ -42,7 +45,7 @@ Tags sampleParts() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return std::cerr << "usage: fuzz_seeds FOLDER\n", 2;
-  VORNMILInitializeSession(true);
+  (void)VORNMILInitializeSession(true);
   const Tags parts = sampleParts();
   for (const auto& [name, format] :
        {std::pair{"text", VORNMILFileFormatEnm::Text}, {"binary", VORNMILFileFormatEnm::Binary}}) {
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     // Some of the faulty bodies are more than a file can say, and are refused.
     for (Tag part : parts)
-      VORNMILSave({part}, folder / ("sample-" + std::to_string(part)), {.format = format});
+      (void)VORNMILSave({part}, folder / ("sample-" + std::to_string(part)), {.format = format});
   }
-  VORNMILTerminateSession(true);
+  (void)VORNMILTerminateSession(true);
 }

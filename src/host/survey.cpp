@@ -23,9 +23,10 @@ template <class T>
 T attributeOf(int entity, std::string_view definitionName, VORNMILResult (*read)(int, int, T&)) {
   int definition = 0, attribute = 0;
   T value{};
-  VORNMILGetAttribDefByName(definitionName, definition);
-  VORNMILEntityGetFirstAttrib(entity, definition, attribute);
-  if (attribute) read(attribute, 0, value);
+  // A step that fails leaves its output as it was, which makes the answer empty.
+  (void)VORNMILGetAttribDefByName(definitionName, definition);
+  (void)VORNMILEntityGetFirstAttrib(entity, definition, attribute);
+  if (attribute) (void)read(attribute, 0, value);
   return value;
 }
 

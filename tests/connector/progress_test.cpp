@@ -28,7 +28,7 @@ TEST(Progress, ReadingAndWritingStepAndTheFacesOfOneBodyShowIt) {
     const VORNConnector session("VORNParasolid");
     const int plate = samples::plateWithHoles(40);
     VORNMILTags all;
-    VORNMILBodyGetFaces(plate, all);
+    EXPECT_TRUE(ok(VORNMILBodyGetFaces(plate, all)));
     faces = static_cast<int>(all.size());
     ASSERT_TRUE(ok(VORNMILSave({plate}, folder / "in.x_t", {.format = VORNMILFileFormatEnm::Text})));
   }

@@ -29,13 +29,13 @@ class RepeatedConversions : public ::testing::Test {
   RepeatedConversions() {
     const VORNConnector session("VORNParasolid");
     int assembly = 0, instance = 0;
-    VORNMILCreateEmptyAssembly(assembly);
+    EXPECT_TRUE(ok(VORNMILCreateEmptyAssembly(assembly)));
     double shade = 0;
     for (int body : {samples::plateWithHoles(3), samples::cone(), samples::roughened(samples::block())}) {
       VORNMILTags faces;
-      VORNMILBodyGetFaces(body, faces);
+      EXPECT_TRUE(ok(VORNMILBodyGetFaces(body, faces)));
       for (int face : faces) Ps_AttribTransfer::setAttColor(face, {shade += 0.05, 0.5, 0});
-      VORNMILInstanceCreate({body, 0, assembly}, instance);
+      EXPECT_TRUE(ok(VORNMILInstanceCreate({body, 0, assembly}, instance)));
     }
     EXPECT_TRUE(ok(VORNMILSave({assembly}, folder / "in.x_t", {.format = VORNMILFileFormatEnm::Text})));
   }

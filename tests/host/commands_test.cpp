@@ -42,11 +42,12 @@ TEST_F(Commands, InspectCountsEachBodyOnceAndEveryPlacement) {
 TEST_F(Commands, ABodyWithTwoNamesShowsAndKeepsBothWhenRebuilt) {
   const int body = named(block(), u"Halter \u00e9");
   int definition = 0, attribute = 0;
-  VORNMILCreateAttribDef({.name = "ATTRIB_XNORVA_NAME",
-                          .owners = {VORNMILEntityClassEnm::Body},
-                          .fields = {VORNMILFieldTypeEnm::String}},
-                         definition);
-  VORNMILCreateEmptyAttrib(body, definition, attribute);
+  // Answers 5 with the tag when the definition exists.
+  (void)VORNMILCreateAttribDef({.name = "ATTRIB_XNORVA_NAME",
+                                .owners = {VORNMILEntityClassEnm::Body},
+                                .fields = {VORNMILFieldTypeEnm::String}},
+                               definition);
+  EXPECT_TRUE(ok(VORNMILCreateEmptyAttrib(body, definition, attribute)));
   ASSERT_TRUE(ok(VORNMILAttribSetString(attribute, 0, "Bracket")));
   save({body}, "in.x_t");
   convert("in.x_t out.x_t --rebuild");

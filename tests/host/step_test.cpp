@@ -54,10 +54,11 @@ std::string inInches(const std::string& step) {
 int withAttribute(int entity, const char* name, VORNMILFieldTypeEnm type, auto set) {
   using Class = VORNMILEntityClassEnm;
   int definition = 0, attribute = 0;
-  VORNMILCreateAttribDef(
+  // Answers 5 with the tag when the definition exists.
+  (void)VORNMILCreateAttribDef(
       {.name = name, .owners = {Class::Body, Class::Assembly, Class::Instance}, .fields = {type}},
       definition);
-  VORNMILCreateEmptyAttrib(entity, definition, attribute);
+  EXPECT_TRUE(ok(VORNMILCreateEmptyAttrib(entity, definition, attribute)));
   EXPECT_TRUE(ok(set(attribute)));
   return entity;
 }
@@ -122,8 +123,8 @@ int showOf(int entity) {
   int definition = 0;
   VORNMILTags attributes;
   std::vector<int> values;
-  VORNMILGetAttribDefByName("ATTRIB_XNORVA_SHOW", definition);
-  VORNMILEntityGetAttribs(entity, definition, attributes);
+  EXPECT_TRUE(ok(VORNMILGetAttribDefByName("ATTRIB_XNORVA_SHOW", definition)));
+  EXPECT_TRUE(ok(VORNMILEntityGetAttribs(entity, definition, attributes)));
   return !attributes.empty() && ok(VORNMILAttribGetIntegers(attributes[0], 0, values)) && !values.empty()
              ? values[0]
              : 1;
@@ -138,10 +139,10 @@ std::multiset<std::string> hiddenBelow(const VORNMILTags& parts) {
       hidden.insert(ok(VORNMILBodyGetFaces(part, faces)) ? std::to_string(faces.size()) + " faces"
                                                          : "assembly");
     VORNMILTags instances;
-    VORNMILAssemblyGetInstances(part, instances);
+    (void)VORNMILAssemblyGetInstances(part, instances);  // none for a body
     for (int instance : instances) {
       VORNMILInstanceDef placed;
-      VORNMILInstanceGetData(instance, placed);
+      EXPECT_TRUE(ok(VORNMILInstanceGetData(instance, placed)));
       if (showOf(instance) == 0) hidden.insert("instance");
       hidden.merge(hiddenBelow({placed.part}));
     }
@@ -237,7 +238,7 @@ TEST_F(StepFiles, AnAssemblyKeepsItsPlacesNamesAndColours) {
 TEST_F(StepFiles, AHiddenComponentIsHiddenInTheFileAndAfter) {
   const int brick = block(), top = assemblyOf({{brick, {}}, {brick, turned}, {brick, shifted({1, 0, 0})}});
   VORNMILTags components;
-  VORNMILAssemblyGetInstances(top, components);
+  EXPECT_TRUE(ok(VORNMILAssemblyGetInstances(top, components)));
   named(components[0], u"shown");
   hide(named(green(components[1]), u"painted"));
   hide(named(components[2], u"bare"));
@@ -274,7 +275,7 @@ TEST_F(StepFiles, AHiddenBodyIsHiddenInTheFileAndAfter) {
 TEST_F(StepFiles, AHiddenTopAssemblyHidesWhatItHoldsInTheFileAndAfter) {
   const int top = hide(assemblyOf({{block(), {}}, {cone(), turned}}));
   VORNMILTags components;
-  VORNMILAssemblyGetInstances(top, components);
+  EXPECT_TRUE(ok(VORNMILAssemblyGetInstances(top, components)));
   named(components[0], u"brick");
   named(green(components[1]), u"painted cone");
   save({top, assemblyOf({{block(), turned}})}, "in.x_t");

@@ -44,26 +44,27 @@ class VornTest : public samples::KernelTest {
   static int named(int entity, const std::u16string& name) {
     using Class = VORNMILEntityClassEnm;
     int definition = 0, attribute = 0;
-    VORNMILCreateAttribDef({.name = "VORATTRIB_UNICODENAME",
-                            .owners = {Class::Body, Class::Assembly, Class::Instance},
-                            .fields = {VORNMILFieldTypeEnm::Unicode}},
-                           definition);
-    VORNMILCreateEmptyAttrib(entity, definition, attribute);
+    // Answers 5 with the tag when the definition exists.
+    (void)VORNMILCreateAttribDef({.name = "VORATTRIB_UNICODENAME",
+                                  .owners = {Class::Body, Class::Assembly, Class::Instance},
+                                  .fields = {VORNMILFieldTypeEnm::Unicode}},
+                                 definition);
+    EXPECT_TRUE(ok(VORNMILCreateEmptyAttrib(entity, definition, attribute)));
     EXPECT_TRUE(ok(VORNMILAttribSetUniCodeString(attribute, 0, name)));
     return entity;
   }
   static int coloured(int entity, const std::vector<double>& rgb) {
     int definition = 0, attribute = 0;
-    VORNMILGetAttribDefByName("ATTRIB_XNORVA_COLOUR", definition);
-    VORNMILCreateEmptyAttrib(entity, definition, attribute);
+    EXPECT_TRUE(ok(VORNMILGetAttribDefByName("ATTRIB_XNORVA_COLOUR", definition)));
+    EXPECT_TRUE(ok(VORNMILCreateEmptyAttrib(entity, definition, attribute)));
     EXPECT_TRUE(ok(VORNMILAttribSetDoubles(attribute, 0, rgb)));
     return entity;
   }
   static int assemblyOf(const std::vector<std::pair<int, VORNMILMorphDef>>& placed) {
     int assembly = 0, transform = 0, instance = 0;
-    VORNMILCreateEmptyAssembly(assembly);
+    EXPECT_TRUE(ok(VORNMILCreateEmptyAssembly(assembly)));
     for (const auto& [part, morph] : placed) {
-      VORNMILCreateTransform(morph, transform);
+      EXPECT_TRUE(ok(VORNMILCreateTransform(morph, transform)));
       EXPECT_TRUE(ok(VORNMILInstanceCreate({part, transform, assembly}, instance)));
     }
     return assembly;

@@ -4,6 +4,6 @@
 namespace samples {
 
 void KernelTest::SetUp() { ASSERT_EQ(VORNMILInitializeSession(true), VORNMILResult::Ok); }
-void KernelTest::TearDown() { VORNMILTerminateSession(true); }
+void KernelTest::TearDown() { EXPECT_EQ(VORNMILTerminateSession(true), VORNMILResult::Ok); }
 
 }  // namespace samples

@@ -44,7 +44,9 @@ VORNMILTags trimmedSheets(int body) {
                   : VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(surface, trim, 1e-6, sheet, outcome),
               Result::Ok);
     EXPECT_EQ(outcome, FaultState::SheetGood);
-    if (!get<Face>(face).sense) VORNMILReverseBodyOrientation(sheet);
+    if (!get<Face>(face).sense) {
+      EXPECT_EQ(VORNMILReverseBodyOrientation(sheet), Result::Ok);
+    }
   }
   return sheets;
 }

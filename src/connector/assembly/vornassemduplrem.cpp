@@ -46,7 +46,8 @@ bool VORNAssemDuplRem::replace(Ps_AssemblyTag& root, VORNMILResult (*make)(int, 
   if (!made) return false;
   changed_[root] = made;
   // Deleting a placed part would take it out of the assemblies that place it.
-  if (ask(VORNMILPartGetReferringInstances, root).empty()) VORNMILDeleteEntity(root);
+  if (ask(VORNMILPartGetReferringInstances, root).empty())
+    ignore(VORNMILDeleteEntity(root), Dropped::Cleanup);
   root = made;
   return true;
 }

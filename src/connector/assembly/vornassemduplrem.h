@@ -1,4 +1,6 @@
 // Makes root assemblies independent of each other: afterwards no part is placed under two of them.
+// Part of the connector's interface, though nothing in the library calls them: `changePartsForInstances`,
+// `getBodiesAndAssems`, `getChangedPartMap`, `isPartPresent`, `removeDuplParts`.
 #pragma once
 
 #include "model/ps_assemblytag.h"

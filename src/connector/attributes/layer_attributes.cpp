@@ -1,5 +1,6 @@
 #include "attributes/layer_attributes.h"
 
+#include "session/kernel_call.h"
 #include "vornmil/assemblies.h"
 
 namespace {
@@ -21,14 +22,14 @@ VORNGenericGroupType Ps_AttGroupType::of(int group) {
 
 int Ps_AttGroupType::createGroup(int entity, VORNGenericGroupType type) {
   int group = 0;
-  VORNMILGroupCreateFromEntities(entity, VORNMILEntityClassEnm::Any, {}, group);
+  ignore(VORNMILGroupCreateFromEntities(entity, VORNMILEntityClassEnm::Any, {}, group), Dropped::Preset);
   if (type != VORNGenericGroupType::None) set(group, type);
   return group;
 }
 
 VORNMILTags Ps_AttGroupType::groupsOf(int part, VORNGenericGroupType type) {
   VORNMILTags groups;
-  if (part) VORNMILPartGetGroups(part, groups);
+  if (part) ignore(VORNMILPartGetGroups(part, groups), Dropped::Preset);
   std::erase_if(groups, [&](int group) { return of(group) != type; });
   return groups;
 }

@@ -1,4 +1,6 @@
 // Layers, as numbers and names on entities and as groups; and the kinds of group.
+// Part of the connector's interface, though nothing in the library calls them: `GetArray`, `GetEntityAt`,
+// `RemoveAt`.
 #pragma once
 
 #include "attributes/ps_baseattrib.h"

@@ -1,5 +1,6 @@
 // What is known about a model rather than its look: notes, materials, coordinate systems, validation
 // properties, and the bookkeeping of assemblies and of sewing.
+// Part of the connector's interface, though nothing in the library calls it: `CopyNotes`.
 #pragma once
 
 #include "attributes/ps_baseattrib.h"

@@ -1,5 +1,6 @@
 // Product and manufacturing information: a group for each item, with one record of the item's kind.
 // The numbers are fields of the definition.
+// Part of the connector's interface, though nothing in the library calls it: `SetDimensionLineExtremities`.
 #pragma once
 
 #include "attributes/ps_baseattrib.h"

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "session/kernel_call.h"
 #include "vornmil/entities.h"
 
 int Ps_Attmark::psAtDef = 0;
@@ -14,7 +15,7 @@ enum CarriedField { realsField, integersField };
 
 VORNMILTags markersOn(int entity) {
   VORNMILTags attributes;
-  VORNMILEntityGetAttribs(entity, Ps_Attmark::getAtDef(), attributes);
+  ignore(VORNMILEntityGetAttribs(entity, Ps_Attmark::getAtDef(), attributes), Dropped::Preset);
   return attributes;
 }
 
@@ -28,7 +29,7 @@ int findMarker(int entity, const Gk_Marker& marker) {
 int findOrMakeMarker(int entity, const Gk_Marker& marker) {
   int attribute = findMarker(entity, marker);
   if (!attribute && ok(VORNMILCreateEmptyAttrib(entity, Ps_Attmark::getAtDef(), attribute)))
-    VORNMILAttribSetString(attribute, nameField, marker.name);
+    ignore(VORNMILAttribSetString(attribute, nameField, marker.name), Dropped::Known);
   return attribute;
 }
 
@@ -92,13 +93,14 @@ void Ps_Attmark::setMark(int entity, const Gk_Marker& marker) { findOrMakeMarker
 bool Ps_Attmark::testMark(int entity, const Gk_Marker& marker) { return findMarker(entity, marker) != 0; }
 
 void Ps_Attmark::deleteMark(int entity, const Gk_Marker& marker) {
-  if (const int attribute = findMarker(entity, marker)) VORNMILDeleteEntity(attribute);
+  if (const int attribute = findMarker(entity, marker))
+    ignore(VORNMILDeleteEntity(attribute), Dropped::Cleanup);
 }
 
 void Ps_Attmark::receiveCallback(int owner, const VORNMILTags& attributes) {
   for (int attribute : markersOn(owner))
     if (holds(attributes, attribute) && !Ps_BaseAttrib::writeField(attribute, addressField, 0.0))
-      VORNMILDeleteEntity(attribute);
+      ignore(VORNMILDeleteEntity(attribute), Dropped::Cleanup);
 }
 
 void Ps_Attmark::deleteCallback(int owner, const VORNMILTags& attributes) {

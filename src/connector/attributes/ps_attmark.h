@@ -1,4 +1,6 @@
 // The connector's own working data on entities, which means something only while one translation runs.
+// Part of the connector's interface, though nothing in the library calls them: `deleteCallback`,
+// `deleteMark`, `setMark`, `testMark`.
 #pragma once
 
 #include "attributes/ps_baseattrib.h"

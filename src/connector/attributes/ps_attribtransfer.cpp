@@ -35,7 +35,7 @@ std::vector<FieldType> fieldsOf(int attribute) {
 template <class Values>
 void copyValues(VORNMILResult (*get)(int, int, Values&), VORNMILResult (*set)(int, int, const Values&),
                 int from, int to, int field) {
-  if (Values values; ok(get(from, field, values))) set(to, field, values);
+  if (Values values; ok(get(from, field, values))) ignore(set(to, field, values), Dropped::Known);
 }
 
 void copyField(FieldType type, int from, int to, int field) {
@@ -248,13 +248,14 @@ bool Ps_AttribTransfer::transferAttribs(int source, int target) {
   if (!ok(VORNMILEntityGetAllAttribs(source, attributes))) return false;
   std::erase_if(attributes, [&](int attribute) {
     bool canOwn = false;
-    VORNMILEntityCanOwnAttribDefn(target, definitionOf(attribute), canOwn);
+    ignore(VORNMILEntityCanOwnAttribDefn(target, definitionOf(attribute), canOwn), Dropped::Preset);
     return !canOwn;
   });
-  for (int attribute : attributes) VORNMILEntityDeleteAttribs(target, definitionOf(attribute));
+  for (int attribute : attributes)
+    ignore(VORNMILEntityDeleteAttribs(target, definitionOf(attribute)), Dropped::Cleanup);
   for (int attribute : attributes) {
     int copy = 0;
-    VORNMILCreateEmptyAttrib(target, definitionOf(attribute), copy);
+    ignore(VORNMILCreateEmptyAttrib(target, definitionOf(attribute), copy), Dropped::Preset);
     const auto fields = fieldsOf(attribute);
     for (int i = 0; i < countOf(fields); ++i) copyField(fields[i], attribute, copy, i);
   }

@@ -1,5 +1,8 @@
 // The common attributes of an entity by their meaning, and their transfer from another connector's entity
 // or from another kernel entity. It keeps no state: call the members on the class or on an object.
+// Part of the connector's interface, though nothing in the library calls them: `GetAttDensity`,
+// `GetAttFreeCurve`, `GetAttFreeSurface`, `GetAttUnboundedCurve`, `GetAttUnboundedSurface`, `SetPIDAtt`,
+// `setScaleAttributeOnInstance`.
 #pragma once
 
 #include "attributes/display_attributes.h"

@@ -42,7 +42,7 @@ VORNMILTags facesOf(int bodyOrLump) {
   for (int shell : askOr(VORNMILRegionGetShells, bodyOrLump)) {
     VORNMILTags more;
     std::vector<bool> sides;
-    VORNMILGetFacesFromShell(shell, more, sides);
+    ignore(VORNMILGetFacesFromShell(shell, more, sides), Dropped::Preset);
     appendAll(faces, more);
   }
   return faces;

@@ -1,5 +1,7 @@
 #include "attributes/ps_baseattrib.h"
 
+#include "session/kernel_call.h"
+
 namespace {
 
 int define(const Ps_AttribDefinition& row, std::string_view name) {
@@ -10,9 +12,9 @@ int define(const Ps_AttribDefinition& row, std::string_view name) {
   }
   int definition = 0;
   if (record.fieldNames.empty())
-    VORNMILCreateAttribDef(record, definition);
+    ignore(VORNMILCreateAttribDef(record, definition), Dropped::Preset);
   else
-    VORNMILCreateAttribDef_2(record, definition);
+    ignore(VORNMILCreateAttribDef_2(record, definition), Dropped::Preset);
   if (!definition && row.creation == Ps_AttribDefinition::Creation::Asserted) {
     Gk_ErrMgr::checkAbort();
     Gk_ErrMgr::doAssert();
@@ -27,7 +29,7 @@ bool hasType(const Ps_AttribDefinition& row, int field, VORNMILFieldTypeEnm type
 }  // namespace
 
 Ps_BaseAttrib::Ps_BaseAttrib(const Ps_AttribDefinition& row, std::string_view name) : row_(&row) {
-  VORNMILGetAttribDefByName(name, definition_);
+  ignore(VORNMILGetAttribDefByName(name, definition_), Dropped::Preset);
   if (!definition_ && row.creation != Ps_AttribDefinition::Creation::Never) definition_ = define(row, name);
 }
 
@@ -42,13 +44,13 @@ bool Ps_BaseAttrib::canBeOn(int entity) const {
 
 VORNMILTags Ps_BaseAttrib::allOn(int entity) const {
   VORNMILTags attributes;
-  if (entity) VORNMILEntityGetAttribs(entity, definition_, attributes);
+  if (entity) ignore(VORNMILEntityGetAttribs(entity, definition_, attributes), Dropped::Preset);
   return attributes;
 }
 
 int Ps_BaseAttrib::firstOn(int entity) const {
   int attribute = 0;
-  if (entity) VORNMILEntityGetFirstAttrib(entity, definition_, attribute);
+  if (entity) ignore(VORNMILEntityGetFirstAttrib(entity, definition_, attribute), Dropped::Preset);
   return attribute;
 }
 

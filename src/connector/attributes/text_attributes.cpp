@@ -1,5 +1,6 @@
 #include "attributes/text_attributes.h"
 
+#include "session/kernel_call.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 
@@ -28,7 +29,9 @@ void copyName(int original, const VORNMILTags& attributes, int made) {
 
 bool Ps_WritesWideText() { return Ps_OptionDoc::EnableWideCharacter(); }
 
-Ps_AttName::Ps_AttName() { VORNMILAttribDefRegisterCB(getAttributeDefinition(), {.split = copyName}); }
+Ps_AttName::Ps_AttName() {
+  ignore(VORNMILAttribDefRegisterCB(getAttributeDefinition(), {.split = copyName}), Dropped::Known);
+}
 
 bool Ps_AttName::set(int entity, const VORNString& name) {
   const Ps_AttName definition;

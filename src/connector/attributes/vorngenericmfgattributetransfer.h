@@ -1,5 +1,10 @@
 // One manufacturing or PMI value at a time, by name: `GetAttHoleDepth(group, depth)`,
 // `SetAttHoleDepth(group, depth)`. A text that is absent comes back empty; other outputs stay as they were.
+// Part of the connector's interface, though nothing in the library calls them:
+// `GetAttDeactivatedPatternInstances`, `GetAttID`, `GetAttPMIDimensionPrecision`,
+// `GetAttPMIDimensionTolerancePrecision`, `GetAttRoughnessFieldAt`,
+// `GetAttVisibleInstancesInSimplifiedPattern`, `IsAttPatternSimplifiedFlag`, `ReleaseMemoryOf`,
+// `SetAttHoleTopFace`, `SetAttPatternSimplifiedFlag`.
 #pragma once
 
 #include "attributes/feature_attributes.h"

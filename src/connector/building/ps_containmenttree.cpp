@@ -22,7 +22,7 @@ Clash clashOf(const Node& a, const Node& b) {
   if (!a.box.overlaps(b.box)) return Clash::Other;
   // Bodies that cannot be compared stay apart, which loses nothing.
   std::vector<Clash> clashes;
-  VORNMILFindTplgyClash(a.body, b.body, clashes);
+  ignore(VORNMILFindTplgyClash(a.body, b.body, clashes), Dropped::Preset);
   return elementAt(clashes, 0);
 }
 

@@ -46,12 +46,13 @@ bool Ps_CreateBody::cnsrtctBody(bool newRoute) {
   VORNMILCreatedTplgy created;
   VORNDynamicArray<int> closingFaces;
   if (newRoute) {
-    VORNMILBodyCreateTopology2(topology_, {sheet ? Ps_BodyType::Sheet : Ps_BodyType::Solid}, created);
+    ignore(VORNMILBodyCreateTopology2(topology_, {sheet ? Ps_BodyType::Sheet : Ps_BodyType::Solid}, created),
+           Dropped::Preset);
   } else if (sheet) {
     fillFacesToDelete(closingFaces);
-    VORNMILCreateSheetTplgy(topology_, created);
+    ignore(VORNMILCreateSheetTplgy(topology_, created), Dropped::Preset);
   } else {
-    VORNMILCreateSolidTplgy(topology_, created);
+    ignore(VORNMILCreateSolidTplgy(topology_, created), Dropped::Preset);
   }
   Gk_ErrMgr::checkAbort();
   if (!created.body) return false;

@@ -1,4 +1,6 @@
 // Makes a bare kernel body, in one call, from flat lists of its entities and of the relations between them.
+// Part of the connector's interface, though nothing in the library calls them: `are_edges_open_equal`,
+// `rectifyTopology`.
 #pragma once
 
 #include "model/ps_cocoontag.h"

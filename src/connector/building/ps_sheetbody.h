@@ -1,5 +1,6 @@
 // Turns one face of another connector into a sheet: its surface is imported, its loops become SP-curves,
 // made from the edges' curves or from the coedges' own, and the kernel trims the one with the others.
+// Part of the connector's interface, though nothing in the library calls it: `SetBrepExporter`.
 #pragma once
 
 #include "model/ps_bodytag.h"

@@ -82,7 +82,7 @@ std::vector<VORNMILDomain> Ps_SheetBody::stretchesOf(int curve, const VORNMILDom
   constexpr double noSplit = -1;
   std::vector<double> corners;
   if (const double angle = Ps_OptionDoc::_pSplitCurveAtG1DiscontinuityTolerance(); angle != noSplit)
-    FindCurveTrimmedWithTolDiscontinuity(curve, domain, std::cos(angle), corners);
+    ignore(FindCurveTrimmedWithTolDiscontinuity(curve, domain, std::cos(angle), corners), Dropped::Preset);
   return cutAt(domain, corners);
 }
 
@@ -138,7 +138,7 @@ void Ps_SheetBody::noteCoarseCurves(const VORNIdentifier& edge, int curve, const
   coarse_.tolerance = std::max(coarse_.tolerance, tolerance);
   for (int spCurve : spCurves) {
     double away = 0;
-    distanceOfCurveFromGeom(spCurve, domainOf(spCurve), curve, away);
+    ignore(distanceOfCurveFromGeom(spCurve, domainOf(spCurve), curve, away), Dropped::Preset);
     if (away > model) coarse_.offBy = std::max(coarse_.offBy, away);
   }
 }

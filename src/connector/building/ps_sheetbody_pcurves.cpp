@@ -13,7 +13,7 @@ namespace {
 // None on failure.
 VORNMILTags embedded(int curve, int surface) {
   VORNMILTags spCurves;
-  VORNMILCurveEmbedOnSurface(curve, surface, spCurves);
+  ignore(VORNMILCurveEmbedOnSurface(curve, surface, spCurves), Dropped::Preset);
   return spCurves;
 }
 
@@ -96,8 +96,8 @@ int Ps_SheetBody::fitThrough(const VORNMILTags& spans) {
   for (int span : spans) parameters.push_back(domains.emplace_back(domainOf(span)).high);
   int smooth = 0, flat = 0;
   for (double tolerance = finest; !smooth && atMost(tolerance, greatestTolerance); tolerance *= 10)
-    VORNMILCreateBCurvebyFitting(spans, domains, parameters, tolerance, smooth);
-  if (smooth) make2Dbcurve(smooth, flat);
+    ignore(VORNMILCreateBCurvebyFitting(spans, domains, parameters, tolerance, smooth), Dropped::Preset);
+  if (smooth) ignore(make2Dbcurve(smooth, flat), Dropped::Preset);
   return flat;
 }
 
@@ -110,7 +110,7 @@ VORNMILResult Ps_SheetBody::preProcess2DCurves(int& pcurve, VORNMILDomain& domai
     Ps_System::getSink() << "Skipping degen 2d curves\n";
     return VORNMILResult::NotDone;
   }
-  if (const int bCurve = bCurveOf(pcurve, domain)) make2Dbcurve(bCurve, pcurve);
+  if (const int bCurve = bCurveOf(pcurve, domain)) ignore(make2Dbcurve(bCurve, pcurve), Dropped::Preset);
   VORNMILBSplCrvDef spline;
   if (const auto result = VORNMILGetBSplineCurve(pcurve, spline); !ok(result)) return result;
   domain = domainOf(pcurve);

@@ -22,6 +22,7 @@ namespace {
 constexpr double finestTolerance = 1e-7;
 constexpr double flipTolerance = 1e-4;  // loops that still run the wrong way here have the wrong sense
 
+// Our kernel never refuses a sheet as not smooth or as discontinuous; a kernel may, and both mean a kink.
 bool isRefusedAsKinked(VORNMILResult result) {
   return result == VORNMILResult::NotSmooth || result == VORNMILResult::Discontinuous;
 }
@@ -139,7 +140,7 @@ class Ps_SheetBody::Ladder {
   bool isKinkedFirst() const { return isRefusedAsKinked(sheet_.result) && !continuityOff_; }
   Step checkNoContinuity() {
     continuityOff_ = true;
-    VORNMILSessionSetContinuityCheckFlag(false);
+    ignore(VORNMILSessionSetContinuityCheckFlag(false), Dropped::Session);
     return Step::Again;
   }
 
@@ -249,10 +250,10 @@ class Ps_SheetBody::Ladder {
   }
 
   void repairFaces() const {
-    VORNMILSessionSetContinuityCheckFlag(true);
+    ignore(VORNMILSessionSetContinuityCheckFlag(true), Dropped::Session);
     if (Ps_OptionDoc::DoHealing())
       for (int face : ask(VORNMILBodyGetFaces, sheet_.body))
-        Ps_Rollback::guardedCall([&] { return VORNMILFaceRepair(face); });
+        ignore(Ps_Rollback::guardedCall([&] { return VORNMILFaceRepair(face); }), Dropped::Refinement);
   }
 
   // Whether the ladder has squashed an edge to be rid of faults that merely cross.
@@ -268,7 +269,8 @@ class Ps_SheetBody::Ladder {
   }
 
   Ps_BodyTag finish() {
-    if (sheet_.outcome == Outcome::SheetBadEdge && Ps_OptionDoc::DoHealing()) rectifySheet(sheet_.body);
+    if (sheet_.outcome == Outcome::SheetBadEdge && Ps_OptionDoc::DoHealing())
+      ignore(rectifySheet(sheet_.body), Dropped::JudgedAfter);
     if (!builder_.sense_) asserted(VORNMILReverseBodyOrientation(sheet_.body));
     builder_.FireTranslateEntityEvent(sheet_);
     return std::exchange(sheet_.body, {});
@@ -345,8 +347,9 @@ bool Ps_SheetBody::removeSelfIntersectionAtCorners(double area) {
   bool changed = false;
   const auto meet = [&](Trim& a, Trim& b) {
     std::vector<VORNMILCurveCrossing> crossings;
-    VORNMILCurveIntersectCurve(ask(VORNMILPCurveGetData, a.curve).curve, a.domain,
-                               ask(VORNMILPCurveGetData, b.curve).curve, b.domain, {}, crossings);
+    ignore(VORNMILCurveIntersectCurve(ask(VORNMILPCurveGetData, a.curve).curve, a.domain,
+                                      ask(VORNMILPCurveGetData, b.curve).curve, b.domain, {}, crossings),
+           Dropped::Preset);
     if (crossings.size() != 1) return false;
     moveNearerEnd(a.domain, crossings[0].first);
     moveNearerEnd(b.domain, crossings[0].second);
@@ -375,14 +378,14 @@ bool Ps_SheetBody::removeSelfIntersectionAtCorners(double area) {
 
 VORNMILResult Ps_SheetBody::rectifySheet(Ps_BodyTag sheet) {
   for (int edge : ask(VORNMILBodyGetEdges, sheet)) askOr(VORNMILEdgeResetTolerance, edge);
-  VORNMILDeleteRedundantTplgy(sheet);
+  ignore(VORNMILDeleteRedundantTplgy(sheet), Dropped::Refinement);
   const Ps_Faults faults = bodyFaults(sheet);
   VORNMILResult result = faults.result;
   for (const VORNMILCheckError& fault : faults) {
     if (fault.state != Ps_FaultState::CurveCannotSpan) continue;
     const int curve = askOr(VORNMILEdgeGetCurve, fault.entity);
     if (!curve) break;
-    VORNMILTplgyDeleteGeom(fault.entity);
+    ignore(VORNMILTplgyDeleteGeom(fault.entity), Dropped::Known);
     result = VORNMILEdgeAttachCurves({fault.entity}, {curve});
   }
   return result;

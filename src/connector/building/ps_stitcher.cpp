@@ -31,15 +31,15 @@ void deleteSurvivors(VORNMILTags tags) {
 void addMissingVertex(const VORNMILCheckError& fault) {
   const int point = ask(VORNMILCreatePoint, fault.point);
   int vertex = 0;
-  VORNMILFaceImprintPoint(fault.entity, point, vertex);
-  VORNMILDeleteEntity(point);
+  ignore(VORNMILFaceImprintPoint(fault.entity, point, vertex), Dropped::JudgedAfter);
+  ignore(VORNMILDeleteEntity(point), Dropped::Cleanup);
 }
 
 void mendInvalidSurface(int surface) {
   VORNMILTags faces;
   if (!ok(VORNMILSurfaceGetOwningFaces(surface, faces))) return;
   if (faces.empty() && VORNMILDeleteEntity(surface) == VORNMILResult::InUse)
-    VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, surface));
+    ignore(VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, surface)), Dropped::Cleanup);
   if (faces.size() != 1) return;
   const Ps_FaceTag face(faces[0]);
   VORNPsFaceSpanMatcherCallback matcher(face);
@@ -47,7 +47,8 @@ void mendInvalidSurface(int surface) {
   if (const Gk_Surface3Handle whole = matcher.needsSpanMatching() ? face.wrappedSurface() : nullptr)
     whole->traverse(&matcher);
   if (matcher.getSurface() != surface)
-    Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, matcher.getSurface(), false); });
+    ignore(Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, matcher.getSurface(), false); }),
+           Dropped::Refinement);
 }
 
 bool voidsSewing(Ps_FaultState state, Ps_BodyType type) {
@@ -171,7 +172,7 @@ void Ps_Stitcher::RemoveSliverSheets(Ps_Bodies& bodies) {
     VORNMILResult measured = VORNMILResult::Ok;
     if (!isSliverSheetBody(body, measured) || !(ok(measured) || measured == VORNMILResult::AccuracyMissed))
       return false;
-    VORNMILDeleteEntity(body);
+    ignore(VORNMILDeleteEntity(body), Dropped::Cleanup);
     return true;
   });
 }
@@ -211,7 +212,7 @@ bool Ps_Stitcher::SewWithRollback(Ps_Bodies& bodies, const VORNMILSewBodiesOpt& 
     deleteSurvivors(tagsOf(copies));
     return false;
   }
-  RetrySewForSolidCreation(options, results);
+  ignore(RetrySewForSolidCreation(options, results), Dropped::Refinement);
   asserted(VORNMILDeleteEntity(tagsOf(sheets)));
   bodies = results;
   return true;
@@ -219,7 +220,7 @@ bool Ps_Stitcher::SewWithRollback(Ps_Bodies& bodies, const VORNMILSewBodiesOpt& 
 
 bool Ps_Stitcher::SewWithoutRollback(Ps_Bodies& bodies, const VORNMILSewBodiesOpt& options) {
   auto [sheets, results] = sorted(bodies);
-  sew(sheets, options);
+  ignore(sew(sheets, options), Dropped::Preset);
   for (int sewn : Ps_OptionDoc::DoHealing() ? result_.sewn : VORNMILTags{}) {
     for (const VORNMILCheckError& fault : bodyFaults(sewn, checkOnly(Ps_Tests::Fit, maxFaults)))
       if (fault.state == Ps_FaultState::MissingVertex)

@@ -18,7 +18,7 @@ inline VORNMILDomain domainOf(int curve) { return ask(VORNMILGetCurveDomain, cur
 
 inline double lengthOf(int curve, const VORNMILDomain& domain) {
   double length = 0;
-  VORNMILGetCurveLength(curve, domain, length);
+  ignore(VORNMILGetCurveLength(curve, domain, length), Dropped::Preset);
   return length;
 }
 
@@ -27,7 +27,7 @@ inline int bCurveOf(int curve, const VORNMILDomain& domain, double upTo = leastT
   int bCurve = 0;
   bool exact = false;
   for (double tolerance = leastTolerance; !bCurve && atMost(tolerance, upTo); tolerance *= 10)
-    VORNMILGetBSplineOfCurve(curve, domain, false, false, tolerance, bCurve, exact);
+    ignore(VORNMILGetBSplineOfCurve(curve, domain, false, false, tolerance, bCurve, exact), Dropped::Preset);
   return bCurve;
 }
 
@@ -67,7 +67,7 @@ inline bool isClosedAllRound(int surface) {
 // Passes over what is gone already.
 inline void discard(VORNMILTags tags) {
   std::erase_if(tags, [](int tag) { return !isEntity(tag); });
-  VORNMILDeleteEntity(tags);
+  ignore(VORNMILDeleteEntity(tags), Dropped::Cleanup);
 }
 
 }  // namespace sheet_curves

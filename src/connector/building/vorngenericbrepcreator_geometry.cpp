@@ -28,7 +28,8 @@ void extendToFace(int surface, const Gk_Span& face, const Gk_BiLinMap& toSource)
     return !Gk_Func::lesseq(box[d].length(), own[d].length(), Gk_Def::FuzzKnot);
   };
   VORNMILExtendStatusEnm status{};
-  if (longer(0) || longer(1)) VORNMILSurfaceExtend(surface, {VORNMILExtendModeEnm::ToBox, box}, status);
+  if (longer(0) || longer(1))
+    ignore(VORNMILSurfaceExtend(surface, {VORNMILExtendModeEnm::ToBox, box}, status), Dropped::Refinement);
 }
 
 bool isUnbounded(int surface) { return classOf(surface) <= Ps_Class::Torus; }
@@ -39,7 +40,7 @@ Ps_BodyTag VORNGenericBRepCreator::furnishBody() {
   const Ps_BodyTag body = cocoon_->extractSolids().front();
   // Only geometry tells which of several shells is the outer one.
   if (attachGeometry() && shells_.size() > 1 && body.getBodyType() == Ps_BodyType::Solid)
-    VORNMILBodyRepairShells(body);
+    ignore(VORNMILBodyRepairShells(body), Dropped::Refinement);
   transferEntityAttributes();
   return body;
 }
@@ -109,7 +110,8 @@ void VORNGenericBRepCreator::attachCurve(const VORNIdentifier& source, int edge)
     importer.ImportCurve(exporter_->ask(&Exporter::GetEdgeCurve, source), exporter_->geometry(),
                          exporter_->ask(&Exporter::GetEdgeCurveOrientation, source, true));
   });
-  if (importer.GetCurve()) VORNMILEdgeAttachCurves({edge}, {importer.GetCurve()});
+  if (importer.GetCurve())
+    ignore(VORNMILEdgeAttachCurves({edge}, {importer.GetCurve()}), Dropped::JudgedAfter);
 }
 
 void VORNGenericBRepCreator::transferEntityAttributes() {

@@ -1,4 +1,6 @@
 // Builds the bodies of a writer document from another connector's B-rep.
+// Part of the connector's interface, though nothing in the library calls them: `ImportTrimAndStitch`,
+// `ImportWireBody`.
 #pragma once
 
 #include "building/vorngenericlayertransfer.h"

@@ -86,9 +86,10 @@ VORNResult Importer::CheckCopiedBody(Id copy) {
                                                .skipShells = true,
                                                .skipStructure = true};
   VORNMILCheckErrors faults;
-  VORNMILCheckBody(copy.GetTag(), attributesOnly, faults);
+  ignore(VORNMILCheckBody(copy.GetTag(), attributesOnly, faults), Dropped::Preset);
   for (const VORNMILCheckError& fault : faults)
-    VORNMILEntityDeleteAttribs(fault.entity2, askOr(VORNMILAttribGetAttribDef, fault.entity));
+    ignore(VORNMILEntityDeleteAttribs(fault.entity2, askOr(VORNMILAttribGetAttribDef, fault.entity)),
+           Dropped::Cleanup);
   return {};
 }
 

@@ -1,4 +1,5 @@
 // Puts new entities into the layer groups of the target document, and builds its layer filters.
+// Part of the connector's interface, though nothing in the library calls it: `DoTransferLayer`.
 #pragma once
 
 #include "attributes/ps_attribtransfer.h"

@@ -34,8 +34,8 @@ int makeProfile(Exporter& source, const VORNIdentifier& profile, const VORNMorph
   }
   int wire = 0;
   std::vector<int> indices;
-  VORNMILCreateWireBodyFromCurve_2(curves, domains, {}, wire, edges, indices);
-  VORNMILDeleteEntity(curves);
+  ignore(VORNMILCreateWireBodyFromCurve_2(curves, domains, {}, wire, edges, indices), Dropped::Preset);
+  ignore(VORNMILDeleteEntity(curves), Dropped::Cleanup);
   return wire;
 }
 

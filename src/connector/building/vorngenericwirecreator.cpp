@@ -101,7 +101,7 @@ class VORNGenericWireCreator::Club {
       const int point = ask(VORNMILCreatePoint, crossing.position);
       int vertex = 0, rest = 0;
       if (ok(VORNMILEdgeEtchPoint(member.edge, point, vertex, rest)) && rest) enrol({rest}, member.source);
-      VORNMILDeleteEntity(point);
+      ignore(VORNMILDeleteEntity(point), Dropped::Cleanup);
     }
   }
 
@@ -187,9 +187,10 @@ bool VORNGenericWireCreator::buildFromCurves(const VORNIdentifiers& edges) {
   int body = 0;
   std::vector<int> indices;
   if (!curves.empty())
-    VORNMILCreateWireBodyFromCurve_2(curves, domains, {.allowDisjoint = true, .allowBranches = true}, body,
-                                     madeEdges, indices);
-  VORNMILDeleteEntity(curves);
+    ignore(VORNMILCreateWireBodyFromCurve_2(curves, domains, {.allowDisjoint = true, .allowBranches = true},
+                                            body, madeEdges, indices),
+           Dropped::Preset);
+  ignore(VORNMILDeleteEntity(curves), Dropped::Cleanup);
   if (!body) return false;
 
   cocoon_->insertSolids(Ps_BodyTag(body));
@@ -213,7 +214,7 @@ VORNResult VORNGenericWireCreator::buildFromTopology(const std::vector<VORNIdent
     const VORNResult built = buildChain(edges, body);
     if (body) bodies.push_back(body);
     if (!built.IsSuccess()) {
-      VORNMILDeleteEntity(bodies);
+      ignore(VORNMILDeleteEntity(bodies), Dropped::Cleanup);
       return built;
     }
     refused |= !body;
@@ -235,7 +236,7 @@ VORNResult VORNGenericWireCreator::buildChain(const VORNIdentifiers& edges, Ps_B
     if (!meet(edges[i - 1], edges[i], Gk_Def::FuzzPos)) return VORNResult::NothingToDo;
   const bool closed = meet(edges.back(), edges.front(), closingGap);
   VORNMILCreatedTplgy created;
-  VORNMILBodyCreateWireTplgy(chainTopology(count, closed), created);
+  ignore(VORNMILBodyCreateWireTplgy(chainTopology(count, closed), created), Dropped::Preset);
   if (created.state != VORNMILTplgyStateEnm::Accepted) return {};
   body = Ps_BodyTag(created.body);
 
@@ -278,7 +279,7 @@ void VORNGenericWireCreator::buildEachEdge(const VORNIdentifiers& edges) {
     const std::optional<EdgeCurve> curve = boundedCurve(edge);
     const bool joined = curve && club && club->imprint(*curve, edge);
     const Ps_BodyTag wire = curve && !joined ? wireAlong(*curve) : Ps_BodyTag();
-    if (curve) VORNMILDeleteEntity(curve->curve);
+    if (curve) ignore(VORNMILDeleteEntity(curve->curve), Dropped::Cleanup);
     if (!wire) {
       if (!joined) reportLostEdge();
       continue;
@@ -324,7 +325,7 @@ std::optional<VORNGenericWireCreator::EdgeCurve> VORNGenericWireCreator::bounded
   const Ps_CurveTag curve(made.curve);
   if (!curve) return {};
   if (fitsSizeBox(curve.eval(made.domain.low)) && fitsSizeBox(curve.eval(made.domain.high))) return made;
-  VORNMILDeleteEntity(made.curve);
+  ignore(VORNMILDeleteEntity(made.curve), Dropped::Cleanup);
   return {};
 }
 

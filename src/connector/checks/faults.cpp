@@ -31,7 +31,7 @@ bool allFaultsHaveState(const VORNMILCheckErrors& faults, Ps_FaultState state) {
 
 bool hasFault(int geometry, std::initializer_list<Ps_FaultState> states) {
   VORNMILCheckErrors faults;
-  VORNMILGeometryCheck(geometry, {}, faults);
+  ignore(VORNMILGeometryCheck(geometry, {}, faults), Dropped::Preset);
   return std::ranges::any_of(faults,
                              [&](const VORNMILCheckError& fault) { return holds(states, fault.state); });
 }

@@ -22,7 +22,7 @@ bool closesSmoothly(int surface, int direction) {
 VORNMILTags edgesAtVertex(int vertex) {
   VORNMILTags edges;
   std::vector<bool> leaving;
-  VORNMILVertexGetOrientedEdges(vertex, edges, leaving);
+  ignore(VORNMILVertexGetOrientedEdges(vertex, edges, leaving), Dropped::Preset);
   return edges;
 }
 
@@ -37,7 +37,7 @@ VORNMILVector positionOfVertex(int vertex) {
 
 VORNMILBoundedCurve curveOfEdge(int edge) {
   VORNMILBoundedCurve geometry;
-  VORNMILEdgeGetGeometry(edge, true, geometry);
+  ignore(VORNMILEdgeGetGeometry(edge, true, geometry), Dropped::Preset);
   return geometry;
 }
 
@@ -102,8 +102,9 @@ std::optional<double> deviationOfEdge(int edge) {
   double deviation = 0;
   for (int face : askOr(VORNMILEdgeGetFaces, edge)) {
     double away = 0;
-    distanceOfCurveFromGeom(curve, askOr(VORNMILEdgeGetDomain, edge), askOr(VORNMILFaceGetSurface, face),
-                            away);
+    ignore(distanceOfCurveFromGeom(curve, askOr(VORNMILEdgeGetDomain, edge),
+                                   askOr(VORNMILFaceGetSurface, face), away),
+           Dropped::Preset);
     deviation = std::max(deviation, away);
   }
   return deviation;
@@ -133,7 +134,7 @@ bool hasDegenerateSide(int surface) {
     int curve = 0;
     if (isoCurve(surface, value, curve) == VORNMILResult::Singular) return true;
     const std::optional<double> length = lengthOfCurve(curve, askOr(VORNMILGetCurveDomain, curve));
-    VORNMILDeleteEntity(curve);
+    ignore(VORNMILDeleteEntity(curve), Dropped::Cleanup);
     return length && *length < shortestSide;
   };
   return isShort(VORNMILSurfaceUIsoparamCurve, span.u.low) ||

@@ -1,5 +1,8 @@
 // The connector's document: one Parasolid file being read or written. Its entities live in the temporary
 // partition that all live documents share.
+// Part of the connector's interface, though nothing in the library calls them: `ClearLayerGroup`,
+// `CopyBodyVector`, `GetDocumentSaveType`, `GetInputDocHandle`, `RectifyLayers`, `SetImportResult`,
+// `applyUnit`, `removeEmptyAssemblies`, `replaceAssemblies`, `selectedFaces`.
 #pragma once
 
 #include "attributes/layer_attributes.h"

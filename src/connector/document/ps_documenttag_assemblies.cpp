@@ -10,7 +10,7 @@ namespace {
 void prune(int assembly) {
   VORNMILTags parts;
   if (!ok(VORNMILAssemblyGetParts(assembly, parts))) return;
-  if (parts.empty()) VORNMILDeleteEntity(assembly);
+  if (parts.empty()) ignore(VORNMILDeleteEntity(assembly), Dropped::Cleanup);
   for (int part : parts) prune(part);
 }
 

@@ -44,7 +44,7 @@ bool isTooNew(const VORNMILNativeSystemVersion& file) {
 // The kernel knows what was wrong with the file, and where.
 void reportFileError() {
   std::string reason;
-  VORNMILFileGetLastError(reason);
+  ignore(VORNMILFileGetLastError(reason), Dropped::Preset);
   if (!reason.empty()) VORNError::Printf("%s", reason.c_str());
 }
 
@@ -117,7 +117,7 @@ VORNResult Ps_DocumentTag::ReadFile(bool isPartition, VORNMILNativeSystemVersion
     if (!ok((isPartition ? VORNMILReadPartition : VORNMILRead)(path, {format}, parts))) continue;
     if (oddHeader) VORNWarning::Printf("Input file header not as expected");
     if (isPartition && !parts.empty())
-      VORNMILPartitionSetCurrent(askOr(VORNMILEntityAskPartition, parts.front()));
+      ignore(VORNMILPartitionSetCurrent(askOr(VORNMILEntityAskPartition, parts.front())), Dropped::Known);
     appendAll(partTags_, parts);
     return {};
   }

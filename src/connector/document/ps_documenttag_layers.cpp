@@ -84,7 +84,7 @@ VORNResult Ps_DocumentTag::GetLayerGroupFromTag(int storedTag, int& group) {
 VORNResult Ps_DocumentTag::CreateLayers(std::optional<bool> transferAttributes) {
   int layerDefinition = 0;
   if (!transferAttributes.value_or(Ps_OptionDoc::TransferAttribute()))
-    VORNMILGetAttribDefByName(definitions::layer.name, layerDefinition);
+    ignore(VORNMILGetAttribDefByName(definitions::layer.name, layerDefinition), Dropped::Preset);
   CreateLayersForBodies(layerDefinition);
   CreateLayersForAssemblies(layerDefinition);
   return {};
@@ -109,7 +109,7 @@ VORNResult Ps_DocumentTag::CreateLayersForBody(int body, int layerDefinition, bo
   for (int entity : facesEdgesAndVertices(body)) {
     const int layer = layerOf(entity);
     if (layer < 0) continue;
-    VORNMILEntityDeleteAttribs(entity, layerDefinition);
+    ignore(VORNMILEntityDeleteAttribs(entity, layerDefinition), Dropped::Cleanup);
     if (!makeGroups || layer == bodyLayer) continue;
     const VORNString name = layerNameOf(entity);
     if (int group = 0; GetLayerGroup(layer, name, group).IsSuccess())

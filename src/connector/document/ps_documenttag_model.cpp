@@ -140,7 +140,7 @@ bool Ps_DocumentTag::prepareForExport() {
   const int pieces = Ps_OptionDoc::SplitSpline() ? 1 : 2;
   for (Ps_BodyTag body : GetAllBodies()) {
     if (Ps_OptionDoc::isOn(VORNOptionName::XNorva_Export_Preprocess_CleanModel))
-      VORNMILDeleteRedundantTplgy(body);
+      ignore(VORNMILDeleteRedundantTplgy(body), Dropped::Refinement);
     if (body.getBodyType() != Ps_BodyType::Wire) body.splitPeriodics(false, pieces);
   }
   return preparedForExport_ = true;

@@ -131,7 +131,7 @@ VORNMILTags Ps_DocumentTag::copyTogether(const VORNMILTags& entities, VORNMILTag
     for (int entity : entities) copies.push_back(tree.copyOf(entity));
     tree.finish();
   } catch (const Gk_Exception&) {
-    VORNMILDeleteEntity(tree.made());
+    ignore(VORNMILDeleteEntity(tree.made()), Dropped::Cleanup);
     return {};
   }
   std::ranges::copy_if(tree.made(), std::back_inserter(bodies),
@@ -142,7 +142,7 @@ VORNMILTags Ps_DocumentTag::copyTogether(const VORNMILTags& entities, VORNMILTag
 void Ps_DocumentTag::entityCopy(int entity, int& copy, VORNMILTags& copies, bool flatten) {
   const int flat = flatten ? askOr(VORNMILFlattenAssembly, entity) : 0;
   copy = elementAt(copyTogether({flat ? flat : entity}, copies), 0);
-  if (flat) VORNMILDeleteEntity(flat);
+  if (flat) ignore(VORNMILDeleteEntity(flat), Dropped::Cleanup);
 }
 
 // ---- the result of a sub-process

@@ -10,7 +10,7 @@ VORNGenericPartitionMgr& VORNGenericPartitionMgr::GetInstance() {
 
 bool VORNGenericPartitionMgr::CreatePartition() {
   if (holds_++ > 0) return false;
-  VORNMILSessionGetCurrentPartition(old_);
+  ignore(VORNMILSessionGetCurrentPartition(old_), Dropped::Session);
   temporary_ = old_;
   return ok(VORNMILPartitionCreateEmpty(temporary_)) && ok(VORNMILPartitionSetCurrent(temporary_));
 }
@@ -26,25 +26,25 @@ bool VORNGenericPartitionMgr::ResetPartition(bool force) {
 void VORNGenericPartitionMgr::LosePartition() {
   if (temporary_ == old_) return;
   // Milestones first: without them the deletions need no journal.
-  DeleteAllMileStones(temporary_);
+  ignore(DeleteAllMileStones(temporary_), Dropped::Cleanup);
   DeleteAllEntities(temporary_);
-  VORNMILPartitionSetCurrent(old_);
+  ignore(VORNMILPartitionSetCurrent(old_), Dropped::Session);
   Ps_System::Instance.ForgetPMarks(temporary_);
-  VORNMILMilestoneGoto_2(askOr(VORNMILPartitionAskInitialMilestone, temporary_));
+  ignore(VORNMILMilestoneGoto_2(askOr(VORNMILPartitionAskInitialMilestone, temporary_)), Dropped::Cleanup);
 }
 
 bool VORNGenericPartitionMgr::CopyEntitiesToPartition(VORNGenericPartitionMgr& manager,
                                                       Ps_DocumentTag* document) {
   if (!document || !manager.old_) return false;
-  DeleteAllMileStones(manager.temporary_);
+  ignore(DeleteAllMileStones(manager.temporary_), Dropped::Cleanup);
   const VORNMILTags originals = document->bodiesAndAssemblies();
   VORNMILTags bodies;
-  VORNMILPartitionSetCurrent(manager.old_);
+  ignore(VORNMILPartitionSetCurrent(manager.old_), Dropped::Session);
   const VORNMILTags copies = Ps_DocumentTag::copyTogether(originals, bodies);
-  VORNMILPartitionSetCurrent(manager.temporary_);
+  ignore(VORNMILPartitionSetCurrent(manager.temporary_), Dropped::Session);
   if (copies.size() != originals.size()) return false;
 
-  for (int original : originals) VORNMILDeleteEntity(original);
+  for (int original : originals) ignore(VORNMILDeleteEntity(original), Dropped::Cleanup);
   document->EmptyBodyVector();
   document->EmptyAssemblyVector();
   for (std::size_t i = 0; i < originals.size(); ++i) {
@@ -57,7 +57,7 @@ bool VORNGenericPartitionMgr::CopyEntitiesToPartition(VORNGenericPartitionMgr& m
 void VORNGenericPartitionMgr::DeleteAllEntities(int partition) {
   for (auto list : {VORNMILPartitionAskAssemblies, VORNMILPartitionAskBodies, VORNMILPartitionAskGeoms,
                     VORNMILPartitionAskTransfs})
-    VORNMILDeleteEntity(askOr(list, partition));
+    ignore(VORNMILDeleteEntity(askOr(list, partition)), Dropped::Cleanup);
 }
 
 VORNMILResult VORNGenericPartitionMgr::DeleteAllMileStones(int partition) {

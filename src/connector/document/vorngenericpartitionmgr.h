@@ -1,5 +1,6 @@
 // All live documents work in one temporary partition, so that what a translation loads or builds can be
 // thrown away at once without touching the host's.
+// Part of the connector's interface, though nothing in the library calls it: `GetOldPartition`.
 #pragma once
 
 #include "session/kernel_call.h"

@@ -1,4 +1,5 @@
 // The bodies of a reader document as the framework walks them. Identifiers carry kernel tags.
+// Part of the connector's interface, though nothing in the library calls it: `SetTemporaryGeometryExporter`.
 #pragma once
 
 #include <mutex>

@@ -62,7 +62,7 @@ VORNResult run(Ps_DocumentTag* document, const Sequence& sequence) {
 }
 
 void cleanIf(bool wanted, Ps_BodyTag body) {
-  if (wanted) VORNMILDeleteRedundantTplgy(body);
+  if (wanted) ignore(VORNMILDeleteRedundantTplgy(body), Dropped::Refinement);
 }
 
 void splitAndConvert(Ps_BodyTag body, bool rational) {
@@ -71,7 +71,7 @@ void splitAndConvert(Ps_BodyTag body, bool rational) {
 }
 
 void removeRingsAndSlivers(Ps_BodyTag body) {
-  body.SplitRingEdges();
+  ignore(body.SplitRingEdges(), Dropped::Refinement);
   body.DetectAndRemoveSliverFaces();
 }
 
@@ -120,7 +120,7 @@ VORNResult VORNGenericPreprocessUtils::PreProcessEntitiesDefault(Ps_DocumentTag*
 
 VORNResult VORNGenericPreprocessUtils::preProcessEntitiesAlder(Ps_DocumentTag* document) {
   const auto step = [](Ps_BodyTag body) {
-    VORNMILDeleteRedundantTplgy(body);
+    ignore(VORNMILDeleteRedundantTplgy(body), Dropped::Refinement);
     splitAndConvert(body, false);
   };
   return run(document, {.freeBody = step, .flatten = true, .placedBody = step});
@@ -148,11 +148,11 @@ VORNResult VORNGenericPreprocessUtils::preProcessEntitiesHalo(Ps_DocumentTag* do
   const auto freeBody = [](Ps_BodyTag body) {
     cleanIf(Ps_OptionDoc::UseAnalyticInPStoBirch(), body);
     body.UnshareSpecificSurfacesForLusk();
-    if (!isUnboundedPlane(body)) body.SplitRingEdges();
+    if (!isUnboundedPlane(body)) ignore(body.SplitRingEdges(), Dropped::Refinement);
   };
   const auto placedBody = [](Ps_BodyTag body) {
     cleanIf(Ps_OptionDoc::UseAnalyticInPStoBirch(), body);
-    body.SplitRingEdges();
+    ignore(body.SplitRingEdges(), Dropped::Refinement);
   };
   return run(document, {.freeBody = freeBody, .flatten = flattenIsOn(), .placedBody = placedBody});
 }

@@ -1,4 +1,5 @@
 // Prepares a document's bodies for the connector that is to receive them.
+// Part of the connector's interface, though nothing in the library calls it: `preProcessEntitiesBrask`.
 #pragma once
 
 #include "document/ps_documenttag.h"

@@ -22,13 +22,14 @@ int make(VORNMILResult (*create)(const Def&, int&), const Def& def,
 int spinBetweenCrossings(int profile, const VORNMILAxisDef& axis) {
   const int line = make(VORNMILCreateLine, axis);
   std::vector<VORNMILCurveCrossing> crossings;
-  VORNMILCurveIntersectCurve(line, ask(VORNMILGetCurveDomain, line), profile,
-                             ask(VORNMILGetCurveDomain, profile), {}, crossings);
+  ignore(VORNMILCurveIntersectCurve(line, ask(VORNMILGetCurveDomain, line), profile,
+                                    ask(VORNMILGetCurveDomain, profile), {}, crossings),
+         Dropped::Preset);
   discard(line);
   if (crossings.size() < 2) return 0;
   const auto [low, high] = std::minmax(crossings[0].second, crossings[1].second);
   int surface = 0;
-  VORNMILSpinCurveWithOptions(profile, axis, {true, {low, high}}, surface);
+  ignore(VORNMILSpinCurveWithOptions(profile, axis, {true, {low, high}}, surface), Dropped::Preset);
   return surface;
 }
 
@@ -88,7 +89,7 @@ int makeOffset(int base, double distance) {
   VORNBSplineNetDef3D net = netOf(base);
   Gk_BSplNetDiscUtil(net, Gk_Def::FuzzPos).makeG1();
   discard(std::exchange(base, Ps_SplineUtil::createSplineSurface(net, {})));
-  VORNMILCreateOffsetSurface({distance, base}, offset);
+  ignore(VORNMILCreateOffsetSurface({distance, base}, offset), Dropped::Preset);
   return offset;
 }
 
@@ -98,7 +99,7 @@ int makeSpun(int profile, const Gk_Domain& domain, const VORNMILAxisDef& axis) {
     discard(std::exchange(profile, make(VORNMILCreateBSplineCurve, spline)));
   int trimmed = 0, surface = 0;
   if (!Gk_Func::equal(domain.length(), 0, Gk_Def::FuzzReal))
-    VORNMILCreateTrimCurve(profile, {domain.low, domain.high}, trimmed);
+    ignore(VORNMILCreateTrimCurve(profile, {domain.low, domain.high}, trimmed), Dropped::Preset);
   const int spun = trimmed ? trimmed : profile;
   if (!ok(VORNMILCreateSpunSurface({spun, axis}, surface))) surface = spinBetweenCrossings(spun, axis);
   discard(trimmed);

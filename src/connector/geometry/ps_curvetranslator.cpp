@@ -54,7 +54,7 @@ void Ps_CurveCreator::setPsCrv(int curve) const {
   const Ps_Faults faults = geometryFaults(curve);
   asserted(faults.result);
   VORNMILNativeSystemVersion version;
-  VORNMILSessionGetNativeVersion(version);
+  ignore(VORNMILSessionGetNativeVersion(version), Dropped::Session);
   if (!faults.has(Ps_FaultState::Degenerate) || version.major >= firstVersionToTakeDegenerateCurves)
     asserted(VORNMILEdgeAttachCurves({edge_}, {curve}));
 }

@@ -73,7 +73,7 @@ int Ps_SplineUtil::createSplineSurface(const VORNBSplineNetDef3D& net, const VOR
 
   int surface = 0;
   if (ok(VORNMILCreateBSplSurface_2(weightedVertex, vertices, u, v, surface)))
-    makeClosedSurfacePeriodic(surface);
+    ignore(makeClosedSurfacePeriodic(surface), Dropped::Refinement);
   return surface;
 }
 
@@ -87,7 +87,8 @@ int Ps_SplineUtil::createPKSplineSurface(const VORNBSplineNetDef3D& net, const V
   for (const VORNPolygonWeight3D& row : net.controlPoints())
     for (const VORNWeightPoint3D& point : row) appendVertex(record.vertices, point, morph, true);
   int surface = 0;
-  if (ok(VORNMILCreateBSplSurface(record, surface))) makeClosedSurfacePeriodic(surface);
+  if (ok(VORNMILCreateBSplSurface(record, surface)))
+    ignore(makeClosedSurfacePeriodic(surface), Dropped::Refinement);
   return surface;
 }
 
@@ -173,9 +174,9 @@ void Ps_SplineSurfaceMaker::repairPoles(bool kernelFirst) {
   const VORNMILCheckError fault = firstFault(surface_);
   const bool degenerate = fault.state == Ps_FaultState::Degenerate;
   if (!degenerate && fault.state != Ps_FaultState::SelfIntersecting) return;
-  if (kernelFirst && degenerate) VORNMILFindSurfDegenAndFix(surface_);
+  if (kernelFirst && degenerate) ignore(VORNMILFindSurfDegenAndFix(surface_), Dropped::JudgedAfter);
   if (kernelFirst && !degenerate && Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep)
-    VORNMILFindSurfSelfIntAndFix(surface_, false);
+    ignore(VORNMILFindSurfSelfIntAndFix(surface_, false), Dropped::JudgedAfter);
 
   // The tolerance is taken first as metres, then as a length in the source's unit.
   VORNBSplineNetDef3D closed = withPoles(net_, poleTolerance / morph_.scaleFactor());

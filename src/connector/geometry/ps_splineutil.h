@@ -1,4 +1,5 @@
 // Neutral B-spline nets into kernel surfaces, and their repairs. A surface that cannot be made is 0.
+// Part of the connector's interface, though nothing in the library calls it: `createPKSplineSurface`.
 #pragma once
 
 #include "session/kernel_call.h"

@@ -1,5 +1,6 @@
 // Visitors that make a kernel surface of the neutral surface that traverses them. Each serves once; the
 // sense then says whether the kernel surface faces the same way.
+// Part of the connector's interface, though nothing in the library calls it: `SrfAttached`.
 #pragma once
 
 #include "geometry/ps_splineutil.h"

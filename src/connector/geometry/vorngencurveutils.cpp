@@ -21,7 +21,7 @@ int lineAlong(int curve) {
   VORNMILVectors at;
   int line = 0;
   if (ok(VORNMILEvaluateCurve(curve, ask(VORNMILGetCurveDomain, curve).middle(), 1, at)))
-    VORNMILCreateLine({at[0], unit(at[1])}, line);
+    ignore(VORNMILCreateLine({at[0], unit(at[1])}, line), Dropped::Preset);
   return line;
 }
 
@@ -40,7 +40,7 @@ int createSplineCurve(const VORNBSplineDef3D& def, const VORNMorph3D& morph) {
 
   int curve = 0;
   if (!ok(VORNMILCreateBSplineCurve_2(weightedVertex, vertices, knots, curve))) return 0;
-  makeClosedCurvePeriodic(curve);
+  ignore(makeClosedCurvePeriodic(curve), Dropped::Refinement);
   const bool oneSegment = def.degree() == 1 && knots.vertexCount < 3;
   if (oneSegment && Ps_OptionDoc::DoHealing() &&
       std::ranges::any_of(geometryFaults(curve), isDegenerateOrInvalid))
@@ -70,8 +70,8 @@ int createSplinePCurve(const VORNBSplineDef2D& def, const Gk_BiLinMap& surfaceMa
   }
   int curve = 0;
   if (!ok(VORNMILCreateBSplineCurve(record, curve)) && std::exchange(record.knots.periodic, false))
-    VORNMILCreateBSplineCurve(record, curve);
-  makeClosedCurvePeriodic(curve);
+    ignore(VORNMILCreateBSplineCurve(record, curve), Dropped::Preset);
+  ignore(makeClosedCurvePeriodic(curve), Dropped::Refinement);
   return curve;
 }
 

@@ -34,7 +34,8 @@ VORNResult VORNGenericCurveImporter::importLine(const VORNIdentifier& id, VORNGe
   const VORNResult read = exporter.GetLinearCurveData(id, root, direction);
   if (!read.IsSuccess()) return read;
   const VORNMILVector velocity = kernelVector(direction, morph_) * map_.scale;
-  VORNMILCreateLine({kernelPoint(root + direction * map_.shift, morph_), unit(velocity)}, curve_);
+  ignore(VORNMILCreateLine({kernelPoint(root + direction * map_.shift, morph_), unit(velocity)}, curve_),
+         Dropped::Preset);
   domainMap_ = {length(velocity), 0};
   return read;
 }
@@ -82,7 +83,8 @@ VORNResult VORNGenericCurveImporter::importNurbs(const VORNIdentifier& id, VORNG
   }
   curve_ = maker.getCurve();
   if (!skipSelfIntersectionFix_)
-    Ps_Rollback::guardedCall([&] { return VORNMILFindCurveSelfIntsAndFix(curve_); });
+    ignore(Ps_Rollback::guardedCall([&] { return VORNMILFindCurveSelfIntsAndFix(curve_); }),
+           Dropped::Refinement);
   return read;
 }
 

@@ -6,8 +6,10 @@
 void VORNPsDebugSaveUtils::SaveBody(int body, const char* file) {
   const Ps_GeometryChecksOff unchecked;
   VORNMILNativeSystemVersion version;
-  VORNMILSessionGetNativeVersion(version);
-  VORNMILSave({body}, VORNString(file).convertToUTF16(), {version.major * 10, VORNMILFileFormatEnm::Text});
+  ignore(VORNMILSessionGetNativeVersion(version), Dropped::Debugging);
+  ignore(VORNMILSave({body}, VORNString(file).convertToUTF16(),
+                     {version.major * 10, VORNMILFileFormatEnm::Text}),
+         Dropped::Debugging);
 }
 
 void VORNPsDebugSaveUtils::SaveFace(int face, const char* file) {
@@ -16,6 +18,7 @@ void VORNPsDebugSaveUtils::SaveFace(int face, const char* file) {
 
 void VORNPsDebugSaveUtils::SaveSurface(int surface, const char* file) {
   int body = 0;
-  VORNMILSurfaceMakeSheetBody(surface, askOr(VORNMILSurfaceGetSpan, surface), body);
+  ignore(VORNMILSurfaceMakeSheetBody(surface, askOr(VORNMILSurfaceGetSpan, surface), body),
+         Dropped::Debugging);
   SaveBody(body, file);
 }

@@ -1,4 +1,5 @@
 // Text files of single entities, to look at while debugging. Failures are not reported.
+// Part of the connector's interface, though nothing in the library calls them: `SaveFace`, `SaveSurface`.
 #pragma once
 
 struct VORNPsDebugSaveUtils {

@@ -18,7 +18,7 @@ Ps_Bodies withCurvesFixed(Ps_BodyTag body) {
 // The healer's results, or the body itself when it has none. A body that they replace is deleted.
 Ps_Bodies fillIntermediateBodyVec(const VORNMILTags& results, Ps_BodyTag body) {
   if (results.empty()) return {body};
-  if (!holds(results, body.getDef())) VORNMILDeleteEntity(body);
+  if (!holds(results, body.getDef())) ignore(VORNMILDeleteEntity(body), Dropped::Cleanup);
   return handlesOf<Ps_BodyTag>(results);
 }
 
@@ -43,7 +43,7 @@ Ps_Bodies UseNewHealer(Ps_BodyTag body, int position) {
   if (Ps_OptionDoc::HealBodyPostProcessRanda()) matchFaceSpans(body);
   healer.healBody();
   if (healer.shdRemoveBody()) {
-    VORNMILDeleteEntity(body);
+    ignore(VORNMILDeleteEntity(body), Dropped::Cleanup);
     return beyondRepair();
   }
   if (isLineWork(healer.getBodyType())) return withCurvesFixed(body);

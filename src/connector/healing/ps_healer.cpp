@@ -25,7 +25,7 @@ Ps_Healer::Ps_Healer(int body) : _body(body), _bodyType(ask(VORNMILBodyGetType, 
 bool Ps_Healer::healBody() {
   if (!Ps_OptionDoc::DoHealing()) return true;
   if (Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "body");
-  if (Ps_OptionDoc::_checkAndFixReverseBody()) reverseIfInsideOut(_body);
+  if (Ps_OptionDoc::_checkAndFixReverseBody()) ignore(reverseIfInsideOut(_body), Dropped::JudgedAfter);
   const Ps_ContinuityCheckGuard continuity(true);
   return Passes(*this).run();
 }
@@ -41,7 +41,7 @@ void Ps_Healer::processCocoon() {
   for (int i = 0; i < countOf(_cocoon); ++i) {
     const VORNMILTags pieces = tagsOf(fixFaFaInconsistency(Ps_BodyTag(_cocoon[i]), i, false));
     appendAll(results, pieces.empty() ? VORNMILTags{_cocoon[i]} : pieces);
-    if (!pieces.empty()) VORNMILDeleteEntity(_cocoon[i]);
+    if (!pieces.empty()) ignore(VORNMILDeleteEntity(_cocoon[i]), Dropped::Cleanup);
   }
   repointInstances(_body, results);
   _cocoon = results;
@@ -86,12 +86,12 @@ void Ps_Healer::Passes::prepare(const Ps_Faults& faults) {
         healer_.AttachMissingCurve(fault.entity);
     found = scanFaces();
   }
-  if (found.wantsTolerances()) healer_.doTolerantModelling();
+  if (found.wantsTolerances()) ignore(healer_.doTolerantModelling(), Dropped::JudgedAfter);
 
   g1Open_ = found.creaseOpen &&
             bodyFaults(body_, checkOnly(Ps_Tests::Continuity | Ps_Tests::Fit)).has(TangentBreak);
   if (!Ps_OptionDoc::SplitenOnWire()) healer_.fixWireCurveDiscontinuity();
-  if (g1Open_) healer_.splitBodyAtG1Disc(body_);
+  if (g1Open_) ignore(healer_.splitBodyAtG1Disc(body_), Dropped::JudgedAfter);
   removeRedundantTopologyIfWanted(body_);
   if (healer_._bodyType != Ps_BodyType::Sheet) healer_.mendBody();
 }
@@ -195,13 +195,15 @@ Ps_Healer::Passes::Read Ps_Healer::Passes::readFaults() {
   return Read::Faults;
 }
 
-// Where the kernel gives up on a face, tolerant edges may let it through.
+// Where the kernel gives up on a face, tolerant edges may let it through. Our kernel never gives up on a
+// check, but a kernel may.
 Ps_Faults Ps_Healer::Passes::standardCheck() const {
   const Ps_Faults faults = bodyFaults(body_, standardProfile);
   if (faults.result != VORNMILResult::CheckIncomplete) return faults;
   for (int face : ask(VORNMILBodyGetFaces, body_))
     if (faceFaults(face).result == VORNMILResult::CheckIncomplete)
-      for (int edge : ask(VORNMILFaceGetEdges, face)) VORNMILEdgeSetTolerance(edge, _minEdgeTol);
+      for (int edge : ask(VORNMILFaceGetEdges, face))
+        ignore(VORNMILEdgeSetTolerance(edge, _minEdgeTol), Dropped::JudgedAfter);
   return bodyFaults(body_, standardProfile);
 }
 
@@ -282,7 +284,7 @@ int Ps_Healer::Passes::sewnIfWanted(int sheet) const {
 
 void removeRedundantTopologyIfWanted(int body) {
   if (Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Postprocess_CleanModel))
-    Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); });
+    ignore(Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); }), Dropped::Refinement);
 }
 
 bool sameFaultLists(const VORNMILCheckErrors& a, const VORNMILCheckErrors& b) {
@@ -296,6 +298,6 @@ VORNMILTags healedPiece(int sheet) {
   healer.healBody();
   const VORNMILTags cocoon = healer.getCocoon();
   if (cocoon.empty()) return {sheet};
-  if (std::ranges::count(cocoon, sheet) == 0) VORNMILDeleteEntity(sheet);
+  if (std::ranges::count(cocoon, sheet) == 0) ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
   return cocoon;
 }

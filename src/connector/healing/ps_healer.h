@@ -1,5 +1,7 @@
 // The first-generation healer of one body: it checks, mends what the check names, and checks again, until
 // the body is sound, nothing changes any more or its passes are spent. Faces that it cannot save are cut out.
+// Part of the connector's interface, though nothing in the library calls them: `RepairEdge`,
+// `correctReverseFaces`, `fixTrCurve`, `getFinalBody`, `makeTwoSheets`.
 #pragma once
 
 #include "checks/faults.h"

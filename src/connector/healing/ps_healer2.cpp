@@ -20,22 +20,22 @@ bool Ps_Healer2::isDeep() { return Ps_OptionDoc::_deepHealing() == Ps_HealingDep
 
 bool Ps_Healer2::healBody() {
   if (isDeep() && Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "_body");
-  DoTolerantModelling();
+  ignore(DoTolerantModelling(), Dropped::JudgedAfter);
   if (_cleanModel && Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Postprocess_CleanModel))
-    Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(_body); });
-  RemFaceSelfIntersection(0);
+    ignore(Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(_body); }), Dropped::Refinement);
+  ignore(RemFaceSelfIntersection(0), Dropped::JudgedAfter);
 
   if (isDeep()) {
-    RemoveBadLoop();
+    ignore(RemoveBadLoop(), Dropped::JudgedAfter);
     if (DetectSliverFacesHavingIntersection())
       VORNWarningEvent::Fire(
           "One or more sliver face with intersection found. Deleting this face from body.");
-    RemoveBadFacesFromBody();
-    FixRemainingErrors();
+    ignore(RemoveBadFacesFromBody(), Dropped::JudgedAfter);
+    ignore(FixRemainingErrors(), Dropped::JudgedAfter);
   } else {
     turnReversedFaces();
   }
-  if (_bodyType == Ps_BodyType::Solid) FixBodyStateInsideOut();
+  if (_bodyType == Ps_BodyType::Solid) ignore(FixBodyStateInsideOut(), Dropped::JudgedAfter);
   return true;
 }
 
@@ -61,12 +61,12 @@ void Ps_Healer2::processCocoon() {
   }
   // Before the deletion, since a body that goes takes its instances along.
   repointInstances(_body, results);
-  VORNMILDeleteEntity(replaced);
+  ignore(VORNMILDeleteEntity(replaced), Dropped::Cleanup);
   _cocoon = results;
 }
 
 bool Ps_Healer2::delBody() {
   if (!repointInstances(_body, {})) return false;
-  VORNMILDeleteEntity(_body);
+  ignore(VORNMILDeleteEntity(_body), Dropped::Cleanup);
   return true;
 }

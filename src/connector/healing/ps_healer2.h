@@ -1,5 +1,9 @@
 // The default healer of one body. It runs a fixed sequence of stages once; each makes its own check, acts on
 // the faults it knows, and undoes a change that fails. "DeepHealing" 1 adds the stages that may remove faces.
+// Part of the connector's interface, though nothing in the library calls them:
+// `DoesSurfaceHaveDegenCheckError`, `Fixdegeneracy`, `GetEdgeCurveLength`, `getFaultUV`,
+// `getOrgUIsoParamCurves`, `getOrgVIsoParamCurves`, `setFaultUV`, `setOrgUIsoParamCurves`,
+// `setOrgVIsoParamCurves`.
 #pragma once
 
 #include "checks/faults.h"

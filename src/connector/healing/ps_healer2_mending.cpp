@@ -17,7 +17,8 @@ constexpr VORNMILBodyCheckOpt mendProfile = checkOnly(Ps_Tests::Fit | Ps_Tests::
 // Answers the vertices of what the kernel could not mend.
 VORNHashList<int> mendEdges(const VORNMILTags& edges) {
   VORNMILTags edgesLeft, verticesLeft;
-  Ps_Rollback::guardedCall([&] { return VORNMILMenden(edges, edgesLeft, verticesLeft); });
+  ignore(Ps_Rollback::guardedCall([&] { return VORNMILMenden(edges, edgesLeft, verticesLeft); }),
+         Dropped::JudgedAfter);
   VORNHashList<int> vertices;
   for (int edge : edgesLeft)
     for (int vertex : endsOfEdge(edge))
@@ -65,7 +66,8 @@ VORNMILResult setFaceEdgeTolerance(const BadLoopRecord& record) {
 }
 
 void deleteFaceIsolatedLoops(const BadLoopRecord& record) {
-  for (int loop : askOr(VORNMILFaceGetLoops, record.face)) VORNMILLoopDeleteIsolated(loop);
+  for (int loop : askOr(VORNMILFaceGetLoops, record.face))
+    ignore(VORNMILLoopDeleteIsolated(loop), Dropped::Cleanup);
 }
 
 VORNMILResult fixBadLoopCase(BadLoopRecord& record) {
@@ -110,7 +112,7 @@ bool Ps_Healer2::MendBody2() {
   VORNHashList<int> edges;
   for (const VORNMILCheckError& fault : faults) mendFault(fault, edges);
   if (isDeep()) mendDeeply(edges);
-  for (int vertex : mendEdges(edges.list())) TolerizeVertex(vertex);
+  for (int vertex : mendEdges(edges.list())) ignore(TolerizeVertex(vertex), Dropped::JudgedAfter);
   return true;
 }
 
@@ -122,18 +124,20 @@ void Ps_Healer2::mendFault(const VORNMILCheckError& fault, VORNHashList<int>& ed
     case VertexOffFace: {
       const VORNMILTags edges = edgesAtVertex(fault.entity2);
       for (int edge : edges) edgesToMend.insert(edge);
-      if (edges.empty()) TolerizeVertex(fault.entity2);  // an apex, which no mending of edges reaches
+      if (edges.empty())
+        ignore(TolerizeVertex(fault.entity2),
+               Dropped::JudgedAfter);  // an apex, which no mending of edges reaches
       break;
     }
-    case EdgeOffFace: fixEdgeOffFace(fault.entity2, isDeep()); break;
+    case EdgeOffFace: ignore(fixEdgeOffFace(fault.entity2, isDeep()), Dropped::JudgedAfter); break;
     case VerticesTouch:
       _cleanModel = true;
       if (isDeep()) Ps_Rollback::guarded([&] { return DoOptimiseEdge(fault.entity); });
-      FixEdgeVerticesTouch(fault.entity);
+      ignore(FixEdgeVerticesTouch(fault.entity), Dropped::JudgedAfter);
       edgesToMend.insert(fault.entity);  // if it is still there, short neighbours may have to go with it
       break;
-    case MissingVertex: imprintPosition(fault.entity, fault.point); break;
-    case BadRegions: VORNMILBodyRepairShells(_body); break;
+    case MissingVertex: ignore(imprintPosition(fault.entity, fault.point), Dropped::JudgedAfter); break;
+    case BadRegions: ignore(VORNMILBodyRepairShells(_body), Dropped::JudgedAfter); break;
     default: break;
   }
 }
@@ -144,9 +148,11 @@ void Ps_Healer2::mendDeeply(VORNHashList<int>& edgesToMend) {
     if (classOf(fault.entity2) == Ps_Class::Edge) edgesToMend.insert(fault.entity2);
     switch (fault.state) {
       using enum Ps_FaultState;
-      case VerticesTouch: FixEdgeVerticesTouch(fault.entity, Collapse::Always); break;
+      case VerticesTouch:
+        ignore(FixEdgeVerticesTouch(fault.entity, Collapse::Always), Dropped::JudgedAfter);
+        break;
       case VertexOffEdge:
-      case VertexOffFace: TolerizeVertex(fault.entity2, beyondCeiling); break;
+      case VertexOffFace: ignore(TolerizeVertex(fault.entity2, beyondCeiling), Dropped::JudgedAfter); break;
       case BoundaryCrosses: _cleanModel = true; break;
       default: break;
     }
@@ -242,10 +248,10 @@ VORNMILResult Ps_Healer2::FixRemainingErrors() {
     switch (fault.state) {
       using enum Ps_FaultState;
       case BadRegions: result = VORNMILBodyRepairShells(_body); break;
-      case EdgeOffFace: fixEdgeOffFace(fault.entity2, true); break;
+      case EdgeOffFace: ignore(fixEdgeOffFace(fault.entity2, true), Dropped::JudgedAfter); break;
       case VertexOffEdge:
       case VertexOffFace:
-        for (int edge : edgesAtVertex(fault.entity2)) EdgeRepair(edge, true);
+        for (int edge : edgesAtVertex(fault.entity2)) ignore(EdgeRepair(edge, true), Dropped::JudgedAfter);
         break;
       default: break;
     }

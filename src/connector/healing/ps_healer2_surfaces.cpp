@@ -32,7 +32,8 @@ int ifFaithful(int lofted, int face) {
     for (int k = 0; k <= lines; ++k) {
       VORNMILVector point;
       double away = 0;
-      VORNMILEvaluateSurface(surface, span.at(1.0 * i / lines, 1.0 * k / lines), point);
+      ignore(VORNMILEvaluateSurface(surface, span.at(1.0 * i / lines, 1.0 * k / lines), point),
+             Dropped::Known);
       if (!ok(distanceOfPointFromGeom(point, lofted, away)) || away > furthest) return 0;
     }
   return lofted;
@@ -65,7 +66,8 @@ VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
     return SelfIntersecting;
 
   if (!_finalBody) {
-    for (int vertex : askOr(VORNMILFaceGetVertices, face)) TolerizeVertex(vertex);
+    for (int vertex : askOr(VORNMILFaceGetVertices, face))
+      ignore(TolerizeVertex(vertex), Dropped::JudgedAfter);
   } else if (_cocoon.empty()) {
     Ps_AttribTransfer::transferAttribs(_body, _finalBody);
     _cocoon.push_back(_finalBody);
@@ -109,10 +111,10 @@ bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitB
 
   int sheet = 0;
   if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface)
-    makeSheetOfSurface(ifFaithful(loft(true), face), sheet);
+    ignore(makeSheetOfSurface(ifFaithful(loft(true), face), sheet), Dropped::Preset);
   if (!sheet) return false;
   if (!bodyFaults(sheet).empty()) {  // the loft is no better
-    VORNMILDeleteEntity(sheet);
+    ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
     return false;
   }
   Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());
@@ -123,7 +125,7 @@ bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitB
 
   const int rest = makeSheetOfOtherFaces(face);
   if (!rest) {
-    VORNMILDeleteEntity(sheet);
+    ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
     return false;
   }
   _cocoon = {sheet, rest};

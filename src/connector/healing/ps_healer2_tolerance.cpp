@@ -29,7 +29,7 @@ VORNMILResult repairInKernel(int edge, const VORNMILEdgeRepairOpt& options) {
   return Ps_Rollback::guardedCall([&] {
     const VORNMILResult result = VORNMILEdgeRepair({edge}, options);
     VORNMILBoundedCurve geometry;
-    if (ok(result)) VORNMILEdgeGetGeometry(edge, false, geometry);
+    if (ok(result)) ignore(VORNMILEdgeGetGeometry(edge, false, geometry), Dropped::Preset);
     return !ok(result) || geometry.curve ? result : NotDone;
   });
 }
@@ -116,7 +116,7 @@ VORNMILResult Ps_Healer2::DoAdvTolerantModelling() {
 }
 
 VORNMILResult Ps_Healer2::fixEdgeOffFace(int edge, bool mayCollapse) {
-  if (mayCollapse) FixEdgeVerticesTouch(edge);
+  if (mayCollapse) ignore(FixEdgeVerticesTouch(edge), Dropped::JudgedAfter);
   return EdgeRepair(edge, true);
 }
 
@@ -145,7 +145,7 @@ VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(int edge, VORNMILResult repairRes
   if (repairResult != EdgeTooShort && result != EdgeTooShort) return result;
   if (const auto length = lengthOfEdge(edge); !length || *length > longestCollapsedOnRepair)
     return repairResult;
-  VORNMILEdgeEulerMergeVertices(edge, endsOfEdge(edge)[0]);
+  ignore(VORNMILEdgeEulerMergeVertices(edge, endsOfEdge(edge)[0]), Dropped::JudgedAfter);
   return result;
 }
 
@@ -161,8 +161,9 @@ VORNMILResult Ps_Healer2::FaceCloseGapRoutine(int face) {
 }
 
 VORNMILResult Ps_Healer2::FaceRepair(int face) {
-  FaceCloseGapRoutine(face);
-  if (repairFaceInKernel(face, false) == SelfIntersecting) FixSurfSelfIntersection(face);
+  ignore(FaceCloseGapRoutine(face), Dropped::JudgedAfter);
+  if (repairFaceInKernel(face, false) == SelfIntersecting)
+    ignore(FixSurfSelfIntersection(face), Dropped::JudgedAfter);
   return repairFaceInKernel(face, true);
 }
 
@@ -220,8 +221,8 @@ bool Ps_Healer2::IsEdgeSmall(int edge) const {
 bool Ps_Healer2::DoOptimiseEdge(int edge) {
   if (lengthOfEdge(edge).value_or(0) <= shortEdge) return false;
   askOr(VORNMILEdgeResetTolerance, edge);
-  ResetToleranceForAdjoiningEdges(edge);
-  VORNMILEdgeOptimise(edge);
+  ignore(ResetToleranceForAdjoiningEdges(edge), Dropped::JudgedAfter);
+  ignore(VORNMILEdgeOptimise(edge), Dropped::JudgedAfter);
   return edgeFaults(edge).empty();
 }
 
@@ -231,9 +232,9 @@ VORNMILResult Ps_Healer2::ResetToleranceForAdjoiningEdges(int edge) {
     for (int adjoining : edgesAtVertex(vertex)) {
       VORNMILTolerResetResultEnm outcome{};
       result = VORNMILEdgeResetTolerance(adjoining, outcome);
-      VORNMILEdgeOptimise(adjoining);
+      ignore(VORNMILEdgeOptimise(adjoining), Dropped::Refinement);
     }
-    VORNMILVertexOptimise(vertex, 0);
+    ignore(VORNMILVertexOptimise(vertex, 0), Dropped::Refinement);
   }
   return result;
 }

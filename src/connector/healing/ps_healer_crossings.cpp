@@ -54,7 +54,7 @@ bool leadsTo(Face face, Vertex from, Vertex to) {
 Vertex etch(Edge edge, const VORNMILVector& position, Edge first = {}, Edge second = {}) {
   if (const int vertex = etchPosition(edge, position).vertex) return Vertex(vertex);
   std::vector<VORNMILDeviation> deviations;
-  VORNMILEdgeGetDeviation(first, second, VORNMILDeviationEnm::Worst, deviations);
+  ignore(VORNMILEdgeGetDeviation(first, second, VORNMILDeviationEnm::Worst, deviations), Dropped::Preset);
   return Vertex(deviations.empty() ? 0 : etchPosition(edge, deviations[0].onFirst).vertex);
 }
 
@@ -90,7 +90,7 @@ bool mergeSpike(Face face, Vertex tip, Edge first, Edge second) {
 bool boundsArea(Face face, const VORNMILTags& chain, bool backwards) {
   const Ps_BodyTag sheet = makeSheetFromChain(face, chain, backwards);
   const bool some = sheet && std::abs(areaOf(sheet)) > spikeShare * std::abs(areaOf(face));
-  VORNMILDeleteEntity(sheet);
+  ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
   return some;
 }
 
@@ -131,7 +131,7 @@ bool cutHoleAgain(Ps_BodyTag body, Ps_LoopTag hole, const VORNMILTags& sheets) {
                      return ok(VORNMILLoopRemoveFromSheet({hole})) &&
                             ok(VORNMILBodySubtractBodies(body, sheets, left)) && left.size() == 1;
                    });
-  if (!cut) VORNMILDeleteEntity(sheets);
+  if (!cut) ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
   return cut;
 }
 
@@ -290,7 +290,7 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
       complete = false;
   }
   if (sheets.empty() || !complete) {
-    VORNMILDeleteEntity(sheets);
+    ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
     return false;
   }
   for (int sheet : sheets) appendAll(results, healedPiece(sheet));

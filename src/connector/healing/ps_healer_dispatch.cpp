@@ -41,7 +41,8 @@ void addMissingVertex(int face, const VORNMILVector& position) {
     return ok(reattachFaceSurface(face)) &&
            faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Boundary | Ps_Tests::Loops)).empty();
   };
-  if (!lemon || !Ps_Rollback::guarded(turnOver)) imprintPosition(face, position);
+  if (!lemon || !Ps_Rollback::guarded(turnOver))
+    ignore(imprintPosition(face, position), Dropped::JudgedAfter);
 }
 
 // All or none.
@@ -69,7 +70,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
   const int entity = fault.entity;
   if (!isEntity(entity)) return Next::Fault;
   switch (fault.state) {
-    case InsideOut: VORNMILReverseBodyOrientation(body_); break;
+    case InsideOut: ignore(VORNMILReverseBodyOrientation(body_), Dropped::JudgedAfter); break;
     case EdgeReversed: fixReversedEdge(Ps_EdgeTag(entity)); break;
     case EdgeOffFace: return fixEdgeOffFace(Ps_EdgeTag(fault.entity2));
     case VertexOffEdge: fixVertexOffEdge(Ps_EdgeTag(entity), Ps_VertexTag(fault.entity2)); break;
@@ -85,7 +86,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
     }
     case BoundaryCrosses: return fixCrossing(fault, first);
     case MissingVertex: addMissingVertex(entity, fault.point); break;
-    case VerticesTouch: healer_.fixEdgeVerticesTouch(entity); break;
+    case VerticesTouch: ignore(healer_.fixEdgeVerticesTouch(entity), Dropped::JudgedAfter); break;
     case BadEdgeOrder: return fixEdgeOrder(Ps_FaceTag(entity));
     case MissingGeometry: fixMissingCurve(entity); break;
     case SPCurvesApart: healer_.fixEdgeBadSPCurves(entity); break;
@@ -102,18 +103,20 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
 void Ps_Healer::Passes::fixReversedEdge(Ps_EdgeTag edge) {
   int curve = 0;
   bool sense = true;
-  VORNMILEdgeGetOrientedCurve(edge, curve, sense);
-  if (curve) sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve});
+  ignore(VORNMILEdgeGetOrientedCurve(edge, curve, sense), Dropped::Preset);
+  if (curve)
+    ignore(sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve}),
+           Dropped::JudgedAfter);
 }
 
 Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(Ps_EdgeTag edge) {
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
   for (int face : faces)
-    if (faceCheckReportsFaults(face)) healer_.fixBadLoops(face);
+    if (faceCheckReportsFaults(face)) ignore(healer_.fixBadLoops(face), Dropped::JudgedAfter);
   if (faces.empty() || healer_.makeEdgeTolerant(edge, true) != VORNMILResult::EdgeTooShort)
     return Next::Fault;
   if (healer_.removeSmallEdges(edge)) {
-    healer_.makeEdgeTolerant(edge, true);
+    ignore(healer_.makeEdgeTolerant(edge, true), Dropped::JudgedAfter);
     return Next::Fault;
   }
   // A triangular patch that was given four edges, one of which has nowhere to lie.
@@ -167,13 +170,15 @@ void Ps_Healer::Passes::fixVertexOffFace(Ps_FaceTag face, Ps_VertexTag vertex) {
 void Ps_Healer::Passes::fixTangentBreak(int entity) {
   if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1)
     moveOn(Event::Repeat);
-  if (classOf(entity) == Ps_Class::Edge && !g1Open_) healer_.splitEdgeAtG1Disc(entity);
+  if (classOf(entity) == Ps_Class::Edge && !g1Open_)
+    ignore(healer_.splitEdgeAtG1Disc(entity), Dropped::JudgedAfter);
 }
 
 void Ps_Healer::Passes::fixSelfIntersection(const Fault& fault) {
   if (!askOr(VORNMILEntityIsSurface, fault.entity))
     return healer_.fixCrvSelfIntersection(fault.entity, fault.point);
-  for (int face : askOr(VORNMILSurfaceGetOwningFaces, fault.entity)) healer_.repairFace(face);
+  for (int face : askOr(VORNMILSurfaceGetOwningFaces, fault.entity))
+    ignore(healer_.repairFace(face), Dropped::JudgedAfter);
 }
 
 // There may be no later pass to find an edge bare, so one that loses its curve is given another at once.
@@ -235,7 +240,7 @@ void Ps_Healer::Passes::fixMissingCurve(int edge) {
       getCollapsedBoundaryPoint(faces[0], tip) && chordOfEdge(edge) < sameVertex &&
       VORNMILBox{tip, tip}.grown(atTip).contains(positionOfVertex(start)) &&
       ok(VORNMILEdgeEulerMergeVertices(edge, start)))
-    healer_.makeVertexTolerant(end);
+    ignore(healer_.makeVertexTolerant(end), Dropped::JudgedAfter);
 }
 
 Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOrder(Ps_FaceTag face) {
@@ -253,7 +258,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::fixCrossing(const Fault& fault, bool 
     if (number_ == thoroughPass - 1) moveOn(Event::Repeat);
     return Next::Fault;
   }
-  healer_.reComputeVertexTolerance(fault);
+  ignore(healer_.reComputeVertexTolerance(fault), Dropped::JudgedAfter);
   resetFaceEdgeTolerances(face);
   unslitIfSliver(face);
   if (VORNMILVector place; hasfaceIntxnErrors(face, place)) splitFaceAtOverlappingVertices(face, place);
@@ -265,7 +270,7 @@ void Ps_Healer::Passes::cureSpikes(Ps_FaceTag face) {
   VORNMILResult measured{};
   if (ask(VORNMILFaceGetLoops, face).size() > mostLoops || isSliverSheetBody(body_, measured)) return;
   const Ps_Faults faults = bodyFaults(body_, checkOnly(Ps_Tests::Loops, 1));
-  if (faults.firstState() == BadLoops) healer_.fixBadLoops(faults[0].entity);
+  if (faults.firstState() == BadLoops) ignore(healer_.fixBadLoops(faults[0].entity), Dropped::JudgedAfter);
   removeSpikeEdges(body_);
 }
 
@@ -278,10 +283,11 @@ void Ps_Healer::Passes::unslitIfSliver(Ps_FaceTag face) {
   VORNMILVector place;
   if (edges.size() == 2 && !faceCheckReportsFaults(face) && ok(VORNMILGetMassProps({face}, mass)) &&
       mass.area < (isModernKernel() ? modernSliverArea : sliverArea) && hasfaceIntxnErrors(face, place))
-    Ps_Rollback::guardedCall([&] {
-      VORNMILFaceUnslit(face, edges[0]);
-      return VORNMILDeleteRedundantTplgy(body_);
-    });
+    ignore(Ps_Rollback::guardedCall([&] {
+             ignore(VORNMILFaceUnslit(face, edges[0]), Dropped::JudgedAfter);
+             return VORNMILDeleteRedundantTplgy(body_);
+           }),
+           Dropped::JudgedAfter);
 }
 
 // A face that has lost edges since the healing began, as a sliver does whose ends collapse, may be left
@@ -291,8 +297,10 @@ void Ps_Healer::Passes::closeSwallowedFace(Ps_FaceTag face) {
   const auto start = edgesAtStart_.find(face);
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   if (start == edgesAtStart_.end() || edges.size() >= start->second) return;
-  Ps_Rollback::guardedCall(
-      [&] { return edges.size() == 2 ? VORNMILFaceUnslit(face, edges[0]) : VORNMILFaceDelete2({face}); });
+  ignore(Ps_Rollback::guardedCall([&] {
+           return edges.size() == 2 ? VORNMILFaceUnslit(face, edges[0]) : VORNMILFaceDelete2({face});
+         }),
+         Dropped::JudgedAfter);
 }
 
 // This sees to all shells at once, so the pass's other faults are out of date afterwards.
@@ -327,6 +335,7 @@ void sewGraded(int body) {
   const std::optional<VORNMILSewBodiesOpt> options = Ps_Stitcher::optionsFor(false);
   VORNMILSewResult sewn;
   if (options)
-    Ps_Rollback::guardedCall(
-        [&] { return VORNMILStitchBodies({body}, Ps_OptionDoc::MaxSewTol(), *options, sewn); });
+    ignore(Ps_Rollback::guardedCall(
+               [&] { return VORNMILStitchBodies({body}, Ps_OptionDoc::MaxSewTol(), *options, sewn); }),
+           Dropped::JudgedAfter);
 }

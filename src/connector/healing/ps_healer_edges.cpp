@@ -25,7 +25,7 @@ VORNMILVector pointAt(int curve, double t) {
 Ps_CurveTag splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
   int spline = 0;
   bool exact = false;
-  VORNMILGetBSplineOfCurve(curve, interval, false, false, tolerance, spline, exact);
+  ignore(VORNMILGetBSplineOfCurve(curve, interval, false, false, tolerance, spline, exact), Dropped::Preset);
   return Ps_CurveTag(spline);
 }
 
@@ -35,11 +35,11 @@ double innerPass(int curve, double pass, double middle) {
   const VORNMILVector crossing = pointAt(curve, pass);
   const auto [low, high] = std::minmax({std::lerp(pass, middle, clearance), middle});
   int stretch = 0;
-  VORNMILCreateTrimCurve(curve, {low, high}, stretch);
+  ignore(VORNMILCreateTrimCurve(curve, {low, high}, stretch), Dropped::Preset);
   double other = pass;
   const bool again = ok(VORNMILInvertCurve(stretch, crossing, other)) &&
                      distance(pointAt(curve, other), crossing) < together;
-  VORNMILDeleteEntity(stretch);
+  ignore(VORNMILDeleteEntity(stretch), Dropped::Cleanup);
   return again ? other : pass;
 }
 
@@ -48,8 +48,9 @@ Ps_CurveTag nearestIntersection(Ps_EdgeTag edge) {
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
   VORNMILTags curves;
   if (faces.size() >= 2)
-    VORNMILSurfaceIntersectSurface(askOr(VORNMILFaceGetSurface, faces[0]),
-                                   askOr(VORNMILFaceGetSurface, faces[1]), {}, curves);
+    ignore(VORNMILSurfaceIntersectSurface(askOr(VORNMILFaceGetSurface, faces[0]),
+                                          askOr(VORNMILFaceGetSurface, faces[1]), {}, curves),
+           Dropped::Preset);
   if (curves.empty()) return {};
   const int nearest = std::ranges::min(curves, {}, [&](int curve) {
     double sum = 0;
@@ -60,7 +61,7 @@ Ps_CurveTag nearestIntersection(Ps_EdgeTag edge) {
   });
   const bool sound = geometryFaults(nearest).empty();
   if (sound) std::erase(curves, nearest);
-  VORNMILDeleteEntity(curves);
+  ignore(VORNMILDeleteEntity(curves), Dropped::Cleanup);
   return Ps_CurveTag(sound ? nearest : 0);
 }
 
@@ -132,7 +133,7 @@ VORNMILResult Ps_Healer::fixEdgeVerticesTouch(int edge) {
   constexpr double longestSwallowed = 1e-4;
   const auto [start, end] = endsOfEdge(edge);
   const double chord = chordOfEdge(edge);
-  shrinkVertex(Ps_VertexTag(start));
+  ignore(shrinkVertex(Ps_VertexTag(start)), Dropped::JudgedAfter);
   VORNMILResult result = shrinkVertex(Ps_VertexTag(end));
   if (chord >= shortEdge) return result;
   if (chord >= resolution) {
@@ -196,7 +197,7 @@ bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
     asserted(VORNMILEdgeAttachCurves(
         {edge}, {curveOfEdge(edge).sense ? int{spline} : ask(VORNMILReverseCurve, spline)}));
     if (int vertex = 0; findEdgeFaultEntity(edge, vertex, Ps_FaultState::VertexOffEdge))
-      makeVertexTolerant(vertex);
+      ignore(makeVertexTolerant(vertex), Dropped::JudgedAfter);
     return true;
   });
 }
@@ -212,10 +213,11 @@ void Ps_Healer::closeWire(int curve, const VORNMILVector& position) {
   if (spline.knots.periodic || std::ranges::none_of(endsOfEdge(edges[0]), isThere)) return;
   std::copy_n(spline.vertices.begin(), spline.dimension, spline.vertices.end() - spline.dimension);
   spline.knots.periodic = true;
-  Ps_Rollback::guardedCall([&] {
-    const int closed = ask(VORNMILCreateBSplineCurve, spline);
-    return VORNMILCreateWireBodyFromCurve(closed, ask(VORNMILGetCurveDomain, closed), _finalBody);
-  });
+  ignore(Ps_Rollback::guardedCall([&] {
+           const int closed = ask(VORNMILCreateBSplineCurve, spline);
+           return VORNMILCreateWireBodyFromCurve(closed, ask(VORNMILGetCurveDomain, closed), _finalBody);
+         }),
+         Dropped::Preset);
 }
 
 bool Ps_Healer::TrySpecialCaseofCrvSefX(int curve) {
@@ -232,7 +234,7 @@ bool Ps_Healer::TrySpecialCaseofCrvSefX(int curve) {
       Gk_Func::equal(dot(unit(turn - out), unit(back - turn)), 1, Gk_Def::FuzzPos) ||
       !ok(VORNMILEdgeEulerMergeVertices(edges[0], start)))
     return false;
-  makeVertexTolerant(end);
+  ignore(makeVertexTolerant(end), Dropped::JudgedAfter);
   return true;
 }
 
@@ -245,7 +247,7 @@ bool Ps_Healer::fixWireCurveDiscontinuity() {
     if (geometry.curveClass != Ps_Class::BCurve) continue;
     const std::vector<double> corners = ask(VORNMILFindG1DiscontinuityOnBSplineCurve, geometry.curve);
     if (corners.empty()) continue;
-    if (!geometry.sense) VORNMILReverseEdge(edge);
+    if (!geometry.sense) ignore(VORNMILReverseEdge(edge), Dropped::Known);
     if (!endsOfEdge(edge)[0]) etchPosition(edge, geometry.ends[0]);
 
     const int curve = ask(VORNMILCopyEntity, geometry.curve);  // the edge's own goes with its last owner
@@ -254,12 +256,13 @@ bool Ps_Healer::fixWireCurveDiscontinuity() {
       if (!geometry.interval.contains(corner, -resolution)) continue;
       const Ps_Etch etch = etchPosition(edge, pointAt(curve, corner));
       if (!ok(etch.result)) break;
-      VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, corner}, fit)});
+      ignore(VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, corner}, fit)}), Dropped::JudgedAfter);
       edge = etch.newEdge;
       from = corner;
     }
-    VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, geometry.interval.high}, lastFit)});
-    VORNMILDeleteEntity(curve);
+    ignore(VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, geometry.interval.high}, lastFit)}),
+           Dropped::JudgedAfter);
+    ignore(VORNMILDeleteEntity(curve), Dropped::Cleanup);
   }
   return true;
 }
@@ -268,7 +271,9 @@ VORNMILResult Ps_Healer::splitBodyAtG1Disc(int body) {
   VORNMILResult result = Ok;
   if (askOr(VORNMILBodyGetType, body) != Ps_BodyType::Wire || !Ps_OptionDoc::MakeG1() ||
       Ps_OptionDoc::SplitenOnWire())
-    Ps_Rollback::guardedCall([&] { return result = VORNMILBodySplitAtG1Discontinuity(body); });
+    // The kernel's own answer, even when the block was undone: the passes judge the body afterwards.
+    ignore(Ps_Rollback::guardedCall([&] { return result = VORNMILBodySplitAtG1Discontinuity(body); }),
+           Dropped::JudgedAfter);
   return result;
 }
 

@@ -39,7 +39,7 @@ std::optional<double> longestSideOf(int surface, const VORNMILSpan& span) {
           Singular)
         return {};
       longest = std::max(longest, lengthOfCurve(side, askOr(VORNMILGetCurveDomain, side)).value_or(0));
-      VORNMILDeleteEntity(side);
+      ignore(VORNMILDeleteEntity(side), Dropped::Cleanup);
     }
   return longest;
 }
@@ -47,7 +47,8 @@ std::optional<double> longestSideOf(int surface, const VORNMILSpan& span) {
 }  // namespace
 
 VORNMILResult Ps_Healer::repairFace(int face) {
-  for (int edge : askOr(VORNMILFaceGetEdges, face)) makeEdgeTolerant(edge, false);
+  for (int edge : askOr(VORNMILFaceGetEdges, face))
+    ignore(makeEdgeTolerant(edge, false), Dropped::JudgedAfter);
   const VORNMILResult result = Ps_Rollback::guardedCall([&] { return VORNMILFaceRepair(face); });
   return result == SelfIntersecting ? replaceGuarded(face, withPolesClosed(ask(VORNMILFaceGetSurface, face)))
                                     : result;
@@ -64,6 +65,7 @@ VORNMILResult Ps_Healer::fixBadLoops(int face) {
     setFaceTolerances(face, _minEdgeTol);
     const std::vector<LoopType> now = loopTypesOf(ask(VORNMILFaceGetLoops, face));
     if (std::ranges::count(now, LoopType::Unclear)) return NotDone;
+    // Our kernel never calls a loop likely outer; a kernel may, and it counts as outer.
     if (now.empty() || std::ranges::count(now, LoopType::Outer) ||
         std::ranges::count(now, LoopType::LikelyOuter))
       return Ok;
@@ -145,24 +147,29 @@ bool Ps_Healer::fixSurfaceDiscontinuity(int face, bool final) {
 }
 
 void Ps_Healer::fixdegeneracy(int surface) {
-  if (askOr(VORNMILEntityIsSurface, surface) && hasDegenerateSide(surface)) rebuildFaceSurfaceNet(surface);
+  if (askOr(VORNMILEntityIsSurface, surface) && hasDegenerateSide(surface))
+    ignore(rebuildFaceSurfaceNet(surface), Dropped::JudgedAfter);
 }
 
 void Ps_Healer::fixEntityStateInvalid(int surface) {
   constexpr double widestSpan = 2e7, fit = 1e-4;
   const VORNMILSpan span = askOr(VORNMILSurfaceGetSpan, surface);
   const std::optional<double> side = longestSideOf(surface, span);
-  if (!side && classOf(surface) == Ps_Class::Spun) rebuildFaceSurfaceNet(surface);
+  if (!side && classOf(surface) == Ps_Class::Spun)
+    ignore(rebuildFaceSurfaceNet(surface), Dropped::JudgedAfter);
   if (!side || (*side <= VORNMILLimits::sizeBox &&
                 std::max({-span.u.low, span.u.high, -span.v.low, span.v.high}) <= widestSpan))
     return;
-  replaceOnItsFace(surface, [&](int face) {
-    int spline = 0;
-    bool exact = false;
-    VORNMILSurfaceConvertToBSpline(surface, askOr(VORNMILFaceGetSpan, face), false, false, fit, spline,
-                                   exact);
-    return spline;
-  });
+  ignore(replaceOnItsFace(surface,
+                          [&](int face) {
+                            int spline = 0;
+                            bool exact = false;
+                            ignore(VORNMILSurfaceConvertToBSpline(surface, askOr(VORNMILFaceGetSpan, face),
+                                                                  false, false, fit, spline, exact),
+                                   Dropped::Preset);
+                            return spline;
+                          }),
+         Dropped::JudgedAfter);
 }
 
 bool Ps_Healer::fixTrCurve(int) {

@@ -19,8 +19,9 @@ bool reconcile(Ps_FaceTag face, Ps_FaceTag otherFace) {
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   if (const auto shared = std::ranges::find_first_of(edges, askOr(VORNMILFaceGetEdges, otherFace));
       shared != edges.end()) {
-    if (toleranceOfEdge(*shared) < tolerance) VORNMILEdgeSetTolerance(*shared, tolerance);
-    VORNMILEdgeOptimise(*shared);
+    if (toleranceOfEdge(*shared) < tolerance)
+      ignore(VORNMILEdgeSetTolerance(*shared, tolerance), Dropped::Refinement);
+    ignore(VORNMILEdgeOptimise(*shared), Dropped::Refinement);
   }
   VORNMILCheckErrors faults;
   return ok(VORNMILCheckFacePair(face, otherFace, faults)) && faults.empty();
@@ -52,7 +53,7 @@ bool appendSheetOfAll(const VORNMILTags& faces, int n, Ps_Bodies& sheets) {
   if (!whole) return appendSheetOfEach(faces, sheets);
   const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistency(whole, n, false);
   appendAll(sheets, pieces.empty() ? Ps_Bodies{whole} : pieces);
-  if (!pieces.empty()) VORNMILDeleteEntity(whole);
+  if (!pieces.empty()) ignore(VORNMILDeleteEntity(whole), Dropped::Cleanup);
   return true;
 }
 
@@ -91,7 +92,7 @@ Ps_Bodies Ps_Healer::fixFaFaInconsistency(Ps_BodyTag body, int n, bool repoint) 
   if (!Ps_OptionDoc::DoHealing() || faces.size() < 2) return {};
   const Ps_Faults faults = bodyFaults(body, pairsAndShells);
   if (faults.empty()) return {};
-  if (faults.has(Ps_FaultState::InsideOut)) VORNMILReverseBodyOrientation(body);
+  if (faults.has(Ps_FaultState::InsideOut)) ignore(VORNMILReverseBodyOrientation(body), Dropped::JudgedAfter);
 
   bool done = false;
   VORNHashList<int> problems;
@@ -104,7 +105,7 @@ Ps_Bodies Ps_Healer::fixFaFaInconsistency(Ps_BodyTag body, int n, bool repoint) 
   Ps_Bodies sheets;
   std::erase_if(faces, [&](int face) { return problems.contains(face); });
   if (!appendSheetOfEach(problems.list(), sheets) || !appendSheetOfAll(faces, n, sheets)) {
-    VORNMILDeleteEntity(tagsOf(sheets));
+    ignore(VORNMILDeleteEntity(tagsOf(sheets)), Dropped::Cleanup);
     return {};
   }
   for (int sheet : sheets) {

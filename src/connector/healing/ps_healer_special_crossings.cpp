@@ -42,11 +42,11 @@ bool isSqueezed(const VORNMILTags& edges) {
   if (!hasTwoSides(edges)) return false;
   VORNMILTags wires, wireEdges;
   for (const Side& side : sidesOf(edges)) {
-    VORNMILCreateWireBodyFromCurve(side.curve, side.used, wires.emplace_back());
+    ignore(VORNMILCreateWireBodyFromCurve(side.curve, side.used, wires.emplace_back()), Dropped::Preset);
     appendAll(wireEdges, askOr(VORNMILBodyGetEdges, wires.back()));
   }
   const bool squeezed = wireEdges.size() == 2 && coincide(wireEdges[0], wireEdges[1]);
-  for (int wire : wires) VORNMILDeleteEntity(wire);
+  for (int wire : wires) ignore(VORNMILDeleteEntity(wire), Dropped::Cleanup);
   return squeezed;
 }
 
@@ -118,14 +118,14 @@ VORNMILTags withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
   asserted(
       VORNMILBodyIntersectBodies(ask(VORNMILCopyEntity, first), {ask(VORNMILCopyEntity, second)}, results));
   if (results.empty()) return {first, second};
-  VORNMILDeleteEntity(results);
+  ignore(VORNMILDeleteEntity(results), Dropped::Cleanup);
 
   const auto boxOf = [](int sheet) { return getFaceEdgesBox(ask(VORNMILBodyGetFaces, sheet).at(0)); };
   const VORNMILBox outer = boxOf(first);
   const VORNMILBox inner = boxOf(second);
   if (inner.low.x < outer.low.x || inner.low.y < outer.low.y || inner.high.x > outer.high.x ||
       inner.high.y > outer.high.y) {
-    VORNMILDeleteEntity(first);
+    ignore(VORNMILDeleteEntity(first), Dropped::Cleanup);
     return {second};
   }
   asserted(VORNMILBodySubtractBodies(first, {second}, results));
@@ -207,7 +207,7 @@ bool Ps_Healer::makeTwoSheets(int edge) {
   if (_cocoon.empty())
     adopt(results);
   else
-    VORNMILDeleteEntity(results);
+    ignore(VORNMILDeleteEntity(results), Dropped::Cleanup);
   return true;
 }
 

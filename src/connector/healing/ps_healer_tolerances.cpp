@@ -40,10 +40,11 @@ VORNMILResult Ps_Healer::makeVertexTolerant(int vertex) {
 }
 
 VORNMILResult Ps_Healer::doTolerantModelling() {
-  for (int vertex : askOr(VORNMILBodyGetVertices, _body)) makeVertexTolerant(vertex);
+  for (int vertex : askOr(VORNMILBodyGetVertices, _body))
+    ignore(makeVertexTolerant(vertex), Dropped::JudgedAfter);
   VORNMILTags edges;
   const VORNMILResult result = VORNMILBodyGetEdges(_body, edges);
-  for (int edge : edges) makeEdgeTolerant(edge, false);
+  for (int edge : edges) ignore(makeEdgeTolerant(edge, false), Dropped::JudgedAfter);
   return result;
 }
 
@@ -55,7 +56,7 @@ VORNMILResult Ps_Healer::reComputeVertexTolerance(const VORNMILCheckError& fault
   const auto away = [&](int vertex) { return distance(positionOfVertex(vertex), fault.point); };
   const int nearest = std::ranges::min(vertices, {}, away);
   if (away(nearest) < resolution) return ok(reduceVertexTolerance(nearest)) ? Ok : NotDone;
-  tolerizeVertex(nearest, away(nearest), _maxVertexTol, vertexTries);
+  ignore(tolerizeVertex(nearest, away(nearest), _maxVertexTol, vertexTries), Dropped::JudgedAfter);
   return Ok;
 }
 
@@ -80,22 +81,25 @@ bool Ps_Healer::removeSmallEdgesFromVertex(int vertex, double maxLength) {
   for (int edge : edgesAtVertex(vertex))
     if (chordOfEdge(edge) <= maxLength && lengthOfEdge(edge).value_or(maxLength) < maxLength)
       collapsed = ok(VORNMILEdgeEulerMergeVertices(edge, otherEndOfEdge(edge, vertex)));
-  if (collapsed) makeVertexTolerant(vertex);
+  if (collapsed) ignore(makeVertexTolerant(vertex), Dropped::JudgedAfter);
   return collapsed;
 }
 
 bool Ps_Healer::fixEdgeBadSPCurves(int edge) {
   const VORNMILTags coedges = askOr(VORNMILEdgeGetCoedges, edge);
   std::array<VORNMILBoundedCurve, 2> sides;
-  for (std::size_t i = 0; i < 2 && coedges.size() == 2; ++i) VORNMILCoedgeGetGeom(coedges[i], true, sides[i]);
+  for (std::size_t i = 0; i < 2 && coedges.size() == 2; ++i)
+    ignore(VORNMILCoedgeGetGeom(coedges[i], true, sides[i]), Dropped::Preset);
   double gap = 0;
   if (sides[0].curveClass == Ps_Class::SPCurve && sides[1].curveClass == Ps_Class::SPCurve)
-    getDistanceOfCurveFromCurve(sides[0].curve, sides[0].interval, sides[1].curve, sides[1].interval, gap);
+    ignore(getDistanceOfCurveFromCurve(sides[0].curve, sides[0].interval, sides[1].curve, sides[1].interval,
+                                       gap),
+           Dropped::Preset);
 
   for (double tolerance = std::max({gap, toleranceOfEdge(edge), _minEdgeTol}); tolerance < _maxEdgeTol;
        tolerance *= 2)
     if (Ps_Rollback::guarded([&] {
-          VORNMILEdgeSetTolerance(edge, tolerance);
+          ignore(VORNMILEdgeSetTolerance(edge, tolerance), Dropped::JudgedAfter);
           return edgeFaults(edge, {.maxFaults = 1}).firstState() != Ps_FaultState::SPCurvesApart;
         }))
       return true;
@@ -138,7 +142,8 @@ void tightenCloseVertexTolerances(const VORNMILTags& vertices) {
       if (a->vertex != b->vertex &&
           distance(a->centre, b->centre) <= (a->radius + toleranceOfVertex(b->vertex)) / 2)
         for (int vertex : {a->vertex, b->vertex})
-          if (toleranceOfVertex(vertex) > exact) VORNMILVertexSetTolerance(vertex, exact);
+          if (toleranceOfVertex(vertex) > exact)
+            ignore(VORNMILVertexSetTolerance(vertex, exact), Dropped::Refinement);
 }
 
 bool setFaceTolerances(int face, double tolerance) {
@@ -152,7 +157,8 @@ bool setFaceTolerances(int face, double tolerance) {
 void resetFaceEdgeTolerances(int face) {
   tightenCloseVertexTolerances(askOr(VORNMILFaceGetVertices, face));
   for (int edge : askOr(VORNMILFaceGetEdges, face))
-    if (toleranceOfEdge(edge) > tightEdge) VORNMILEdgeSetTolerance(edge, tightEdge);
+    if (toleranceOfEdge(edge) > tightEdge)
+      ignore(VORNMILEdgeSetTolerance(edge, tightEdge), Dropped::Refinement);
 }
 
 bool findEdgeFaultEntity(int edge, int& entity, Ps_FaultState state) {

@@ -13,13 +13,13 @@ constexpr double furthestMerge = 1e-3, mergeMargin = 1e-5;
 
 int topologyAt(int edge, const VORNMILVector& position) {
   int topology = 0;
-  VORNMILEdgeContainsVector(edge, position, topology);
+  ignore(VORNMILEdgeContainsVector(edge, position, topology), Dropped::Preset);
   return topology;
 }
 
 bool faceHolds(int face, const VORNMILUVPoint& uv) {
   int topology = 0;
-  VORNMILFaceContainsVector(face, uv, topology);
+  ignore(VORNMILFaceContainsVector(face, uv, topology), Dropped::Preset);
   return topology != 0;
 }
 
@@ -30,8 +30,11 @@ Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
   const Ps_Etch etch = etchPosition(edge, position);
   if (etch.result != PointOffEdge || askOr(VORNMILEdgeGetCurve, edge)) return etch;
   double away = 0;
-  distanceOfPointFromGeom(positionOfVertex(endsOfEdge(edge)[0]), askOr(VORNMILCoedgeGetCurve, coedge), away);
-  if (away > toleranceOfEdge(edge) && away < widest) VORNMILEdgeSetTolerance(edge, away);
+  ignore(distanceOfPointFromGeom(positionOfVertex(endsOfEdge(edge)[0]), askOr(VORNMILCoedgeGetCurve, coedge),
+                                 away),
+         Dropped::Preset);
+  if (away > toleranceOfEdge(edge) && away < widest)
+    ignore(VORNMILEdgeSetTolerance(edge, away), Dropped::JudgedAfter);
   return etchPosition(edge, position);
 }
 
@@ -100,22 +103,25 @@ void Ps_Healer2::tidyEdgesAtCrossing(int face, const VORNMILVector& position) {
     Ps_Rollback::guarded(
         [&] { return ask(VORNMILEdgeResetTolerance, edge) == VORNMILTolerResetResultEnm::Exact; });
   if (faceFaults(face).firstState() != Ps_FaultState::BoundaryCrosses) return;
-  for (int edge : askOr(VORNMILFaceGetEdges, face)) FixEdgeVerticesTouch(edge);
-  FixFaceSelfIntersectionForBadFins(face, position);
+  for (int edge : askOr(VORNMILFaceGetEdges, face)) ignore(FixEdgeVerticesTouch(edge), Dropped::JudgedAfter);
+  ignore(FixFaceSelfIntersectionForBadFins(face, position), Dropped::JudgedAfter);
 }
 
 Remover::Ps_HealerRemoveFaceSelfIntersection(int face, const VORNMILVector& position)
     : _face(face), _position(position) {
-  VORNMILFaceSetApprox({_face});
+  ignore(VORNMILFaceSetApprox({_face}), Dropped::Refinement);
 }
 
-Remover::~Ps_HealerRemoveFaceSelfIntersection() { VORNMILFaceUnsetApprox({_face}); }
+Remover::~Ps_HealerRemoveFaceSelfIntersection() {
+  ignore(VORNMILFaceUnsetApprox({_face}), Dropped::Refinement);
+}
 
 VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& position,
                                             const VORNMILCheckError& fault) {
   int common = 0;
-  CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity),
-                          askOr(VORNMILCoedgeGetEdge, fault.entity2), common);
+  ignore(CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity),
+                                 askOr(VORNMILCoedgeGetEdge, fault.entity2), common),
+         Dropped::Preset);
   if (!common || !Ps_Rollback::guarded([&] { return etchBothEdges(position, fault); })) {
     _sideA.clear();
     _sideB.clear();
@@ -171,9 +177,9 @@ void Remover::addEdgesOf(int vertex, bool toSideA) {
 }
 
 VORNMILResult Remover::RemoveIntersection() {
-  if (_kind == Kind::Spike) RemoveSpike();
-  if (_kind == Kind::Omega) RemoveOmega();
-  if (_kind == Kind::Four) RemoveFour();
+  if (_kind == Kind::Spike) ignore(RemoveSpike(), Dropped::JudgedAfter);
+  if (_kind == Kind::Omega) ignore(RemoveOmega(), Dropped::JudgedAfter);
+  if (_kind == Kind::Four) ignore(RemoveFour(), Dropped::JudgedAfter);
   return Ok;
 }
 
@@ -206,8 +212,8 @@ VORNMILResult Remover::RemoveSpike() {
   VORNHashList<int> edges;
   if (!ok(GetSpikeVertexEdges(tip, edges)) || edges.size() != 2) return NotDone;
   const int first = edges.list()[0], second = edges.list()[1], staying = otherEndOfEdge(second, tip);
-  VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip));
-  VORNMILEdgeEulerMergeVertices(second, tip);
+  ignore(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip)), Dropped::JudgedAfter);
+  ignore(VORNMILEdgeEulerMergeVertices(second, tip), Dropped::JudgedAfter);
   VORNMILResult result = Ps_Healer2::TolerizeVertex(staying);
   for (int edge : edgesAtVertex(staying)) result = FixVertNotOnCrv(edge);
   return result;
@@ -243,14 +249,14 @@ bool Remover::pinchesHoleToOuterLoop() const {
 VORNMILResult Remover::RemoveOmega() {
   constexpr double finestNudge = 100000;  // steps across the span
   VORNMILUVPoint uv;
-  VORNMILInvertOnSurface(askOr(VORNMILFaceGetSurface, _face), _position, uv);
+  ignore(VORNMILInvertOnSurface(askOr(VORNMILFaceGetSurface, _face), _position, uv), Dropped::Preset);
   const VORNMILSpan span = askOr(VORNMILFaceGetSpan, _face);
   const double size = std::sqrt(span.u.length() * span.v.length());
   const double steps = size > 1 ? std::max(1.0, std::floor(finestNudge / std::floor(size))) : finestNudge;
 
   const bool faceAlongU = faceHolds(_face, {uv.u + (span.u.high - uv.u) / steps, uv.v});
   if (!faceAlongU && !faceHolds(_face, {uv.u, uv.v + (span.v.high - uv.v) / steps}))
-    FixComplexSelfIntersection();
+    ignore(FixComplexSelfIntersection(), Dropped::JudgedAfter);
   const bool atConstantV = faceAlongU == pinchesHoleToOuterLoop();
 
   VORNMILResult result = NotDone;

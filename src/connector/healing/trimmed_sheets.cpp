@@ -26,9 +26,10 @@ void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geo
   }
   VORNMILTags pcurves;
   for (double tolerance : projectionTolerances) {
-    VORNMILDeleteEntity(std::exchange(pcurves, {}));
-    VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
-                                             {.sameSense = geometry.sense}, pcurves);
+    ignore(VORNMILDeleteEntity(std::exchange(pcurves, {})), Dropped::Cleanup);
+    ignore(VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
+                                                    {.sameSense = geometry.sense}, pcurves),
+           Dropped::Preset);
     if (pcurves.size() == 1) break;
   }
   for (int pcurve : pcurves) appendTrim(trim, pcurve, ask(VORNMILGetCurveDomain, pcurve));
@@ -48,12 +49,12 @@ Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double toleran
     for (int& curve : trim.curves) {
       const int flat = ask(VORNMILCopyEntity, ask(VORNMILPCurveGetData, curve).curve);
       curve = ask(VORNMILPCurveCreate, {flat, copy});
-      VORNMILDeleteEntity(flat);
+      ignore(VORNMILDeleteEntity(flat), Dropped::Cleanup);
     }
     const VORNMILResult result =
         VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(copy, trim, tolerance, attempt.sheet, attempt.outcome);
-    VORNMILDeleteEntity(trim.curves);
-    VORNMILDeleteEntity(copy);
+    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);
+    ignore(VORNMILDeleteEntity(copy), Dropped::Cleanup);
     return result;
   });
   if (!ok(attempt.result)) attempt.sheet = 0;
@@ -62,7 +63,7 @@ Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double toleran
 
 double distanceOrFar(const VORNMILVector& point, int geometry) {
   double away = VORNMILLimits::infinity;
-  distanceOfPointFromGeom(point, geometry, away);
+  ignore(distanceOfPointFromGeom(point, geometry, away), Dropped::Preset);
   return away;
 }
 
@@ -107,6 +108,7 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
   const Ps_ContinuityCheckGuard restored(VORNMILSessionIsContinuityCheckEnabled());
   for (int power = -6, last = -3;;) {
     const Attempt attempt = attemptSheet(trim, surface, std::pow(10.0, power));
+    // Our kernel never refuses a sheet as discontinuous; a kernel may, and then the retry is what is meant.
     const bool retry = attempt.result == VORNMILResult::Discontinuous && !std::exchange(retried, true);
     const bool tooCoarse =
         attempt.outcome == SheetCurveSwallowed || (attempt.outcome == BoundaryCrosses && !mended);
@@ -121,11 +123,11 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
       sheet = attempt.sheet;
       return true;
     }
-    VORNMILDeleteEntity(attempt.sheet);
+    ignore(VORNMILDeleteEntity(attempt.sheet), Dropped::Cleanup);
     if (done) return false;
 
     if (retry)
-      VORNMILSessionSetContinuityCheckFlag(false);
+      ignore(VORNMILSessionSetContinuityCheckFlag(false), Dropped::Session);
     else if (tooCoarse)
       last = --power;
     else
@@ -144,8 +146,8 @@ Ps_BodyTag makeSheetFromChain(Ps_FaceTag face, const VORNMILTags& chain, bool ba
       std::ranges::reverse(trim.domains);
     }
     const bool made = makeTrimmedSheet(trim, surface, sheet);
-    VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
-    VORNMILDeleteEntity(surface);
+    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);  // those that coedges carry stay
+    ignore(VORNMILDeleteEntity(surface), Dropped::Cleanup);
     return made;
   });
   return Ps_BodyTag(sheet);
@@ -197,7 +199,7 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
   Ps_Hits hits;
   for (int edge : edges) {
     int holder = 0;
-    VORNMILEdgeContainsVector(edge, position, holder);
+    ignore(VORNMILEdgeContainsVector(edge, position, holder), Dropped::Preset);
     if (holder == edge)
       hits.edges.push_back(edge);
     else if (holder) {

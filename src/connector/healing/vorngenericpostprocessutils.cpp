@@ -141,6 +141,7 @@ Ps_BodyTag screenWolmSheet(Ps_BodyTag sheet) {
     sheet = successor;
   }
   using enum Ps_FaultState;
+  // Our kernel never reports CheckFailed; a kernel may, and such a sheet is sewn all the same.
   if (sewing && !holds(std::array{None, InvalidGeometry, CheckFailed, BadAttribute}, faults.firstState()))
     SewSheet::Set(sheet, noGroup);
   return sheet;
@@ -167,7 +168,7 @@ VORNMILTags explodeIntoFaces(Ps_BodyTag body) {
   VORNMILTags sheets;
   for (int face : askOr(VORNMILBodyGetFaces, body)) sheets.push_back(askOr(VORNMILFaceMakeSheetBody, {face}));
   if (std::erase(sheets, 0) > 0) {
-    VORNMILDeleteEntity(sheets);
+    ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
     return {};
   }
   if (!sheets.empty()) body.release();
@@ -274,7 +275,7 @@ VORNResult Utils::postProcessEntitiesBirch(Ps_DocumentTag* document) {
   const Ps_Bodies bodies = document->GetSolids();
   for (int i = 0; i < countOf(bodies); ++i) {
     const std::size_t before = askOr(VORNMILBodyGetFaces, bodies[i]).size();
-    VORNMILBodyDeleteRubberFaces(bodies[i]);
+    ignore(VORNMILBodyDeleteRubberFaces(bodies[i]), Dropped::JudgedAfter);
     for (std::size_t left = askOr(VORNMILBodyGetFaces, bodies[i]).size(); left < before; ++left)
       VORNLossEvent::Fire(VORNLossKind::Face, "A face without a surface was removed.");
     fireRepairEvent(i);
@@ -319,7 +320,9 @@ VORNResult Utils::SewSheetBodies(Ps_DocumentTag* document) {
     result = stitcher.StitchBodies(sewn, true, overall.keepAsSheet);
   if (Ps_OptionDoc::HealBodyPostProcessWolm() && Ps_OptionDoc::DoHealing() && result.IsCompleteSuccess() &&
       (stitcher.IsProblemGroup() || stitcher.IsTopologyErrorAfterSewing()))
-    for (int body : sewn) Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); });
+    for (int body : sewn)
+      ignore(Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); }),
+             Dropped::Refinement);
 
   setBodies(*document, {sewn, ungrouped});
   DeleteInternalAttribs(document);

@@ -1,4 +1,5 @@
 // What is done to a document's bodies once they have been built. A null document is left alone, with success.
+// Part of the connector's interface, though nothing in the library calls it: `postProcessEntitiesRanda`.
 #pragma once
 
 #include "vorn/result.h"

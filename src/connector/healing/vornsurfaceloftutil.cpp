@@ -28,8 +28,9 @@ struct Ribs {
   // 0 when the kernel does not make it.
   int make(int i) const {
     int curve = 0;
-    (direction == u ? VORNMILCreateBSplSrfUIsoparamBSpline : VORNMILCreateBSplSrfVIsoparamBSpline)(
-        surface, parameter(i), curve);
+    ignore((direction == u ? VORNMILCreateBSplSrfUIsoparamBSpline : VORNMILCreateBSplSrfVIsoparamBSpline)(
+               surface, parameter(i), curve),
+           Dropped::Preset);
     return curve;
   }
 
@@ -62,18 +63,18 @@ VORNMILResult loft(const VORNMILTags& curves, int& surface) {
 VORNMILResult moveCoedgeCurve(int coedge, int surface) {
   VORNMILBoundedCurve old;
   if (const VORNMILResult read = VORNMILCoedgeGetGeom(coedge, true, old); !ok(read)) return read;
-  VORNMILTplgyDeleteGeom(coedge);
+  ignore(VORNMILTplgyDeleteGeom(coedge), Dropped::Known);
   VORNMILResult result{};
   for (double tolerance : projectionTolerances) {
     VORNMILTags pcurves;
     result = VORNMILCreatePCurveFromCurveAndSurface_2(old.curve, old.interval, surface, tolerance,
                                                       {old.sense}, pcurves);
     if (pcurves.size() != 1) {
-      VORNMILDeleteEntity(pcurves);
+      ignore(VORNMILDeleteEntity(pcurves), Dropped::Cleanup);
       continue;
     }
     result = VORNMILCoedgesAttachCurves({coedge}, pcurves, {ask(VORNMILGetCurveDomain, pcurves[0])});
-    if (ok(result)) VORNMILDeleteEntity(old.curve);
+    if (ok(result)) ignore(VORNMILDeleteEntity(old.curve), Dropped::Cleanup);
     return result;
   }
   return ok(result) ? VORNMILResult::NotDone : result;
@@ -106,7 +107,7 @@ void VORNSurfaceLoftutil::createCrvsWithoutSkippingErrorCrv() {
 void VORNSurfaceLoftutil::DeleteIsoParamsCurves() {
   // An undo may have taken some already.
   std::erase_if(full_, [](int curve) { return !isEntity(curve); });
-  VORNMILDeleteEntity(full_);
+  ignore(VORNMILDeleteEntity(full_), Dropped::Cleanup);
   full_.clear();
   half_.clear();
 }
@@ -137,7 +138,7 @@ VORNMILResult VORNSurfaceLoftutil::psFaceReplaceSurf(int face, int surface) {
     }
   int old = 0;
   bool sense = true;
-  VORNMILFaceGetOrientedSurface(face, old, sense);
+  ignore(VORNMILFaceGetOrientedSurface(face, old, sense), Dropped::Preset);
   if (const VORNMILResult bared = VORNMILTplgyDeleteGeom(face); !ok(bared)) return bared;
   if (const VORNMILResult attached = VORNMILFacesAttachSurfaces({face}, {surface}, {sense}); !ok(attached))
     return attached;
@@ -184,10 +185,11 @@ bool VORNPsSurfLoftUtil::loftU() {
   return ok(loft(curves_, lofted_));
 }
 
+// True whatever the loft gives, unlike loftU: its callers test getSurface() for 0.
 bool VORNPsSurfLoftUtil::loftV() {
   const Ps_GeometryChecksOff unchecked;
   if (skipFaultyCurves_ || !sampleAroundFault(v)) createVCrvsSkippingErrorCrv();
-  loft(curves_, lofted_);
+  ignore(loft(curves_, lofted_), Dropped::Preset);
   return true;
 }
 

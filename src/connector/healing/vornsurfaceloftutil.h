@@ -1,5 +1,8 @@
 // New B-surfaces to put in the place of a faulty one: lofted through its sound iso-curves, or made again
 // from its net. A loft keeps the normal of the surface.
+// Part of the connector's interface, though nothing in the library calls them: `createCrvsSkippingUParamCrv`,
+// `createCrvsSkippingVParamCrv`, `createCrvsWithoutSkippingErrorCrv`, `createUCrvsSkippingParam`,
+// `createVCrvsSkippingParam`.
 #pragma once
 
 #include "session/kernel_call.h"

@@ -33,13 +33,13 @@ bool keep(int body, Ps_Bodies& output) {
 int approximated(int curve, const VORNMILDomain& piece) {
   int spline = 0;
   bool exact = false;
-  VORNMILGetBSplineOfCurve(curve, piece, false, false, fitTolerance, spline, exact);
+  ignore(VORNMILGetBSplineOfCurve(curve, piece, false, false, fitTolerance, spline, exact), Dropped::Preset);
   return spline;
 }
 
 int wireOf(int curve, const VORNMILDomain& domain) {
   int wire = 0;
-  VORNMILCreateWireBodyFromCurve(curve, domain, wire);
+  ignore(VORNMILCreateWireBodyFromCurve(curve, domain, wire), Dropped::Preset);
   return wire;
 }
 
@@ -89,7 +89,7 @@ std::optional<VORNMILTags> smoothStretches(const VORNMILBoundedCurve& geometry, 
     if (const int wire = wireOf(spline)) {
       wires.push_back(wire);
     } else {
-      VORNMILDeleteEntity(wires);
+      ignore(VORNMILDeleteEntity(wires), Dropped::Cleanup);
       return std::nullopt;
     }
   }
@@ -100,7 +100,7 @@ int wireOfCopies(const VORNMILTags& edges) {
   const Ps_GeneralTopologyGuard general(true);
   int wire = 0;
   VORNMILTags copies;
-  VORNMILCreateWireBodyFromEdges(edges, wire, copies);
+  ignore(VORNMILCreateWireBodyFromEdges(edges, wire, copies), Dropped::Preset);
   for (std::size_t i = 0; i < copies.size(); ++i) transferEdgeIdentity(edges[i], copies[i]);
   return wire;
 }
@@ -232,7 +232,7 @@ bool splitWireAtG1Discontinuities(int body, int edge, Ps_Bodies& output, double 
 
   if (const int joined = wireOfCopies(edges)) {
     output.emplace_back(joined);
-    VORNMILDeleteEntity(*wires);
+    ignore(VORNMILDeleteEntity(*wires), Dropped::Cleanup);
   } else {
     output = handlesOf<Ps_BodyTag>(*wires);
     appendWireOfEach(others, output);

@@ -20,8 +20,8 @@ void etchRing(int edge) {
   for (const VORNMILVector& place : places) {
     int point = 0, vertex = 0, newEdge = 0;
     if (!ok(VORNMILCreatePoint(place, point))) continue;
-    VORNMILEdgeEtchPoint(edge, point, vertex, newEdge);
-    VORNMILDeleteEntity(point);
+    ignore(VORNMILEdgeEtchPoint(edge, point, vertex, newEdge), Dropped::Refinement);
+    ignore(VORNMILDeleteEntity(point), Dropped::Cleanup);
   }
 }
 
@@ -52,7 +52,7 @@ void subsetCurve(int edge) {
     if (!used.sense) asserted(VORNMILDeleteEntity(std::exchange(piece, ask(VORNMILReverseCurve, piece))));
     const bool onlyUser = ask(VORNMILGetCurveEdges, curve).size() == 1;
     if (!ok(VORNMILTplgyDeleteGeom(edge)) || !ok(VORNMILEdgeAttachCurves({edge}, {piece}))) return false;
-    if (onlyUser) VORNMILDeleteEntity(curve);
+    if (onlyUser) ignore(VORNMILDeleteEntity(curve), Dropped::Cleanup);
     return true;
   });
 }

@@ -27,7 +27,7 @@ VORNMILResult project(const VORNMILBoundedCurve& old, int surface, int& pcurve) 
       pcurve = made[0];
       return result;
     }
-    VORNMILDeleteEntity(made);
+    ignore(VORNMILDeleteEntity(made), Dropped::Cleanup);
   }
   return ok(result) ? VORNMILResult::NotDone : result;
 }
@@ -39,10 +39,10 @@ VORNMILResult moveOnto(int coedge, int surface) {
   if (!ok(result) || edgeCurve) return result;
   if (result = VORNMILCoedgeGetGeom(coedge, true, old); !ok(result)) return result;
   if (result = project(old, surface, pcurve); !ok(result)) return result;
-  VORNMILTplgyDeleteGeom(coedge);
+  ignore(VORNMILTplgyDeleteGeom(coedge), Dropped::Known);
   result = attach(
       [&] { return VORNMILCoedgesAttachCurves({coedge}, {pcurve}, {ask(VORNMILGetCurveDomain, pcurve)}); });
-  if (ok(result)) VORNMILDeleteEntity(old.curve);
+  if (ok(result)) ignore(VORNMILDeleteEntity(old.curve), Dropped::Cleanup);
   return result;
 }
 
@@ -65,6 +65,6 @@ VORNMILResult replaceFaceSurface(int face, int newSurface, bool rejectSelfInters
   VORNMILResult result = VORNMILFaceGetOrientedSurface(face, oldSurface, sense);
   if (ok(result)) result = VORNMILTplgyDeleteGeom(face);
   if (ok(result)) result = attach([&] { return VORNMILFacesAttachSurfaces({face}, {newSurface}, {sense}); });
-  if (ok(result)) VORNMILDeleteEntity(oldSurface);
+  if (ok(result)) ignore(VORNMILDeleteEntity(oldSurface), Dropped::Cleanup);
   return result;
 }

@@ -1,5 +1,7 @@
 #include "model/ps_adapters.h"
 
+#include "session/kernel_call.h"
+
 namespace {
 
 VORNMILBox alongAxes(const VORNMILOrientedBox& box) {
@@ -50,7 +52,7 @@ Ps_Morph::operator VORNMILMorphDef() const {
 
 void Ps_Morph::GetValidRigidBodyTransform(Ps_Morph& result) const {
   double precision = 0;
-  VORNMILSessionAskAnglePrecision(precision);
+  ignore(VORNMILSessionAskAnglePrecision(precision), Dropped::Session);
   std::array columns{affine.GetColumn(0), affine.GetColumn(1), affine.GetColumn(2)};
   const auto isUnit = [&](const VORNPoint3D& c) { return Gk_Func::equal(c.Dot(c) / 2, 0.5, precision); };
   if (!Gk_Func::equal(affine.Determinant(), 1, precision) || !std::ranges::all_of(columns, isUnit))

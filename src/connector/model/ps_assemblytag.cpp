@@ -157,7 +157,7 @@ VORNMILTags Ps_AssemblyTag::getAllUniqRefferedParts() const {
 void Ps_AssemblyTag::apply(const VORNMorph3D& morph) const {
   const int transform = ask(VORNMILCreateTransform, Ps_Morph(morph));
   asserted(VORNMILTransformAssembly(tag_, transform));
-  VORNMILDeleteEntity(transform);
+  ignore(VORNMILDeleteEntity(transform), Dropped::Cleanup);
 }
 
 Ps_AssemblyTag Ps_AssemblyTag::ApplyReflection(const VORNMorph3D& morph) const {

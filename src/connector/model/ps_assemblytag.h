@@ -1,5 +1,7 @@
 // The handles of assemblies and instances. A placement is an instance of a body, a sub-reference one of
 // an assembly.
+// Part of the connector's interface, though nothing in the library calls them: `GetComponentAt`,
+// `GetNumberOfComponents`.
 #pragma once
 
 #include "model/ps_bodytag.h"

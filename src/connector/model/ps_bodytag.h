@@ -1,4 +1,7 @@
 // The body handle. Counts and indexed access read the topology cache where the body has an entry.
+// Part of the connector's interface, though nothing in the library calls them: `IsSheetBody`, `getEnvelope`,
+// `getNumberOfTrimFaces`, `getPointVertex`, `getTopologyTolerance`, `getTrimFaceAt`, `getTrimFaces`,
+// `resetPrecisioninEdges`.
 #pragma once
 
 #include "model/ps_entitytag.h"

@@ -48,7 +48,7 @@ Ps_Bodies Ps_BodyTag::explode() const {
 void Ps_BodyTag::apply(const VORNMorph3D& morph) const {
   const int transform = ask(VORNMILCreateTransform, Ps_Morph(morph));
   asserted(VORNMILBodyTransform(tag_, transform, transformTolerance));
-  VORNMILDeleteEntity(transform);
+  ignore(VORNMILDeleteEntity(transform), Dropped::Cleanup);
   mendBody(*this);
 }
 

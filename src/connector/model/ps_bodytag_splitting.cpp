@@ -71,7 +71,8 @@ VORNMILTags splitAt(const VORNMILTags& faces, int direction, double value, bool 
     const VORNMILDomain span = onlyWithinSpan ? askOr(VORNMILFaceGetSpan, face)[direction] : VORNMILDomain{};
     VORNMILTags made;
     if (!onlyWithinSpan || (span.low < value && value < span.high))
-      VORNMILFaceSplitAtParam(face, value, VORNMILParameterSplitDirnEnm(direction), made);
+      ignore(VORNMILFaceSplitAtParam(face, value, VORNMILParameterSplitDirnEnm(direction), made),
+             Dropped::Refinement);
     appendAll(result, made);
     result.push_back(face);
   }

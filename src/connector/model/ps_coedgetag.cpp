@@ -23,8 +23,9 @@ bool wantsPCurves(Ps_SurfaceTag surface) {
 VORNMILTags project(const VORNMILBoundedCurve& geometry, int surface, double tolerance,
                     bool keepExisting = false) {
   VORNMILTags pieces;
-  VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
-                                           {geometry.sense, keepExisting}, pieces);
+  ignore(VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
+                                                  {geometry.sense, keepExisting}, pieces),
+         Dropped::Preset);
   return pieces;
 }
 
@@ -168,7 +169,7 @@ Ps_PCurveTag Ps_CoedgeTag::getPCurve(Ps_SurfaceTag& surface) const {
     made = spreadOver(Ps_PCurveTag(chosen.curve), getDomain());
     if (!made) made = Ps_PCurveTag(chosen.curve).copy();
   }
-  VORNMILDeleteEntity(pieces);
+  ignore(VORNMILDeleteEntity(pieces), Dropped::Cleanup);
   return Ps_PCurveTag(made);
 }
 
@@ -183,7 +184,8 @@ VORNCurve2DHandle Ps_CoedgeTag::getNatvPCurve(bool& found) const {
   } else if (Ps_OptionDoc::UseNativeRegion()) {
     pieces = getAlternateNatvPCur(intervals, found);
     curve = Ps_PCurveTag::getBSCurve(pieces, intervals, getDomain(), true);
-    for (Ps_PCurveTag piece : pieces) VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, piece));
+    for (Ps_PCurveTag piece : pieces)
+      ignore(VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, piece)), Dropped::Cleanup);
   }
   found = curve != nullptr;
   return VORNCurve2D::Create(curve);
@@ -204,7 +206,7 @@ VORNDynamicArray<Ps_PCurveTag> Ps_CoedgeTag::getAlternateNatvPCur(VORNDynamicArr
   }
   // One of several pieces would not stand for the whole coedge.
   if (pieces.size() != 1) {
-    VORNMILDeleteEntity(pieces);
+    ignore(VORNMILDeleteEntity(pieces), Dropped::Cleanup);
     made = false;
     return {};
   }

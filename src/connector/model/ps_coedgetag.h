@@ -1,4 +1,6 @@
 // The handle of a coedge. Its pcurve is the one it carries over from trimming its face, else a new one.
+// Part of the connector's interface, though nothing in the library calls them: `GetPCurve2`, `getNext`,
+// `getPrevious`, `wrappedPCurve`.
 #pragma once
 
 #include "model/ps_edgetag.h"

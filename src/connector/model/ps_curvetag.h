@@ -1,4 +1,5 @@
 // The handle of a curve in space.
+// Part of the connector's interface, though nothing in the library calls it: `getICurve`.
 #pragma once
 
 #include "model/ps_adapters.h"

@@ -1,4 +1,5 @@
 // The handles of edges and vertices.
+// Part of the connector's interface, though nothing in the library calls them: `getReferals`, `setTolerance`.
 #pragma once
 
 #include "model/ps_entitytag.h"

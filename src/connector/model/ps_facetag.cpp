@@ -45,7 +45,8 @@ Gk_Surface3Handle wrappedForExport(Ps_FaceTag face, bool sense) {
 }
 
 void putOn(Ps_FaceTag face, int surface) {
-  Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, surface, false); });
+  ignore(Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, surface, false); }),
+         Dropped::Refinement);
 }
 
 // Puts the face on a copy of its B-surface that covers the span.
@@ -55,13 +56,13 @@ void extendSurface(Ps_FaceTag face, int surface, const VORNMILSpan& span) {
   VORNMILSurfaceExtendOpt options{.box = span};
   VORNMILExtendStatusEnm status{};
   if (!ok(VORNMILSurfaceExtend(copy, options, status)) || status == VORNMILExtendStatusEnm::NotDone) {
-    VORNMILDeleteEntity(copy);
+    ignore(VORNMILDeleteEntity(copy), Dropped::Cleanup);
     return;
   }
   if (status == VORNMILExtendStatusEnm::Partly) {
     for (VORNMILDomain* range : {&options.box.u, &options.box.v})
       *range = {range->low * secondTry, range->high * secondTry};
-    VORNMILSurfaceExtend(copy, options, status);
+    ignore(VORNMILSurfaceExtend(copy, options, status), Dropped::Refinement);
   }
   putOn(face, copy);
 }
@@ -140,7 +141,7 @@ double Ps_FaceTag::getDistance(const VORNPoint3D& point) const { return distance
 bool Ps_FaceTag::dump(const VORNFilePath& path) const {
   const Ps_BodyTag sheet(askOr(VORNMILFaceMakeSheetBody, {tag_}));
   const bool saved = sheet && sheet.dump(path);
-  VORNMILDeleteEntity(sheet);
+  ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
   return saved;
 }
 
@@ -164,9 +165,11 @@ Gk_Span Ps_FaceTag::extractAttributeSpan(bool& found) const {
 
 void Ps_FaceTag::clearFaceAttribs(Ps_FaceTag face) {
   for (Ps_LoopTag loop : face.getLoops())
-    for (Ps_CoedgeTag coedge : loop.getCoedges()) VORNMILDeleteEntity(Ps_CoedgeTag::clearFinAttribs(coedge));
+    for (Ps_CoedgeTag coedge : loop.getCoedges())
+      ignore(VORNMILDeleteEntity(Ps_CoedgeTag::clearFinAttribs(coedge)), Dropped::Cleanup);
   if (carriedOver(face))
-    VORNMILEntityDeleteAttribs(face, askOr(VORNMILGetAttribDefByName, definitions::entityData.name));
+    ignore(VORNMILEntityDeleteAttribs(face, askOr(VORNMILGetAttribDefByName, definitions::entityData.name)),
+           Dropped::Cleanup);
 }
 
 void Ps_FaceTag::makeBSpline(Ps_FaceTag face, bool rational, bool& converted) {
@@ -187,7 +190,7 @@ bool Ps_FaceTag::repair() const {
   VORNMILCheckErrors faults;
   asserted(VORNMILFaceCheck(tag_, {.maxFaults = 5, .skipFit = true, .skipSizeBox = true, .skipLoops = true},
                             faults));
-  if (!faults.empty()) VORNMILFaceRepair(tag_);
+  if (!faults.empty()) ignore(VORNMILFaceRepair(tag_), Dropped::Refinement);
   return true;
 }
 
@@ -205,6 +208,7 @@ Ps_VertexTag Ps_LoopTag::getVertex() const {
 
 bool Ps_LoopTag::isOuterLoop() const {
   using enum VORNMILLoopTypeEnm;
+  // LikelyOuter is never answered by our kernel; a kernel may answer it, and it is outer.
   return holds(std::array{Outer, Winding, LikelyOuter, WindingAway}, ask(VORNMILLoopGetType, tag_));
 }
 

@@ -1,5 +1,8 @@
 // The handles of faces and loops. A face may carry a sense, surface and span of its own for export,
 // which hold over the kernel's; the members whose names end in 2 always ask the kernel.
+// Part of the connector's interface, though nothing in the library calls them: `extractAttributeSurf`,
+// `getLoopAt`, `getNumberOfVertices`, `getShell`, `getTrimCrvPref`, `getTrimLoops`, `getVertexAt`,
+// `wrappedSurface2`.
 #pragma once
 
 #include "model/ps_entitytag.h"

@@ -7,8 +7,8 @@ Ps_BasePCurve::Ps_BasePCurve(const Ps_BasePCurve& other) : Ps_BasePCurve(Ps_PCur
 }
 
 Ps_BasePCurve::~Ps_BasePCurve() {
-  VORNMILDeleteEntity(curve_.getDef());
-  if (ownsSurface_) VORNMILDeleteEntity(surface_.getDef());
+  ignore(VORNMILDeleteEntity(curve_.getDef()), Dropped::Cleanup);
+  if (ownsSurface_) ignore(VORNMILDeleteEntity(surface_.getDef()), Dropped::Cleanup);
 }
 
 void Ps_BasePCurve::traverse(VORNCurveCallback2D* callback) const {

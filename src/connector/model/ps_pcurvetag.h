@@ -1,4 +1,5 @@
 // The handle of a curve in a surface's parameters, and B-spline records as the framework's definitions.
+// Part of the connector's interface, though nothing in the library calls it: `getApproxCurve`.
 #pragma once
 
 #include "model/ps_curvetag.h"

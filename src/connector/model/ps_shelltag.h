@@ -1,4 +1,5 @@
 // The handles of shells and of lumps, which are the kernel's regions.
+// Part of the connector's interface, though nothing in the library calls it: `getLump`.
 #pragma once
 
 #include "model/ps_entitytag.h"

@@ -164,7 +164,7 @@ VORNBaseCurve3DHandle Ps_SurfaceTag::subsetProfileCurve(int curve, VORNMILDomain
   const bool conic = classOf(curve) == Ps_Class::Circle || classOf(curve) == Ps_Class::Ellipse;
   bool exact = true;
   if (conic && Ps_OptionDoc::SubsetSpinCurve())
-    VORNMILGetBSplineOfCurve(curve, domain, false, true, tolerance, curve, exact);
+    ignore(VORNMILGetBSplineOfCurve(curve, domain, false, true, tolerance, curve, exact), Dropped::Preset);
   if (domain == ask(VORNMILGetCurveDomain, curve))
     return std::make_shared<Ps_BaseCurve>(Ps_CurveTag(curve), Gk_Domain());
   return std::make_shared<PartOfProfile>(Ps_CurveTag(curve), Ps_Domain(domain, Gk_Def::FuzzKnot));

@@ -1,4 +1,5 @@
 // The handle of a surface. A getter gives an empty definition for a surface of another type.
+// Part of the connector's interface, though nothing in the library calls it: `getConstRadiusRBBlend`.
 #pragma once
 
 #include <array>

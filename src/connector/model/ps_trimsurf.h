@@ -1,4 +1,6 @@
 // A face as a surface of its own and the SP-curves that trim it.
+// Part of the connector's interface, though nothing in the library calls them: `getNatvPCurDoms`,
+// `getNatvSPCurves`.
 #pragma once
 
 #include "model/ps_facetag.h"

@@ -19,7 +19,7 @@ void collapseTowardsShortestNeighbour(int edge) {
         shortest = *length;
         staying = vertex;
       }
-  VORNMILEdgeEulerMergeVertices(edge, otherEndOfEdge(edge, staying));
+  ignore(VORNMILEdgeEulerMergeVertices(edge, otherEndOfEdge(edge, staying)), Dropped::JudgedAfter);
 }
 
 // A body check may hide faults behind a vertex that is off its edge, so the faces are asked one by one.
@@ -88,7 +88,7 @@ Ps_Etch etchPosition(int edge, const VORNMILVector& position) {
   Ps_Etch etch;
   const int point = askOr(VORNMILCreatePoint, position);
   etch.result = VORNMILEdgeEtchPoint(edge, point, etch.vertex, etch.newEdge);
-  VORNMILDeleteEntity(point);
+  ignore(VORNMILDeleteEntity(point), Dropped::Cleanup);
   return etch;
 }
 
@@ -96,7 +96,7 @@ VORNMILResult imprintPosition(int face, const VORNMILVector& position) {
   int vertex = 0;
   const int point = askOr(VORNMILCreatePoint, position);
   const VORNMILResult result = VORNMILFaceImprintPoint(face, point, vertex);
-  VORNMILDeleteEntity(point);
+  ignore(VORNMILDeleteEntity(point), Dropped::Cleanup);
   return result;
 }
 
@@ -120,7 +120,8 @@ int makeSheetOfOtherFaces(int face) {
 }
 
 void deleteUnusedSurface(int surface) {
-  if (VORNMILDeleteEntity(surface) == InUse) VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, surface));
+  if (VORNMILDeleteEntity(surface) == InUse)
+    ignore(VORNMILDeleteEntity(askOr(VORNMILGetGeometryOwners, surface)), Dropped::Cleanup);
 }
 
 void announceFaceRemoved(int face) {
@@ -129,7 +130,8 @@ void announceFaceRemoved(int face) {
 
 int simplifyBodyGeometry(int body, const std::string& noun) {
   int replaced = 0;
-  Ps_Rollback::guardedCall([&] { return VORNMILBodySimplifyGeometry(body, true, replaced); });
+  ignore(Ps_Rollback::guardedCall([&] { return VORNMILBodySimplifyGeometry(body, true, replaced); }),
+         Dropped::Preset);
   if (replaced > 0)
     VORNMessageEvent::Fire("Geometry of " + noun +
                            " simplified to analytic or non-rational form. No. of geometries replaced = " +

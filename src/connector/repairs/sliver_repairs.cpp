@@ -28,7 +28,7 @@ bool spansSliver(int surface, const VORNMILSpan& span) {
   // A sheet with edges has loops, so this does not come back here.
   VORNMILResult measured = Ok;
   const bool sliver = isSliverSheetBody(sheet, measured);
-  VORNMILDeleteEntity(sheet);
+  ignore(VORNMILDeleteEntity(sheet), Dropped::Cleanup);
   return sliver;
 }
 
@@ -36,7 +36,7 @@ bool spansSliver(int surface, const VORNMILSpan& span) {
 bool formSpike(int edge, int next, int tip) {
   constexpr double widest = 5e-7, sameCoordinate = 1e-7;
   std::vector<VORNMILDeviation> deviations;
-  VORNMILEdgeGetDeviation(edge, next, VORNMILDeviationEnm::Several, deviations);
+  ignore(VORNMILEdgeGetDeviation(edge, next, VORNMILDeviationEnm::Several, deviations), Dropped::Preset);
   if (deviations.empty() || deviations.front().distance > widest) return false;
   const VORNMILVector centre = positionOfVertex(tip);
   return std::ranges::any_of(deviations, [&](const VORNMILDeviation& deviation) {
@@ -91,10 +91,11 @@ bool isSliverWhenMadeSolid(int body) {
   if (std::ranges::any_of(askOr(VORNMILBodyGetLumps, body), isSolid)) return false;
 
   const int copy = askOr(VORNMILCopyEntity, body);
-  for (int region : askOr(VORNMILBodyGetLumps, copy)) VORNMILRegionMakeSolid(region);
+  for (int region : askOr(VORNMILBodyGetLumps, copy))
+    ignore(VORNMILRegionMakeSolid(region), Dropped::JudgedAfter);
   double volume = 0, area = 0;
   const bool measured = getMassProps(copy, volume, area);
-  VORNMILDeleteEntity(copy);
+  ignore(VORNMILDeleteEntity(copy), Dropped::Cleanup);
   if (!measured) return false;
   return isSliver(volume, area) ||
          (area > leastPeriphery && std::abs(volume / area) <= widestSmallSliver && volume <= smallVolume);
@@ -165,7 +166,8 @@ bool removeSpikeEdges(int body) {
       const auto [start, end] = endsOfEdge(edge);
       const int tip = holds(endsOfEdge(next), start) ? start : holds(endsOfEdge(next), end) ? end : 0;
       if (tip && formSpike(edge, next, tip))
-        Ps_Rollback::guardedCall([&] { return collapseSpike(edge, next, tip); });
+        ignore(Ps_Rollback::guardedCall([&] { return collapseSpike(edge, next, tip); }),
+               Dropped::JudgedAfter);
     }
   }
   return true;

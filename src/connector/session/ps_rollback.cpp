@@ -26,7 +26,7 @@ bool succeeds(const std::function<bool()>& step) {
     throw;
   } catch (const Gk_Exception&) {
   } catch (...) {
-    VORNMILCleanUpSession();
+    ignore(VORNMILCleanUpSession(), Dropped::Session);
   }
   return false;
 }
@@ -62,7 +62,8 @@ bool Ps_Rollback::isEnabled() {
 
 void Ps_Rollback::mark() { markWith(VORNMILPartitionMakeMilestone_2); }
 void Ps_Rollback::AdvancedMark() { markWith(VORNMILPartitionMakeAdvMilestone); }
-void Ps_Rollback::undo() { VORNMILMilestoneGoto_2(Ps_System::Instance.getPMarkForRollBack()); }
+// A failed block that cannot be undone must not pass for undone.
+void Ps_Rollback::undo() { asserted(VORNMILMilestoneGoto_2(Ps_System::Instance.getPMarkForRollBack())); }
 void Ps_Rollback::set() { getStartMilestone() = ask(VORNMILPartitionGetMilestone, currentPartition()); }
 
 void Ps_Rollback::del() {

@@ -1,5 +1,6 @@
 // The guarded call, under which runs whatever may fail half-way, and the scope guards of the kernel's
 // switches.
+// Part of the connector's interface, though nothing in the library calls it: `AdvancedMark`.
 #pragma once
 
 #include <functional>
@@ -32,8 +33,8 @@ void VORNUnsetSignals();
 template <bool (*isOn)(), VORNMILResult (*turn)(bool)>
 class Ps_SwitchGuard {
  public:
-  explicit Ps_SwitchGuard(bool on) : saved_(isOn()) { turn(on); }
-  ~Ps_SwitchGuard() { turn(saved_); }
+  explicit Ps_SwitchGuard(bool on) : saved_(isOn()) { ignore(turn(on), Dropped::Session); }
+  ~Ps_SwitchGuard() { ignore(turn(saved_), Dropped::Session); }
   Ps_SwitchGuard(const Ps_SwitchGuard&) = delete;
   Ps_SwitchGuard& operator=(const Ps_SwitchGuard&) = delete;
 

@@ -45,9 +45,9 @@ void Ps_System::startEngine() {
 void Ps_System::startSession() {
   double precision = 0;
   applicationOwnsSession_ = VORNMILSessionAskPrecision(precision) != VORNMILResult::NotStarted;
-  VORNMILInitializeSession(!applicationOwnsSession_, journalFile());
+  ignore(VORNMILInitializeSession(!applicationOwnsSession_, journalFile()), Dropped::Session);
   if (applicationOwnsSession_) checkApplicationSession();
-  VORNMILCaptureErrorHandler();
+  ignore(VORNMILCaptureErrorHandler(), Dropped::Session);
   Ps_Rollback::set();
   startAttributeTable();
 }
@@ -56,8 +56,8 @@ void Ps_System::stopEngine() {
   if (starts_ == 0 || --starts_ > 0) return;
   ClearAllAttribDefinitions();
   Ps_Rollback::del();
-  VORNMILReturnErrorHandler();
-  VORNMILTerminateSession(!applicationOwnsSession_);
+  ignore(VORNMILReturnErrorHandler(), Dropped::Session);
+  ignore(VORNMILTerminateSession(!applicationOwnsSession_), Dropped::Session);
 }
 
 void Ps_System::ClearAllAttribDefinitions() { clearAttributeTable(); }
@@ -77,6 +77,6 @@ void Ps_System::deletePMarkFromStillToBeRolledList() {
 }
 
 void Ps_System::DeleteAllMileStones() {
-  for (const auto& [partition, marks] : marks_) VORNMILMilestoneDelete(marks);
+  for (const auto& [partition, marks] : marks_) ignore(VORNMILMilestoneDelete(marks), Dropped::Cleanup);
   marks_.clear();
 }

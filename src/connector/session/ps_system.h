@@ -1,4 +1,5 @@
 // The one session object of the process. The library's plain entry points are in document/entry_points.h.
+// Part of the connector's interface, though nothing in the library calls it: `GetPMArray`.
 #pragma once
 
 #include "session/kernel_call.h"

@@ -99,7 +99,7 @@ TEST_F(Assemblies, TheExporterNamesAndNumbersWhatItHolds) {
 
 TEST_F(Assemblies, ARootThatCannotBePlacedIsLeftOutAndReported) {
   SourceWith<Exporter> source({unit, top});
-  VORNMILDeleteEntity(unit);
+  EXPECT_TRUE(ok(VORNMILDeleteEntity(unit)));
   source.exporter->DoPreProcess();
   EXPECT_EQ(source.exporter->roots().size(), 1u);
   EXPECT_EQ(events.losses.size(), 1u);

@@ -149,7 +149,7 @@ TEST_F(AssemblyImport, APlacementThatIsNotRigidIsRepairedOrReported) {
     EXPECT_EQ(placedBodies(convert(source, {{"PreserveAssemblyStructure", c.mode}}).at(0)), c.placed);
     EXPECT_EQ(countOf(events.losses), 2 - c.placed);
     EXPECT_EQ(!events.warnings.empty(), c.warned);
-    VORNMILDeleteEntity(instance);
+    EXPECT_TRUE(ok(VORNMILDeleteEntity(instance)));
   }
 }
 

@@ -218,8 +218,8 @@ void exerciseAll(int assembly, bool write) {
 
 TEST_F(AttributeTest, AValueOfEveryDefinitionSurvivesTextAndBinaryFiles) {
   int assembly = 0, instance = 0;
-  VORNMILCreateEmptyAssembly(assembly);
-  VORNMILInstanceCreate({body, 0, assembly}, instance);
+  EXPECT_TRUE(ok(VORNMILCreateEmptyAssembly(assembly)));
+  EXPECT_TRUE(ok(VORNMILInstanceCreate({body, 0, assembly}, instance)));
   exerciseAll(assembly, true);
   for (auto format : {VORNMILFileFormatEnm::Text, VORNMILFileFormatEnm::Binary}) {
     assembly = reloaded(assembly, format);
@@ -268,11 +268,12 @@ TEST_F(AttributeTest, AWrongTagFieldOrIndexGivesFalse) {
   EXPECT_FALSE(Ps_AttPsTag::get(body, number) || Mfg::GetAttThreadLimitFace(group, number));
   EXPECT_FALSE(Mfg::GetAttDimensionLineExtremities(group, start, end));
   int definition = 0;
-  VORNMILCreateAttribDef({"VORATTRIB_NOTE",
-                          VORNMILAttbDefnClassEnm::Several,
-                          {Ps_Class::Group},
-                          {FieldType::Real, FieldType::Real, FieldType::Integer}},
-                         definition);
+  // Answers 5 with the tag when the definition exists.
+  (void)VORNMILCreateAttribDef({"VORATTRIB_NOTE",
+                                VORNMILAttbDefnClassEnm::Several,
+                                {Ps_Class::Group},
+                                {FieldType::Real, FieldType::Real, FieldType::Integer}},
+                               definition);
   EXPECT_FALSE(VORNGenericAttNote().Set(group, {"name", VORNPropertyType::Text, "value"}));
 
   EXPECT_EQ(number, 7);

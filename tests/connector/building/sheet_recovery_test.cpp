@@ -150,7 +150,7 @@ class SheetRecovery : public ConnectorTest, public ::testing::WithParamInterface
       for (int face : ask(VORNMILBodyGetFaces, sheet)) {
         int surface = 0;
         bool sense = false;
-        VORNMILFaceGetOrientedSurface(face, surface, sense);
+        EXPECT_TRUE(ok(VORNMILFaceGetOrientedSurface(face, surface, sense)));
         EXPECT_EQ(sense, drawing.forward);
         areas.push_back(ask(VORNMILGetMassProps, {face}).area / (mm * mm));
       }
@@ -367,7 +367,9 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
   if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
   const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
   refusals.madeAt[body] = tolerance;
-  if (refusals.loopless && ok(result)) VORNMILLoopRemoveFromSheet(ask(VORNMILBodyGetLoops, body));
+  if (refusals.loopless && ok(result)) {
+    EXPECT_TRUE(ok(VORNMILLoopRemoveFromSheet(ask(VORNMILBodyGetLoops, body))));
+  }
   if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
   return result;
 }

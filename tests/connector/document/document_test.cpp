@@ -235,7 +235,7 @@ TEST_F(Documents, TheHostsPartsAreCopiedInAndHandedOutOnce) {
   const int body = block(), dead = cone(), assembly = Ps_AssemblyTag::create();
   named(place(body, assembly), "one");
   place(body, assembly, shifted({1, 0, 0}));
-  VORNMILDeleteEntity(dead);
+  EXPECT_TRUE(ok(VORNMILDeleteEntity(dead)));
   VORNMILTags given{dead, assembly};
   VORNMILPartStruct record{2, given.data()};
   Ps_DocumentTag document(true, false);
@@ -251,7 +251,7 @@ TEST_F(Documents, TheHostsPartsAreCopiedInAndHandedOutOnce) {
   int count = 0, *tags = nullptr;
   ASSERT_EQ(GetNativeEntities(&document, &count, &tags), VORNResult::Success);
   EXPECT_EQ(VORNMILTags(tags, tags + count), VORNMILTags{copy});
-  VORNMILMemoryRelease(tags);
+  EXPECT_TRUE(ok(VORNMILMemoryRelease(tags)));
   EXPECT_EQ(GetNativeEntities(&document, &count, &tags), VORNResult::Failure);
 }
 

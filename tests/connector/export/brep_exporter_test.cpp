@@ -82,7 +82,7 @@ TEST_F(BRepExport, AQueryThatTheKernelRefusesFailsAndLeavesItsOutputs) {
   EXPECT_TRUE(exporter.geometry()->GetNurbsPCurveData({}, spline).IsFailure());
   EXPECT_TRUE(tolerance == -1 && box.isEmpty());
   EXPECT_TRUE(exporter.IsEdgePrecise(edge, precise, tolerance).IsSuccess() && precise);
-  VORNMILEdgeSetTolerance(edge.GetTag(), 1e-5);
+  EXPECT_TRUE(ok(VORNMILEdgeSetTolerance(edge.GetTag(), 1e-5)));
   EXPECT_TRUE(exporter.IsEdgePrecise(edge, precise, tolerance).IsSuccess() && !precise);
 
   const VORNIdentifier coedge = identify(body.getEdgeAt(0).getCoedge(), nullptr);

@@ -158,7 +158,7 @@ TEST_F(Preparation, RingsGetTwoVerticesAndSliversGo) {
                                    VORNMILParameterSplitDirnEnm::ConstantV, made));
   EXPECT_TRUE(body.DetectAndRemoveSliverFaces());
   EXPECT_FALSE(body.DetectAndRemoveSliverFaces());
-  body.SplitRingEdges();
+  EXPECT_TRUE(ok(body.SplitRingEdges()));
   EXPECT_EQ(ask(VORNMILBodyGetVertices, body).size(), 4);
   expectSound(body, 3e-6 * pi, 8e-4 * pi, 1e-4);
 }
@@ -343,7 +343,7 @@ TEST_F(Preparation, ASurfaceThatCannotBeUsedIsRefused) {
   const int plane = ask(VORNMILCopyEntity, side.getSurface());
   EXPECT_EQ(replaceFaceSurface(side, 0, false), VORNMILResult::NotDone);
   EXPECT_EQ(replaceFaceSurface(ball, plane, false), VORNMILResult::NotDone);
-  EXPECT_EQ(replaceFaceSurface(side, plane, false), VORNMILResult::Ok);
+  EXPECT_TRUE(ok(replaceFaceSurface(side, plane, false)));
   EXPECT_EQ(side.getSurface(), plane);
   EXPECT_TRUE(faultsOf(side.getBody()).empty());
 
@@ -351,7 +351,7 @@ TEST_F(Preparation, ASurfaceThatCannotBeUsedIsRefused) {
   const Ps_FaceTag flat = Ps_BodyTag(samples::loopedSheet()).getFaceAt(0);
   const int looped = ask(VORNMILCopyEntity, flat.getSurface());
   EXPECT_EQ(replaceFaceSurface(flat, looped, true), VORNMILResult::NotDone);
-  EXPECT_EQ(replaceFaceSurface(flat, looped, false), VORNMILResult::Ok);
+  EXPECT_TRUE(ok(replaceFaceSurface(flat, looped, false)));
   EXPECT_EQ(flat.getSurface(), looped);
 }
 

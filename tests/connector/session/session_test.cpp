@@ -25,7 +25,7 @@ TEST(Session, StartsAreCountedAndAnUnmatchedStopDoesNothing) {
 }
 
 TEST(Session, TheHostsOwnSessionAndModelOutliveTheConnector) {
-  VORNMILInitializeSession(true);
+  EXPECT_TRUE(ok(VORNMILInitializeSession(true)));
   const int own = block();
   VORNParasolidLoader();
   EXPECT_TRUE(Ps_System::Instance.IsApplication());
@@ -37,7 +37,7 @@ TEST(Session, TheHostsOwnSessionAndModelOutliveTheConnector) {
   VORNParasolidUnloader();
   EXPECT_TRUE(isEntity(own));
   EXPECT_FALSE(isEntity(temporary));
-  VORNMILTerminateSession(true);
+  EXPECT_TRUE(ok(VORNMILTerminateSession(true)));
 }
 
 TEST(Session, AJournalIsKeptWhereItCanBeWritten) {
@@ -89,6 +89,16 @@ TEST_F(Rollback, AnUnrecoverableErrorPassesAndLeavesItsMark) {
   Ps_System::Instance.deletePMarkFromStillToBeRolledList();
 }
 
+TEST_F(Rollback, AFailureThatCannotBeUndoneStopsRatherThanPassForUndone) {
+  EXPECT_THROW(Ps_Rollback::guarded([] {
+                 block();
+                 asserted(VORNMILMilestoneDelete({Ps_System::Instance.getPMarkForRollBack()}));
+                 return false;
+               }),
+               Gk_Exception);
+  Ps_System::Instance.deletePMarkFromStillToBeRolledList();
+}
+
 class Partitions : public ConnectorTest {
  protected:
   VORNConverter converter;
@@ -117,7 +127,7 @@ TEST_F(Partitions, AFinishedWriteVoidsTheHoldsOfOlderDocuments) {
 
 TEST_F(Partitions, AFailedMoveKeepsTheOriginalsAndLeavesNoCopies) {
   writer->AddEntity(read);
-  VORNMILDeleteEntity(read);
+  EXPECT_TRUE(ok(VORNMILDeleteEntity(read)));
   EXPECT_EQ(writer->DoPostProcess(), VORNResult::Failure);
   EXPECT_TRUE(isEntity(written) && writer->GetSolidAt(0) == written);
   EXPECT_TRUE(

@@ -24,7 +24,7 @@ Tag moved(Tag body, Vec3 by, bool turned = false) {
 
 Tag rectangle(Interval x, Interval y) {
   Tag plane = 0, body = 0;
-  VORNMILCreatePlane({}, plane);
+  EXPECT_EQ(VORNMILCreatePlane({}, plane), Result::Ok);
   EXPECT_EQ(VORNMILSurfaceMakeSheetBody(plane, {{x.low * cm, x.high * cm}, {y.low * cm, y.high * cm}}, body),
             Result::Ok);
   return body;
@@ -157,7 +157,7 @@ TEST_F(Booleans, SheetsActWhereTheyCoincide) {
   EXPECT_NEAR(total(results, areaOf), 5.5 * cm * cm, 1e-12);
 
   for (const bool general : {false, true}) {
-    VORNMILSessionSetGeneralTplgyFlag(general);
+    EXPECT_EQ(VORNMILSessionSetGeneralTplgyFlag(general), Result::Ok);
     ASSERT_EQ(VORNMILBodySubtractBodies(rectangle({0, 4}, {0, 4}), {rectangle({1, 2}, {-1, 5})}, results),
               Result::Ok);
     EXPECT_EQ(results.size(), general ? 1 : 2);
@@ -169,7 +169,7 @@ TEST_F(Booleans, ACopyOfASliverTakesItOutOfItsSheet) {
   Tags made, results;
   for (const double u : {cm, cm + 2e-6})
     for (Tag face : facesOf(sheet))
-      VORNMILFaceSplitAtParam(face, u, VORNMILParameterSplitDirnEnm::ConstantU, made);
+      EXPECT_EQ(VORNMILFaceSplitAtParam(face, u, VORNMILParameterSplitDirnEnm::ConstantU, made), Result::Ok);
   const Tags faces = facesOf(sheet);
   Tag tool = 0;
   ASSERT_EQ(VORNMILFaceMakeSheetBody({std::ranges::min(faces, {}, areaOf)}, tool), Result::Ok);

@@ -114,7 +114,9 @@ TEST_F(Building, EverySolidComesBackFromItsLists) {
     ASSERT_EQ(VORNMILCreateSolidTplgy(listed.lists, created), Result::Ok);
     ASSERT_EQ(created.state, VORNMILTplgyStateEnm::Accepted);
     attachLike(listed.sources, created.tags);
-    if (solid.name == "twoLumps") VORNMILBodyRepairShells(created.body);
+    if (solid.name == "twoLumps") {
+      EXPECT_EQ(VORNMILBodyRepairShells(created.body), Result::Ok);
+    }
     expectSolid(created.body, solid.volume);
   }
 }
@@ -268,7 +270,7 @@ TEST_F(Sewing, FacesAreTurnedOutwardsKeepTheirTagsAndStayExact) {
   const Tags sheets = looseFaces(block());
   Tags faces;
   for (Tag sheet : sheets) appendTags(faces, facesOf(sheet));
-  for (int i : {0, 1, 3, 4}) VORNMILReverseBodyOrientation(sheets[i]);
+  for (int i : {0, 1, 3, 4}) EXPECT_EQ(VORNMILReverseBodyOrientation(sheets[i]), Result::Ok);
   const Tag body = sewIntoOne(sheets);
   expectSolid(body, 6e-6);
   EXPECT_EQ(facesOf(body), faces);
@@ -466,7 +468,7 @@ TEST_F(Building, ACavityIsTurnedAndUnhooked) {
   ASSERT_EQ(VORNMILBodyUnhookFaces(twice, result), Result::Ok);
   EXPECT_FALSE(result.opened);
   expectSolid(result.remaining.at(0), 27e-6);
-  VORNMILReverseBodyOrientation(result.unhooked.at(0));
+  EXPECT_EQ(VORNMILReverseBodyOrientation(result.unhooked.at(0)), Result::Ok);
   expectSolid(result.unhooked[0], 1e-6);
 }
 

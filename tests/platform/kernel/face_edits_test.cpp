@@ -225,7 +225,7 @@ TEST_F(FaceEdits, EqualSurfacesMergeUnlessTheColoursDiffer) {
   ASSERT_EQ(VORNMILDeleteRedundantTplgy(body), Result::Ok);
   EXPECT_EQ(countsOf(body), (Counts{4, 6, 4}));
 
-  VORNMILEntityDeleteAttribs(half, colour);
+  EXPECT_EQ(VORNMILEntityDeleteAttribs(half, colour), Result::Ok);
   ASSERT_EQ(VORNMILDeleteRedundantTplgy(body), Result::Ok);
   EXPECT_EQ(countsOf(body), (Counts{3, 2, 0}));
   expectSound(body, area);

@@ -54,14 +54,14 @@ xt::Node nth(xt::NodeTable& nodes, Type type, int skip = 0) {
 
 Tag place(Tag assembly, Tag part, const Morph& morph = {}) {
   int transform = 0, instance = 0;
-  VORNMILCreateTransform(morph, transform);
+  EXPECT_EQ(VORNMILCreateTransform(morph, transform), Result::Ok);
   EXPECT_EQ(VORNMILInstanceCreate({part, transform, assembly}, instance), Result::Ok);
   return instance;
 }
 
 Tag emptyAssembly() {
   int assembly = 0;
-  VORNMILCreateEmptyAssembly(assembly);
+  EXPECT_EQ(VORNMILCreateEmptyAssembly(assembly), Result::Ok);
   return assembly;
 }
 
@@ -96,14 +96,14 @@ class Files : public KernelTest {
   }
   static std::string lastError() {
     std::string reason;
-    VORNMILFileGetLastError(reason);
+    EXPECT_EQ(VORNMILFileGetLastError(reason), Result::Ok);
     return reason;
   }
   static std::size_t bodyCount() {
     int partition = 0;
     Tags bodies;
-    VORNMILSessionGetCurrentPartition(partition);
-    VORNMILPartitionAskBodies(partition, bodies);
+    EXPECT_EQ(VORNMILSessionGetCurrentPartition(partition), Result::Ok);
+    EXPECT_EQ(VORNMILPartitionAskBodies(partition, bodies), Result::Ok);
     return bodies.size();
   }
 
@@ -203,7 +203,7 @@ TEST_F(Files, CurvesThatFilesCannotSayAsTheStoreDoesKeepTheirCourse) {
 
 TEST_F(Files, FinCurvesAreTrimmedAndPutOnTheirFacesSurface) {
   const Tag body = block();
-  for (Tag edge : edgesOf(body)) VORNMILEdgeSetTolerance(edge, 1e-6);
+  for (Tag edge : edgesOf(body)) EXPECT_EQ(VORNMILEdgeSetTolerance(edge, 1e-6), Result::Ok);
   for (Tag fin : finsOf(body)) {
     const Path path = finPath(fin);
     const SPCurve& given = *untrimmed(*path.curve).as<SPCurve>();
@@ -251,7 +251,7 @@ TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
   ASSERT_EQ(VORNMILGroupCreateFromEntities(body, Class::Face, {face, facesOf(body)[0]}, group), Result::Ok);
   for (Tag owner : {face, group}) addAttribute(owner, definition).fields = fields;
   addAttribute(body, findDefinition("ATTRIB_XNORVA_COLOUR")).fields = {std::vector{1.0, 0.5, 0.0}};
-  VORNMILEntityGetIdentifier(face, identifier);
+  EXPECT_EQ(VORNMILEntityGetIdentifier(face, identifier), Result::Ok);
 
   fields[5] = std::vector<void*>();
   for (Format format : {Format::Text, Format::Binary}) {

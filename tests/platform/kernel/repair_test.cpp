@@ -72,8 +72,10 @@ TEST_F(Repair, TolerantEdgesThatEndBesideAnApexDoNotSwingRoundIt) {
   Tags made;
   for (double u : {1.0, 2.0, 4.0})
     for (Tag face : facesOf(body))
-      if (surfaceOf(face)->as<Cone>())
-        VORNMILFaceSplitAtParam(face, u, VORNMILParameterSplitDirnEnm::ConstantU, made);
+      if (surfaceOf(face)->as<Cone>()) {
+        EXPECT_EQ(VORNMILFaceSplitAtParam(face, u, VORNMILParameterSplitDirnEnm::ConstantU, made),
+                  Result::Ok);
+      }
   samples::roughened(body);
   EXPECT_EQ(VORNMILEdgeRepair(edgesOf(body), {}), Result::Ok);
   EXPECT_TRUE(faultsOf(body).empty());

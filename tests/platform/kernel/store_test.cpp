@@ -75,7 +75,8 @@ TEST_F(StoreTest, EveryMilestoneRestoresItsModelWhateverHappenedSince) {
     } else if (action < 31) {
       ask(VORNMILCreateEmptyAttrib, pick(instances), note);
     } else if (action < 33) {
-      call([&] {
+      // Either answer will do: the store must come back whole.
+      (void)call([&] {
         destroy(pick(instances));
         attempt([&] { return destroy(body), false; });
         attempt([&] { return makeInstance(assembly, body, 0) != 0; });
@@ -102,23 +103,23 @@ TEST_F(StoreTest, EveryMilestoneRestoresItsModelWhateverHappenedSince) {
 
 TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
   const Tag edge = edgesOf(samples::block()).front();
-  VORNMILReverseEdge(edge);
+  EXPECT_EQ(VORNMILReverseEdge(edge), Result::Ok);
   EXPECT_EQ(journalSize(currentPartition()), 0u);
   const int mark = ask(VORNMILCreateMark);
-  for (int i = 0; i < 10; ++i) VORNMILReverseEdge(edge);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(VORNMILReverseEdge(edge), Result::Ok);
   EXPECT_EQ(journalSize(currentPartition()), 3u);  // the edge and its two fins
-  VORNMILMilestoneDelete({mark});
+  EXPECT_EQ(VORNMILMilestoneDelete({mark}), Result::Ok);
   EXPECT_EQ(journalSize(currentPartition()), 0u);
 }
 
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
   const Tag old = currentPartition(), temporary = ask(VORNMILPartitionCreateEmpty);
-  VORNMILPartitionSetCurrent(temporary);
+  EXPECT_EQ(VORNMILPartitionSetCurrent(temporary), Result::Ok);
   const Tag body = samples::cylinder();
-  VORNMILPartitionSetCurrent(old);
+  EXPECT_EQ(VORNMILPartitionSetCurrent(old), Result::Ok);
   const Tag copy = ask(VORNMILCopyEntity, body);
   place(body, ask(VORNMILCreateEmptyAssembly));
-  VORNMILPartitionSetCurrent(temporary);
+  EXPECT_EQ(VORNMILPartitionSetCurrent(temporary), Result::Ok);
   const Tag attribute = ask(VORNMILCreateEmptyAttrib, copy, define("late"));
   place(copy, ask(VORNMILCreateEmptyAssembly));
 
@@ -126,7 +127,7 @@ TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
   EXPECT_EQ(VORNMILMilestoneDelete({initial}), Result::BadArgument);
   ASSERT_TRUE(ok(VORNMILMilestoneGoto_2(initial)));
   EXPECT_TRUE(snapshot().empty());
-  VORNMILPartitionSetCurrent(old);
+  EXPECT_EQ(VORNMILPartitionSetCurrent(old), Result::Ok);
   EXPECT_TRUE(snapshot().contains(attribute));
   EXPECT_EQ(facesOf(copy).size(), 3u);
 }
@@ -135,7 +136,7 @@ TEST_F(StoreTest, ACopyIsWholeAndApartAndDeletingLeavesNothing) {
   const Tag definition = define("weight");
   for (auto make : {samples::hollowBlock, samples::offsetSolid, samples::spunSolid}) {
     const Tag body = make(), face = facesOf(body).back();
-    VORNMILAttribSetIntegers(ask(VORNMILCreateEmptyAttrib, face, definition), 0, {42});
+    EXPECT_EQ(VORNMILAttribSetIntegers(ask(VORNMILCreateEmptyAttrib, face, definition), 0, {42}), Result::Ok);
     ask(VORNMILGroupCreateFromEntities, face, Class::Any, Tags{face});
     const int identifier = ask(VORNMILEntityGetIdentifier, face);
     const std::size_t records = snapshot().size();
@@ -158,9 +159,9 @@ TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
   EXPECT_TRUE(ok(VORNMILDeleteEntity(plane)));
   EXPECT_TRUE(findEntity(plane)) << "attached geometry stays";
 
-  VORNMILTplgyDeleteGeom(face);
+  EXPECT_EQ(VORNMILTplgyDeleteGeom(face), Result::Ok);
   EXPECT_EQ(ask<Tags>(VORNMILPartitionAskGeoms, currentPartition()), Tags{plane});
-  VORNMILDeleteEntity(offsetOf(plane));
+  EXPECT_EQ(VORNMILDeleteEntity(offsetOf(plane)), Result::Ok);
   EXPECT_TRUE(findEntity(plane)) << "loose geometry does not take its base";
 
   const Tag offset = offsetOf(plane);
@@ -173,7 +174,7 @@ TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
   EXPECT_NE(geometryFor(other, offset), offset);
   EXPECT_EQ(geometryFor(other, foreign), foreign);
   EXPECT_NE(get<GeometryRecord>(foreign).bases, Tags{plane}) << "two bodies never share a base";
-  VORNMILDeleteEntity(bodyOf(face));
+  EXPECT_EQ(VORNMILDeleteEntity(bodyOf(face)), Result::Ok);
   EXPECT_FALSE(findEntity(plane));
 }
 
@@ -199,7 +200,7 @@ TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
   EXPECT_EQ(get<Instance>(turned).transform, turn);
   EXPECT_NE(get<Instance>(again).transform, turn);
   EXPECT_EQ(ask<Morph>(VORNMILTransformGetData, get<Instance>(again).transform).matrix, quarterTurn.matrix);
-  VORNMILDeleteEntity(again);
+  EXPECT_EQ(VORNMILDeleteEntity(again), Result::Ok);
   ask(VORNMILCreateEmptyAttrib, turned, define("hidden"));
   place(body, top, {0, 0, 2});
 
@@ -212,7 +213,7 @@ TEST_F(StoreTest, FlatteningComposesPlacementsAndSharesBodies) {
   EXPECT_EQ(origin(flat[1]), (Vec3{0, 0, 2}));
   EXPECT_EQ(entity(flat[0]).attributes.size(), 1u);
 
-  VORNMILDeleteEntity(body);
+  EXPECT_EQ(VORNMILDeleteEntity(body), Result::Ok);
   EXPECT_EQ(entitiesIn(currentPartition(), Kind::Instance), Tags{turned});
   snapshot();
 }
@@ -257,16 +258,19 @@ TEST_F(StoreTest, AttributesOfANamesakeDefinitionAreFoundAndAnnounced) {
   const Tag attribute = addAttribute(body, adoptDefinition(fromFile)).tag;
   EXPECT_EQ(ask(VORNMILEntityGetFirstAttrib, body, known), attribute);
 
-  VORNMILAttribDefRegisterCallbacks(known, {.receive = [](int, const Tags& received) {
-                                      VORNMILAttribSetDoubles(received.at(0), 0, {2.5});
-                                    }});
-  call([&] { announceReceived({attribute}); });
+  EXPECT_EQ(VORNMILAttribDefRegisterCallbacks(
+                known, {.receive =
+                            [](int, const Tags& received) {
+                              EXPECT_EQ(VORNMILAttribSetDoubles(received.at(0), 0, {2.5}), Result::Ok);
+                            }}),
+            Result::Ok);
+  EXPECT_EQ(call([&] { announceReceived({attribute}); }), Result::Ok);
   EXPECT_EQ(ask<double>(VORNMILAttribGetIthDouble, attribute, 0, 0), 2.5);
 }
 
 TEST_F(StoreTest, CoedgesChainRoundTheirLoopsAfterEdgesAndFacesAreReversed) {
   const Tag body = samples::block();
-  VORNMILReverseEdge(edgesOf(body)[3]);
+  EXPECT_EQ(VORNMILReverseEdge(edgesOf(body)[3]), Result::Ok);
   for (Tag face : facesOf(body)) reverseFace(face);
   for (Tag fin : ask<Tags>(VORNMILBodyGetCoedges, body)) {
     EXPECT_EQ(endOfFin(fin), startOfFin(ask(VORNMILCoedgeGetNext, fin)));
@@ -364,10 +368,10 @@ TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
   ASSERT_TRUE(ok(VORNMILInitializeSession(true)));
   const Tag assembly = ask(VORNMILCreateEmptyAssembly);
   ASSERT_TRUE(ok(VORNMILInitializeSession(false, folder / "journal")));
-  VORNMILDeleteEntity(0);
-  VORNMILTerminateSession(false);
+  EXPECT_EQ(VORNMILDeleteEntity(0), Result::NotAnEntity);
+  EXPECT_EQ(VORNMILTerminateSession(false), Result::Ok);
   EXPECT_TRUE(findEntity(assembly));
-  VORNMILTerminateSession(true);
+  EXPECT_EQ(VORNMILTerminateSession(true), Result::Ok);
   EXPECT_FALSE(findEntity(assembly));
   std::ifstream journal(folder / "journal");
   EXPECT_NE(std::string(std::istreambuf_iterator<char>(journal), {}).find("call failed: 64"),

@@ -82,6 +82,7 @@ class TextStream : public Cursor {
     switch (*take(1)) {
       case '\\': return '\\';
       case '0': return '\0';
+      // Swapped against C, as the files have them: \n is a carriage return, \r a line feed.
       case 'n': return '\r';
       case 'r': return '\n';
       case '9': owedSpaces_ = 8; return ' ';

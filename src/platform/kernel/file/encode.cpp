@@ -29,7 +29,8 @@ class TextSink {
   }
   void logical(bool value) { bytes += value ? 'T' : 'F'; }
 
-  // Long runs of spaces are escaped, since a line cannot end in one.
+  // Long runs of spaces are escaped, since a line cannot end in one. A carriage return is \n and a line feed
+  // \r, swapped against C, as the files have them.
   void characters(std::string_view text) {
     constexpr std::string_view nineSpaces = "         ", special{"\\\0\r\n", 4}, letters = "\\0nr";
     while (!text.empty()) {

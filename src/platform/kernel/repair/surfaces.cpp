@@ -92,8 +92,9 @@ void repairSurface(Tag face, bool fixSelfIntersection) {
   require(fixSelfIntersection || !findSelfIntersection(*surfaceOf(face)), Result::SelfIntersecting);
   // A copy, since other faces may share the surface. A fold has both faults, and either fix may cure it.
   const Tag copy = addGeometry(surfaceOf(face));
-  VORNMILFindSurfDegenAndFix(copy);
-  if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false))) VORNMILFindSurfSelfIntAndFix(copy, true);
+  // Both are judged by the check below.
+  (void)VORNMILFindSurfDegenAndFix(copy);
+  if (!ok(VORNMILFindSurfSelfIntAndFix(copy, false))) (void)VORNMILFindSurfSelfIntAndFix(copy, true);
   setSurfaceLike(face, copy);
   require(!hasFaultySurface(face), Result::CannotDo);
 }

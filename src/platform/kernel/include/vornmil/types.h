@@ -9,6 +9,9 @@
 
 using VORNMILTags = std::vector<int>;
 
+// A result that is dropped must be dropped on purpose, so the compiler names every other.
+enum class [[nodiscard]] VORNMILResult;
+
 enum class VORNMILResult {
   Ok = 0,
   Failed = 1,  // never answered by this kernel
