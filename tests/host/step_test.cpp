@@ -373,6 +373,10 @@ TEST_F(StepFiles, EachFaceOfATolerantEdgeKeepsItsArea) {
     found |= std::abs(areaIn(face.Current()) - kept) < 1e-9 * kept;
   EXPECT_TRUE(found) << "no face of " << kept << " m2";
   EXPECT_NEAR(areaIn(read), areaOf(sunk.body), drop * longest / 2);
+
+  // Built again from the neutral form, each face is bounded by its own curve too.
+  convert("sunk.x_t rebuilt.x_t --rebuild");
+  EXPECT_NEAR(measured("rebuilt.x_t")["placed"]["area"], areaOf(sunk.body), 1e-9 * areaOf(sunk.body));
 }
 
 // A base point hundreds of metres away would cost the file the digits that its vertices rest on.
