@@ -4,14 +4,17 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
 #include <BndLib_Add2dCurve.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dConvert.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_ReShape.hxx>
@@ -26,6 +29,8 @@
 #include <iomanip>
 #include <map>
 #include <sstream>
+#include <unordered_set>
+#include <utility>
 
 #include "document.h"
 #include "occt_session.h"
@@ -282,6 +287,75 @@ void addCurvesInSurface(const TopoDS_Face& face) {
   joinAcrossPeriods(face);
 }
 
+// Moves a curve in the surface by `atFirst` at its first parameter and by `atLast` at its last, and by a
+// share of each between them. Its parameters are kept.
+Handle(Geom2d_BSplineCurve) bent(const Piece& piece, const gp_Vec2d& atFirst, const gp_Vec2d& atLast) {
+  const Handle(Geom2d_BSplineCurve) spline =
+      Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(piece.curve, piece.first, piece.last));
+  TColStd_Array1OfReal knots = spline->Knots();
+  BSplCLib::Reparametrize(piece.first, piece.last, knots);
+  spline->SetKnots(knots);
+  TColStd_Array1OfReal sequence(1, spline->NbPoles() + spline->Degree() + 1);
+  spline->KnotSequence(sequence);
+  const int degree = spline->Degree();
+  for (int i = 1; i <= spline->NbPoles(); ++i) {
+    double greville = 0;
+    for (int j = i + 1; j <= i + degree; ++j) greville += sequence(j) / degree;
+    const double share = (greville - piece.first) / (piece.last - piece.first);
+    spline->SetPole(i, spline->Pole(i).Translated(atFirst * (1 - share) + atLast * share));
+  }
+  return spline;
+}
+
+// A face's own curve of a tolerant edge ends where the fins of that face meet, which may lie as far from the
+// ends of its other edges' curves as the vertex's tolerance. Those are bent to meet it, so that the face is
+// closed in its surface; their edges' tolerances grow to cover that. A reader, which knows no tolerance of a
+// vertex, ends every curve at the vertex: so the vertex goes where the bent ones now end.
+void closeGapsInSurface(const TopoDS_Face& face, const std::unordered_set<const TopoDS_TShape*>& own,
+                        Corners& corners) {
+  const auto isOwn = [&](const Piece& piece) { return own.contains(piece.edge.TShape().get()); };
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  const auto meet = [&](const Piece& piece, bool atStart, const gp_Pnt2d& at) {
+    const TopoDS_Vertex vertex =
+        atStart ? TopExp::FirstVertex(piece.edge, true) : TopExp::LastVertex(piece.edge, true);
+    const gp_Vec2d by(atStart ? piece.start : piece.end, at);
+    if (by.SquareMagnitude() > 0)
+      corners[vertex.TShape().get()].emplace_back(vertex, surface->Value(at.X(), at.Y()));
+    return by;
+  };
+  for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
+    const std::vector<Piece> pieces = piecesOf(TopoDS::Wire(wire.Value()), face);
+    const std::size_t n = pieces.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Piece &before = pieces[(i + n - 1) % n], &piece = pieces[i], &after = pieces[(i + 1) % n];
+      if (isOwn(piece) || n < 2 || BRep_Tool::IsClosed(piece.edge, face) ||
+          BRep_Tool::Degenerated(piece.edge))
+        continue;
+      const gp_Vec2d atStart = isOwn(before) ? meet(piece, true, before.end) : gp_Vec2d();
+      const gp_Vec2d atEnd = isOwn(after) ? meet(piece, false, after.start) : gp_Vec2d();
+      if (atStart.SquareMagnitude() == 0 && atEnd.SquareMagnitude() == 0) continue;
+      const bool forward = piece.edge.Orientation() != TopAbs_REVERSED;
+      builder.UpdateEdge(piece.edge, bent(piece, forward ? atStart : atEnd, forward ? atEnd : atStart), face,
+                         BRep_Tool::Tolerance(piece.edge));
+      builder.SameParameter(piece.edge, false);
+    }
+  }
+}
+
+// Where the ends that the vertex should meet lie, as far from it as their tolerances allow.
+void placeCorners(const Corners& corners) {
+  constexpr double understated = 4;
+  for (const auto& [shape, ends] : corners) {
+    const TopoDS_Vertex& vertex = ends.front().first;
+    gp_XYZ sum;
+    for (const auto& [same, end] : ends) sum += end.XYZ();
+    const gp_Pnt middle(sum / static_cast<double>(ends.size()));
+    const double moved = middle.Distance(BRep_Tool::Pnt(vertex));
+    if (moved > 0 && moved <= understated * BRep_Tool::Tolerance(vertex))
+      builder.UpdateVertex(vertex, middle, BRep_Tool::Tolerance(vertex) + moved);
+  }
+}
+
 // Modellers put the origins of lines, planes and extruded surfaces hundreds of metres away, which costs a
 // reader the digits that its tolerances rest on. Beyond this, in millimetres, an origin is moved to the
 // geometry.
@@ -295,25 +369,50 @@ Arc broughtNear(const Arc& arc) {
           arc.forward};
 }
 
-// Within the surface, to a corner of the face: in a plane, along a cylinder's or a cone's axis.
-void bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& face) {
+// Within the surface, to a corner of the face: in a plane, along a cylinder's or a cone's axis. Answers what
+// that adds to the surface's parameters.
+gp_Vec2d bringOriginNear(const Handle(Geom_Surface) & surface, const TopoDS_Face& face) {
   const auto elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
   const TopExp_Explorer corner(face, TopAbs_VERTEX);
-  if (!elementary || !corner.More()) return;
+  if (!elementary || !corner.More()) return {};
   const gp_Vec away(elementary->Location(), BRep_Tool::Pnt(TopoDS::Vertex(corner.Current())));
   const gp_Vec axis(elementary->Axis().Direction());
   const double along = axis.Dot(away);
-  if (away.Magnitude() <= far) return;
+  if (away.Magnitude() <= far) return {};
   if (const auto plane = Handle(Geom_Plane)::DownCast(surface)) {
-    plane->Translate(away - axis * along);
-  } else if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface)) {
+    const gp_Vec by = away - axis * along;
+    plane->Translate(by);
+    return {-by.Dot(plane->Position().XDirection()), -by.Dot(plane->Position().YDirection())};
+  }
+  if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface)) {
     cylinder->Translate(axis * along);
-  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
+    return {0, -along};
+  }
+  if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
     const double radius = cone->RefRadius() + along * std::tan(cone->SemiAngle());
-    if (radius < 0) return;
+    if (radius < 0) return {};
     cone->SetLocation(cone->Location().Translated(axis * along));
     cone->SetRadius(radius);
+    return {0, -along / std::cos(cone->SemiAngle())};
   }
+  return {};
+}
+
+// A face's own curve for a tolerant edge that comes nowhere near the edge would bound the face elsewhere; it
+// is not taken. Real files understate tolerances, by up to 2.5 times.
+bool liesAlong(const Handle(Geom2d_Curve) & curve, const TopoDS_Edge& edge, const TopoDS_Face& face) {
+  constexpr double understated = 4;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  double first = 0, last = 0;
+  const Handle(Geom_Curve) inSpace = BRep_Tool::Curve(edge, first, last);
+  const double within = understated * BRep_Tool::Tolerance(edge);
+  return inSpace && std::ranges::all_of(std::array{first, (first + last) / 2, last}, [&](double t) {
+           const gp_Pnt2d uv = curve->Value(t);
+           gp_Pnt nearest;
+           double at = 0;
+           return ShapeAnalysis_Curve().Project(inSpace, surface->Value(uv.X(), uv.Y()), tolerance, nearest,
+                                                at) <= within;
+         });
 }
 
 // For each edge that it has not met yet, Open CASCADE's writer measures the whole boundary of the face in
@@ -358,16 +457,17 @@ std::vector<TopoDS_Shape> BodyBuilder::build(const Id& body) {
   return shapes;
 }
 
-// The faces of a tolerant edge are bounded by curves of their own, which may lie as far apart as its
-// tolerance. STEP has one curve in space for them, which is the first one's: where that moves a face visibly,
-// say so.
+// Where a face could not keep its own boundary along a tolerant edge, it is bounded by the edge's one curve
+// in space, which may lie as far from it as the edge's tolerance: where that moves a face visibly, say so.
 void BodyBuilder::warnOfTolerantEdges() const {
   constexpr double visible = 0.01;  // millimetres
-  if (widestEdge_ <= visible) return;
+  double widestEdge = 0;
+  for (const auto& [edge, within] : unkept_) widestEdge = std::max(widestEdge, within);
+  if (widestEdge <= visible) return;
   std::ostringstream text;
-  text << "The " << title_ << " has edges with tolerances of up to " << std::setprecision(3) << widestEdge_
-       << " mm: its faces are bounded there by one curve for each edge, and may lie that far from where they "
-          "were";
+  text << "The " << title_ << " has edges with tolerances of up to " << std::setprecision(3) << widestEdge
+       << " mm: some of its faces are bounded there by one curve for each edge, and may lie that far from "
+          "where they were";
   VORNWarningEvent::Fire(text.str());
 }
 
@@ -418,9 +518,14 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
   }
   if (made.empty()) return {};
   const TopoDS_Shell shell = shellOf(made);
-  // Widens each edge to what its curves in space and in its faces' surfaces differ by, and its vertices to
-  // their edges.
+  placeCorners(std::exchange(corners_, {}));
+  // Widens each edge to what its curves in space and in its faces' surfaces differ by, but never below the
+  // source's tolerance, and its vertices to their edges.
   BRepLib::SameParameter(shell, tolerance);
+  for (TopExp_Explorer found(shell, TopAbs_EDGE); found.More(); found.Next())
+    if (const auto given = tolerances_.find(found.Current().TShape().get());
+        given != tolerances_.end() && BRep_Tool::Tolerance(TopoDS::Edge(found.Current())) < given->second)
+      builder.UpdateEdge(TopoDS::Edge(found.Current()), given->second);
   BRepLib::UpdateTolerances(shell, true);
   meetOnlyAtVertices(shell);
   return shell;
@@ -435,8 +540,11 @@ TopoDS_Face BodyBuilder::makeFace(const Id& id) {
   for (const Id& loop : source_.loopsOfFace(id))
     if (!source_.ask(&Source::IsLoopDegenerate, loop))
       builder.Add(face, oriented(makeWire(loop), forward != mirrored_));
-  bringOriginNear(surface.surface, face);
+  const gp_Vec2d moved = bringOriginNear(surface.surface, face);
+  std::unordered_set<const TopoDS_TShape*> own;
+  if (surface.fromSource) own = keepOwnBoundaries(id, face, *surface.fromSource, moved);
   addCurvesInSurface(face);
+  if (!own.empty()) closeGapsInSurface(face, own, corners_);
   if (face.NbChildren() == 0) face = BRepBuilderAPI_MakeFace(surface.surface, tolerance);
   if (const VORNRGBColor colour = lookOf(source_, id).colour; colour.hasColour())
     part_.faceColours.Bind(face, colour);
@@ -451,6 +559,56 @@ TopoDS_Wire BodyBuilder::makeWire(const Id& loop) {
                                source_.ask(&Source::GetCoedgeEdgeOrientation, coedge, true)));
   wire.Closed(true);
   return wire;
+}
+
+// The faces of a tolerant edge are bounded by curves of their own, which may lie as far apart as its
+// tolerance. STEP has room for one curve in space, which the edge keeps with its tolerance, and for a curve
+// in each face's surface: there each face keeps its own. A seam, which needs both of its curves at once, is
+// left to the projection of the edge's curve.
+std::unordered_set<const TopoDS_TShape*> BodyBuilder::keepOwnBoundaries(const Id& id, const TopoDS_Face& made,
+                                                                        const Gk_BiLinMap& fromSource,
+                                                                        const gp_Vec2d& moved) {
+  std::unordered_set<const TopoDS_TShape*> kept;
+  std::vector<std::pair<Id, TopoDS_Edge>> tolerant;  // as each coedge runs
+  std::unordered_map<const TopoDS_TShape*, int> uses;
+  for (const Id& loop : source_.loopsOfFace(id))
+    if (!source_.ask(&Source::IsLoopDegenerate, loop))
+      for (const Id& coedge : source_.coedgesOfLoop(loop)) {
+        const TopoDS_Edge edge = edgeFor(source_.ask(&Source::GetEdgeFromCoedge, coedge));
+        ++uses[edge.TShape().get()];
+        if (BRep_Tool::Tolerance(edge) > tolerance)
+          tolerant.emplace_back(coedge,
+                                oriented(edge, source_.ask(&Source::GetCoedgeEdgeOrientation, coedge, true)));
+      }
+  for (const auto& [coedge, edge] : tolerant)
+    if (uses[edge.TShape().get()] > 1 || !keepOwnBoundary(coedge, edge, made, fromSource, moved))
+      unkept_[edge.TShape().get()] = BRep_Tool::Tolerance(edge);
+    else
+      kept.insert(edge.TShape().get());
+  return kept;
+}
+
+// The coedge's curve runs as it does over its domain; the edge's curve in the surface runs as the edge's in
+// space does, over the same range.
+bool BodyBuilder::keepOwnBoundary(const Id& coedge, const TopoDS_Edge& edge, const TopoDS_Face& face,
+                                  const Gk_BiLinMap& fromSource, const gp_Vec2d& moved) const {
+  Handle(Geom2d_BSplineCurve) curve;
+  double first = 0, last = 0;
+  BRep_Tool::Range(edge, first, last);
+  const auto failure = failureOf([&] {
+    curve = geometry_.pcurve(source_.ask(&Source::GetCoedgePCurve, coedge), fromSource);
+    if (!curve) return;
+    curve->Translate(moved);
+    if (edge.Orientation() == TopAbs_REVERSED) curve->Reverse();
+    TColStd_Array1OfReal knots = curve->Knots();
+    BSplCLib::Reparametrize(first, last, knots);
+    curve->SetKnots(knots);
+  });
+  // Open CASCADE cannot bring a curve with corners to the parameters of the edge's.
+  if (failure || !curve || curve->Continuity() == GeomAbs_C0 || !liesAlong(curve, edge, face)) return false;
+  builder.UpdateEdge(edge, curve, face, BRep_Tool::Tolerance(edge));
+  builder.SameParameter(edge, false);
+  return true;
 }
 
 // Oriented the way the source's edge runs. A ring gets a vertex where its curve starts.
@@ -469,8 +627,8 @@ TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
   const TopoDS_Vertex last = start.IsValid() ? vertexFor(forward ? end : start) : first;
   TopoDS_Edge edge;
   const double within = toleranceOf(&Source::IsEdgePrecise, id);
-  widestEdge_ = std::max(widestEdge_, within);
   builder.MakeEdge(edge, arc.curve, within);
+  if (within > tolerance) tolerances_[edge.TShape().get()] = within;
   builder.Add(edge, first.Oriented(TopAbs_FORWARD));
   builder.Add(edge, last.Oriented(TopAbs_REVERSED));
   builder.Range(edge, arc.first, arc.last);

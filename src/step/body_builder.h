@@ -5,12 +5,19 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec2d.hxx>
+
+#include <unordered_set>
 
 #include "geometry_importer.h"
 #include "model.h"
 #include "vorn/brep.h"
 
 namespace step {
+
+// The vertices that ends of curves in a surface were bent to, and the points where those ends lie.
+using Corners = std::unordered_map<const TopoDS_TShape*, std::vector<std::pair<TopoDS_Vertex, gp_Pnt>>>;
 
 // Edges get their curves in space and in the surfaces of their faces, and the tolerances that the source
 // gives.
@@ -27,6 +34,12 @@ class BodyBuilder {
   TopoDS_Shape makeShell(const VORNIdentifiers& faces);
   TopoDS_Face makeFace(const VORNIdentifier& id);
   TopoDS_Wire makeWire(const VORNIdentifier& loop);
+  std::unordered_set<const TopoDS_TShape*> keepOwnBoundaries(const VORNIdentifier& face,
+                                                             const TopoDS_Face& made,
+                                                             const Gk_BiLinMap& fromSource,
+                                                             const gp_Vec2d& moved);
+  bool keepOwnBoundary(const VORNIdentifier& coedge, const TopoDS_Edge& edge, const TopoDS_Face& face,
+                       const Gk_BiLinMap& fromSource, const gp_Vec2d& moved) const;
   TopoDS_Edge edgeFor(const VORNIdentifier& id);
   TopoDS_Vertex vertexFor(const VORNIdentifier& id);
   void warnOfTolerantEdges() const;
@@ -40,7 +53,11 @@ class BodyBuilder {
   Definition& part_;
   std::string title_;
   int lostFaces_ = 0;
-  double widestEdge_ = 0;  // the greatest tolerance of an edge, in millimetres
+  // The tolerances, in millimetres, of the edges that bound some face by their curve in space rather than by
+  // the face's own.
+  std::unordered_map<const TopoDS_TShape*, double> unkept_;
+  std::unordered_map<const TopoDS_TShape*, double> tolerances_;  // the source's, of its tolerant edges
+  Corners corners_;                                              // of the shell being made
   std::unordered_map<VORNIdentifier, TopoDS_Edge> edges_;
   std::unordered_map<VORNIdentifier, TopoDS_Vertex> vertices_;
 };

@@ -1,5 +1,6 @@
 #include "geometry_importer.h"
 
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -168,7 +169,63 @@ OrientedSurface GeometryImporter::surface(const Id& id) const {
     default: made = splineSurface(id, map);
   }
   if (map.isForward() != forward) made.forward = !made.forward;
+  made.fromSource = parametersFromSource(id, type, map, made.surface);
   return made;
+}
+
+// The source's parameters are those of the surface as an importer builds it, taken by `toSource`; Open
+// CASCADE's differ from those by the units, and for the angle round an axis by a mirror, which turns it. A
+// plane's map gives the lengths of its axes instead.
+std::optional<Gk_BiLinMap> GeometryImporter::parametersFromSource(const Id& id, VORNSurfaceType type,
+                                                                  const Gk_BiLinMap& toSource,
+                                                                  const Handle(Geom_Surface) & made) const {
+  const double turn = scale_ < 0 ? -1 : 1, units = std::abs(scale_);
+  if (toSource.determinant() == 0) return {};
+  if (type == VORNSurfaceType::Plane)
+    return Gk_BiLinMap{{units * toSource.uRow.u, 0, 0}, {0, turn * units * toSource.vRow.v, 0}};
+  Gk_BiLinMap own;  // from the importer's parameters to Open CASCADE's: the same for a spline
+  if (made->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) {
+    own = {};
+  } else if (type == VORNSurfaceType::Cylinder) {
+    own = {{turn, 0, 0}, {0, units, 0}};
+  } else if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(made)) {
+    // Its axis is -d2 where it widens along -d2, and its second parameter runs along its side.
+    double radius = 0, halfAngle = 0;
+    VORNPlacement placement;
+    need(source_.GetConicalSurfaceData(id, radius, halfAngle, placement), "cone");
+    const double along = halfAngle > 0 ? 1 : -1;
+    own = {{along * turn, 0, 0}, {0, along * units / std::cos(cone->SemiAngle()), 0}};
+  } else if (type == VORNSurfaceType::Sphere || made->IsInstance(STANDARD_TYPE(Geom_ToroidalSurface))) {
+    own = {{turn, 0, 0}, {0, 1, 0}};
+  } else {
+    return {};
+  }
+  own.compose(toSource.inverse());
+  return own;
+}
+
+Handle(Geom2d_BSplineCurve) GeometryImporter::pcurve(const Id& id, const Gk_BiLinMap& fromSource) const {
+  VORN2DCurveType type{};
+  Gk_LinMap map;
+  bool sense = true;
+  VORNBSplineDef2D data;
+  if (!source_.GetPCurveType(id, type).IsSuccess() || type != VORN2DCurveType::Nurbs ||
+      !source_.GetPCurveParameterization(id, map, sense).IsSuccess() || !sense || map.scale == 0 ||
+      !source_.GetNurbsPCurveData(id, data).IsSuccess() || !data.isValid())
+    return nullptr;
+  data.apply(map.inverse());
+  const int count = countOf(data.controlPoints());
+  TColgp_Array1OfPnt2d poles(1, count);
+  TColStd_Array1OfReal weights(1, count);
+  for (int i = 0; i < count; ++i) {
+    const VORNPoint2D uv = fromSource.apply(data.controlPoints()[i].GetCoords());
+    poles(i + 1) = {uv[0], uv[1]};
+    weights(i + 1) = data.controlPoints()[i].GetWeight();
+  }
+  const Handle(Geom2d_BSplineCurve) curve = new Geom2d_BSplineCurve(
+      poles, weights, knotsOf(data.knots()), multiplicitiesOf(data.knots()), data.degree());
+  if (!data.knots().isClampedEnds()) curve->Segment(data.domain().low, data.domain().high);
+  return curve;
 }
 
 Handle(Geom_Surface) GeometryImporter::analytic(const Id& id, VORNSurfaceType type) const {

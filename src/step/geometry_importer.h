@@ -2,6 +2,7 @@
 // exception.
 #pragma once
 
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Ax3.hxx>
@@ -20,6 +21,8 @@ struct Arc {
 struct OrientedSurface {
   Handle(Geom_Surface) surface;
   bool forward = true;  // its normal is the source's
+  // Takes the source's parameters to the surface's own, where that is an affine map.
+  std::optional<Gk_BiLinMap> fromSource;
 };
 
 class GeometryImporter {
@@ -31,6 +34,9 @@ class GeometryImporter {
   // An empty domain stands for the whole curve.
   Arc arc(const VORNIdentifier& id, Gk_Domain domain) const;
   OrientedSurface surface(const VORNIdentifier& id) const;
+  // A pcurve in the source's parameters of a surface, taken to the surface's own by `fromSource`; null
+  // where the source gives none as a spline.
+  Handle(Geom2d_BSplineCurve) pcurve(const VORNIdentifier& id, const Gk_BiLinMap& fromSource) const;
 
  private:
   gp_Pnt position(const VORNPoint3D& p) const;
@@ -46,6 +52,9 @@ class GeometryImporter {
   OrientedSurface swept(const VORNIdentifier& id, VORNSurfaceType type, const Gk_BiLinMap& map) const;
   OrientedSurface offset(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
   OrientedSurface splineSurface(const VORNIdentifier& id, const Gk_BiLinMap& map) const;
+  std::optional<Gk_BiLinMap> parametersFromSource(const VORNIdentifier& id, VORNSurfaceType type,
+                                                  const Gk_BiLinMap& toSource,
+                                                  const Handle(Geom_Surface) & made) const;
 
   VORNGeometryExporter& source_;
   double scale_;

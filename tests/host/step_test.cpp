@@ -18,8 +18,10 @@
 
 #include "host/vorn_test.h"
 #include "store/navigate.h"
+#include "support/damaged.h"
 #include "support/pieces.h"
 #include "support/placements.h"
+#include "tolerance/tolerance.h"
 
 namespace {
 
@@ -302,11 +304,11 @@ TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
   save({solid}, "exact.x_t");
   ASSERT_TRUE(ok(VORNMILEdgeSetTolerance(edgesOf(solid).front(), 1e-4)));
   save({solid}, "tolerant.x_t");
-  // A face of the tolerant edge may move by its tolerance, which is said.
+  // The faces of the tolerant edge keep their own curves, so none of them moves.
   for (const std::string name : {"exact", "tolerant"}) {
     const Run run = vorn("convert " + name + ".x_t " + name + ".step");
     EXPECT_EQ(run.exit, 0);
-    EXPECT_EQ(run.err.find("tolerances of up to 0.1 mm") != std::string::npos, name == "tolerant") << run.err;
+    EXPECT_EQ(run.err.find("tolerances of up to"), std::string::npos) << run.err;
   }
 
   const std::string exact = contents("exact.step");
@@ -315,6 +317,67 @@ TEST_F(StepFiles, EveryFaceHasItsOwnBoundaryAndTheFileItsTolerances) {
   EXPECT_GT(uncertainty(contents("tolerant.step")), uncertainty(exact));
   convert("exact.step back.x_t");
   EXPECT_NEAR(volumeOf(read("back.x_t").at(0)), volumeOf(solid), 1e-9 * volumeOf(solid));
+}
+
+// A block whose first edge is tolerant, the curve of its second face lying `drop` inside that face: the
+// edge's one curve in space, which is its first face's, would bound the second face where it does not lie.
+struct Sunk {
+  int body = 0;
+  Tag face = 0;
+};
+Sunk blockWithSunkenCurve(double drop) {
+  const int body = block();
+  const Tag edge = edgesOf(body).front(), fin = get<Edge>(edge).fins.at(1), face = faceOfFin(fin);
+  const Vec3 start = positionOf(get<Edge>(edge).start), end = positionOf(get<Edge>(edge).end);
+  const Vec3 middle = (start + end) / 2;
+  const SurfacePtr plane = surfaceOf(face);
+  Vec3 inward = unit(cross(plane->normal(plane->invert(middle)), end - start)), centre;
+  for (Tag vertex : verticesOf(face)) centre += positionOf(vertex) / double(verticesOf(face).size());
+  if (dot(inward, centre - middle) < 0) inward = -inward;
+  std::vector<Vec3> ends;
+  for (const Vec3& p : {start, end}) {
+    const UV uv = plane->invert(p + drop * inward);
+    ends.push_back({uv.u, uv.v});
+  }
+  const auto line = std::make_shared<BCurve>(Knots{1, {0, 1}, {2, 2}}, ends, std::vector<double>{}, 2);
+  changed(body, [&] {
+    makeTolerant(edge, 2 * drop);
+    setFinCurve(fin, addGeometry(std::make_shared<SPCurve>(plane, line), {get<Face>(face).surface}),
+                get<Fin>(fin).sense);
+    for (Tag vertex : {get<Edge>(edge).start, get<Edge>(edge).end}) edit<Vertex>(vertex).tolerance = 2 * drop;
+  });
+  return {body, face};
+}
+
+double areaIn(const TopoDS_Shape& shape) {
+  GProp_GProps measured;
+  BRepGProp::SurfaceProperties(shape, measured);
+  return measured.Mass() * 1e-6;  // read in millimetres
+}
+
+// Each face of a tolerant edge keeps its own boundary, where its curves lie, and so its area; a neighbour may
+// lose a sliver where the vertex moves to meet it.
+TEST_F(StepFiles, EachFaceOfATolerantEdgeKeepsItsArea) {
+  constexpr double drop = 2e-4, longest = 0.03;
+  const Sunk sunk = blockWithSunkenCurve(drop);
+  ASSERT_TRUE(faultsOf(sunk.body).empty());
+  save({sunk.body}, "sunk.x_t");
+  const Run run = vorn("convert sunk.x_t sunk.step");
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.err.find("tolerances of up to"), std::string::npos) << run.err;
+
+  const TopoDS_Shape read = shapeInFile(folder / "sunk.step");
+  EXPECT_TRUE(BRepCheck_Analyzer(read).IsValid());
+  const double kept = areaOf(sunk.face);
+  bool found = false;
+  for (TopExp_Explorer face(read, TopAbs_FACE); face.More(); face.Next())
+    found |= std::abs(areaIn(face.Current()) - kept) < 1e-9 * kept;
+  EXPECT_TRUE(found) << "no face of " << kept << " m2";
+  EXPECT_NEAR(areaIn(read), areaOf(sunk.body), drop * longest / 2);
+
+  // Built again from the neutral form, each face is bounded by its own curve too.
+  convert("sunk.x_t rebuilt.x_t --rebuild");
+  EXPECT_NEAR(measured("rebuilt.x_t")["placed"]["area"], areaOf(sunk.body), 1e-9 * areaOf(sunk.body));
 }
 
 // A base point hundreds of metres away would cost the file the digits that its vertices rest on.

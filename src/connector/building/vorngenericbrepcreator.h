@@ -53,9 +53,11 @@ class VORNGenericBRepCreator final : public Ps_CreateBody {
   VORNGenericBRepCreator subBuilder(bool shellsSeen) const;
   Ps_BodyTag furnishBody();
   bool buildLumps(const VORNIdentifiers& lumps, Ps_Bodies& bodies);
-  bool attachSurface(const VORNIdentifier& source, int face) const;
+  bool attachSurface(const VORNIdentifier& source, int face);
   bool attachPoint(const VORNIdentifier& source, int vertex) const;
   void attachCurve(const VORNIdentifier& source, int edge) const;
+  bool attachFinCurves(const VORNIdentifier& source, int edge) const;
+  int finCurve(const VORNIdentifier& coedge, int edge, int& fin, VORNMILDomain& domain) const;
   void transferAttributes(const VORNIdentifier& source, int entity, bool withAlias = true) const;
   void transferLayer(const VORNIdentifier& source, int entity) const;
   bool announce(const VORNIdentifier& source, int entity, const char* type, const char* className) const;
@@ -70,6 +72,8 @@ class VORNGenericBRepCreator final : public Ps_CreateBody {
   VORNDynamicArray<int> failedShells_, builtShells_;
   Indices shells_, faces_, loops_, edges_, vertices_;
   VORNHashMap<VORNIdentifier, Ps_BodyTag> lumps_;
+  VORNHashMap<int, Gk_BiLinMap>
+      surfaceMaps_;  // of each face made, from its surface's parameters to the source's
   int currentShell_ = 0;
   bool shellsSeen_ = false, lumpMode_ = false;
 };

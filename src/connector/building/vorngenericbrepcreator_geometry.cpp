@@ -72,7 +72,7 @@ bool VORNGenericBRepCreator::attachGeometry() {
   return true;
 }
 
-bool VORNGenericBRepCreator::attachSurface(const VORNIdentifier& source, int face) const {
+bool VORNGenericBRepCreator::attachSurface(const VORNIdentifier& source, int face) {
   VORNGenericSurfaceImporter importer(exporter_->geometry(),
                                       exporter_->ask(&Exporter::GetFaceSurfaceOrientation, source, true));
   importer.SetMorph(context_->getMorph());
@@ -83,7 +83,10 @@ bool VORNGenericBRepCreator::attachSurface(const VORNIdentifier& source, int fac
       if (exporter_->GetFaceSpan(source, span).IsSuccess())
         extendToFace(surface, span, importer.GetBiLinMap());
     });
-  if (surface && ok(VORNMILFacesAttachSurfaces({face}, {surface}, {importer.GetSense()}))) return true;
+  if (surface && ok(VORNMILFacesAttachSurfaces({face}, {surface}, {importer.GetSense()}))) {
+    surfaceMaps_[face] = importer.GetBiLinMap();
+    return true;
+  }
   VORNLossEvent::Fire(VORNLossKind::Face, "the surface of a face could not be made");
   return false;
 }
@@ -104,6 +107,7 @@ bool VORNGenericBRepCreator::attachPoint(const VORNIdentifier& source, int verte
 }
 
 void VORNGenericBRepCreator::attachCurve(const VORNIdentifier& source, int edge) const {
+  if (attachFinCurves(source, edge)) return;
   VORNGenericCurveImporter importer(false);
   importer.SetMorph(context_->getMorph());
   unlessRaised([&] {
@@ -112,6 +116,65 @@ void VORNGenericBRepCreator::attachCurve(const VORNIdentifier& source, int edge)
   });
   if (importer.GetCurve())
     ignore(VORNMILEdgeAttachCurves({edge}, {importer.GetCurve()}), Dropped::JudgedAfter);
+}
+
+// A tolerant edge of the source has no one curve: each of its faces is bounded by a curve of its own, which
+// is its coedge's pcurve, and which may lie as far from the others as the edge's tolerance. Each is put on
+// its new face's surface, and the edge keeps the source's tolerance. False, with nothing changed, unless
+// every coedge has one.
+bool VORNGenericBRepCreator::attachFinCurves(const VORNIdentifier& source, int edge) const {
+  bool precise = true;
+  double tolerance = 0;
+  if (!exporter_->IsEdgePrecise(source, precise, tolerance).IsSuccess() || precise) return false;
+  VORNMILTags fins, curves;
+  std::vector<VORNMILDomain> domains;
+  for (const VORNIdentifier& coedge : exporter_->coedgesOfEdge(source)) {
+    int fin = 0;
+    VORNMILDomain domain;
+    if (const int curve = finCurve(coedge, edge, fin, domain)) {
+      fins.push_back(fin), curves.push_back(curve), domains.push_back(domain);
+      continue;
+    }
+    VORNMILDeleteEntity(curves);
+    return false;
+  }
+  const bool attached = !fins.empty() && Ps_Rollback::guarded([&] {
+    return ok(VORNMILCoedgesAttachCurves(fins, curves, domains)) &&
+           ok(VORNMILEdgeSetTolerance(edge, tolerance * context_->getMorph().scaleFactor()));
+  });
+  if (!attached) VORNMILDeleteEntity(curves);
+  return attached;
+}
+
+// The SP-curve of the coedge's pcurve on the surface of its new face, and the new coedge; 0 when either
+// cannot be had.
+int VORNGenericBRepCreator::finCurve(const VORNIdentifier& coedge, int edge, int& fin,
+                                     VORNMILDomain& domain) const {
+  const VORNIdentifier pcurve = exporter_->ask(&Exporter::GetCoedgePCurve, coedge);
+  const int* loop = loops_.find(exporter_->ask(&Exporter::GetLoopFromCoedge, coedge));
+  if (!pcurve.IsValid() || !loop) return 0;
+  const int newLoop = resultTags_[*loop], face = askOr(VORNMILLoopGetFace, newLoop);
+  const Gk_BiLinMap* map = surfaceMaps_.find(face);
+  if (!map) return 0;
+  for (int candidate : askOr(VORNMILLoopGetCoedges, newLoop))
+    if (askOr(VORNMILCoedgeGetEdge, candidate) == edge) fin = fin ? -1 : candidate;
+  if (fin <= 0) return 0;  // an edge met twice in one loop tells its coedges apart by nothing here
+
+  VORNGenericPCurveImporter importer;
+  importer.SetDomain(exporter_->ask(&Exporter::GetCoedgeDomain, coedge));
+  importer.SetMorph(context_->getMorph());
+  importer.SetBiLinMap(*map);
+  unlessRaised([&] { importer.ImportPCurve(pcurve, exporter_->geometry()); });
+  const int flat = importer.GetCurve();
+  VORNMILTags spCurves;
+  if (flat) VORNMILCurveEmbedOnSurface(flat, askOr(VORNMILFaceGetSurface, face), spCurves);
+  VORNMILDeleteEntity(flat);
+  if (spCurves.size() != 1) {
+    VORNMILDeleteEntity(spCurves);
+    return 0;
+  }
+  domain = {importer.GetDomain().low, importer.GetDomain().high};
+  return spCurves[0];
 }
 
 void VORNGenericBRepCreator::transferEntityAttributes() {

@@ -98,6 +98,21 @@ void makeExactAndReport(Ps_EdgeTag edge) {
   VORNWarning::Printf("%s created\n", nameOfCurveClass(classOf(edge.getCurve())));
 }
 
+// A tolerant edge has no curve of its own. Each of its fins has one in its face's surface, which bounds that
+// face and may lie as far from the others as the edge's tolerance: that curve is the fin's pcurve, whatever
+// the surface. Null for any other fin.
+VORNCurve2DHandle finCurve(Ps_CoedgeTag coedge) {
+  if (askOr(VORNMILEdgeGetCurve, coedge.getEdge())) return nullptr;
+  const auto geometry = geometryOf(coedge);
+  VORNMILPCurveDef own;
+  if (!geometry || !ok(VORNMILPCurveGetData(geometry->curve, own))) return nullptr;
+  const Ps_SurfaceTag surface = coedge.getFace().getSurface();
+  if (own.surface != surface || surface.isApproximated()) return nullptr;
+  return VORNCurve2D::Create(Ps_PCurveTag::getBSCurve({Ps_PCurveTag(own.curve)},
+                                                      {geometry->interval.low, geometry->interval.high},
+                                                      coedge.getDomain(), geometry->sense));
+}
+
 }  // namespace
 
 Ps_CoedgeTag Ps_CoedgeTag::inPartner() const {
@@ -130,6 +145,7 @@ VORNResult Ps_CoedgeTag::GetBoundingBox(VORNBox3D& box) const {
 VORNCurve2DHandle Ps_CoedgeTag::GetPCurve() const {
   bool found = false;
   if (VORNCurve2DHandle carried = getNatvPCurve(found)) return carried;
+  if (VORNCurve2DHandle own = finCurve(*this)) return own;
   Ps_SurfaceTag surface;
   const Ps_PCurveTag curve = getPCurve(surface);
   return curve ? VORNCurve2D::Create(std::make_shared<Ps_BasePCurve>(curve, surface)) : nullptr;

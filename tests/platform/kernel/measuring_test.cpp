@@ -1,5 +1,6 @@
 #include "vornmil/measuring.h"
 
+#include "measure/face_domain.h"
 #include "measure/trace.h"
 #include "support/bodies.h"
 #include "support/pieces.h"
@@ -140,6 +141,37 @@ TEST_F(Measuring, KeepsTheAreaOfAFaceWhoseEdgeJustMissesThePoles) {
     });
     EXPECT_NEAR(areaOf(cap) / (twoPi * r * (r - miss)), 1, 1e-4) << miss;
   }
+}
+
+// A tube whose pieces meet at double knots, where its speed turns a corner: the area of each piece is its own
+// integral, which no piece may share with the next.
+TEST_F(Measuring, KeepsTheAreaOfASplineOfManyPiecesThatMeetAtCorners) {
+  constexpr int pieces = 60;
+  Knots along{3, {0}, {4}};
+  for (int i = 1; i <= pieces; ++i)
+    along.values.push_back(i), along.multiplicities.push_back(i < pieces ? 2 : 4);
+  const Knots round = bezier(3);
+  std::vector<Vec3> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 2 * pieces + 2; ++j) {
+      const double turn = i * pi / 3, radius = r * (1 + 0.5 * (j % 3)), height = r * (j + (j % 2) * 0.8);
+      poles.push_back({radius * std::cos(turn), radius * std::sin(turn), height});
+    }
+  const auto tube = make_shared<BSurface>(std::array{round, along}, poles);
+  const int patch = sheet([&] { return faceOn(tube); });
+
+  // Worked out piece by piece, each cut in eight.
+  constexpr int cuts = 8;
+  double area = 0;
+  for (int i = 0; i < cuts; ++i)
+    for (int j = 0; j < cuts * pieces; ++j)
+      gauss(5, 1.0 * i / cuts, (i + 1.0) / cuts, [&](double u, double wu) {
+        gauss(5, 1.0 * j / cuts, (j + 1.0) / cuts, [&](double v, double wv) {
+          const SurfacePoint at = tube->evaluate({u, v}, 1);
+          area += wu * wv * length(cross(at.du, at.dv));
+        });
+      });
+  EXPECT_NEAR(areaOf(patch), area, 1e-6 * area);
 }
 
 // A profile whose parameter runs over almost nothing has a derivative whose length overflows, though the

@@ -22,9 +22,11 @@ struct Integrals {
 
 struct Rule {
   int points;              // to an arc, or to a piece of the surface
-  std::size_t mostPieces;  // in one direction
+  std::size_t mostPieces;  // in one direction, at this many points
+  // Beyond `mostPieces`, whether each piece still gets its own points, fewer of them; else pieces are merged.
+  bool everyPiece;
 };
-constexpr Rule fine{5, 48}, rough{2, 16};
+constexpr Rule fine{5, 48, true}, rough{2, 16, false};
 
 class Integrator {
  public:
@@ -66,11 +68,15 @@ class Integrator {
     return a_ == 0 ? domain_.span.at(aEnd, bEnd) : domain_.span.at(bEnd, aEnd);
   }
 
-  // Where the surface's pieces meet; a surface of few pieces gets more, and one of very many fewer.
-  std::vector<double> innerCuts(int direction, Interval interval) const {
+  // Where the surface's pieces meet; a surface of few pieces gets more. The integrands may bend where pieces
+  // meet, at a knot of two or more, so the fine rule keeps every piece of a surface of very many and gives
+  // each fewer points; the rough one merges them.
+  std::vector<double> innerCuts(int direction, Interval interval) {
     if (!(interval.length() > 0)) return {};
     const std::vector<double> pieces = surface_.pieces(direction, interval);
-    const std::size_t stride = pieces.size() / rule_.mostPieces + 1;
+    const bool many = pieces.size() > rule_.mostPieces;
+    if (many && rule_.everyPiece) share_[direction] = double(rule_.mostPieces) / double(pieces.size());
+    const std::size_t stride = rule_.everyPiece ? 1 : pieces.size() / rule_.mostPieces + 1;
     const bool halved = rule_.points == fine.points && pieces.size() <= 5;
     std::vector<double> cuts;
     for (std::size_t i = stride; i < pieces.size(); i += stride) {
@@ -96,7 +102,7 @@ class Integrator {
     if (isStill(b_, from[b_]) || isStill(a_, domain_.span[a_].low)) return;
     const int parts = 1 + static_cast<int>(cutsBetween(b_, from[b_], to[b_]).size());
     const bool tiny = !arc.fin && std::abs(to[b_] - from[b_]) < shortArc * domain_.span[b_].length();
-    const int points = tiny ? 1 : arc.fin ? std::min(rule_.points, 4) : fine.points;
+    const int points = tiny ? 1 : pointsIn(b_, arc.fin ? std::min(rule_.points, 4) : fine.points);
     integrateAlong(arc, parts, points, [&](UV uv, UV step) { sum.add(inner(uv), sign * step[b_]); });
   }
 
@@ -106,7 +112,7 @@ class Integrator {
     Integrals sum;
     double from = std::min(base, top);
     const auto integrateTo = [&](double to) {
-      gauss(innerPoints_, from, to, [&](double a, double weight) {
+      gauss(pointsIn(a_, innerPoints_), from, to, [&](double a, double weight) {
         uv[a_] = a;
         const SurfacePoint at = surface_.evaluate(uv, 1);
         const Vec3 normal = cross(at.du, at.dv);
@@ -120,12 +126,18 @@ class Integrator {
     return sum;
   }
 
+  // Never fewer than three to a piece that had more.
+  int pointsIn(int direction, int points) const {
+    return std::max(std::min(points, 3), static_cast<int>(std::ceil(points * share_[direction])));
+  }
+
   const FaceDomain& domain_;
   const Surface& surface_;
   int a_, b_;
   Rule rule_;
   int innerPoints_;
   std::array<std::vector<double>, 2> cuts_;
+  std::array<double, 2> share_{1, 1};  // of a piece's points that each piece gets
 };
 
 template <const Rule& rule>
