@@ -132,17 +132,19 @@ bool VORNGenericBRepCreator::attachFinCurves(const VORNIdentifier& source, int e
     int fin = 0;
     VORNMILDomain domain;
     if (const int curve = finCurve(coedge, edge, fin, domain)) {
-      fins.push_back(fin), curves.push_back(curve), domains.push_back(domain);
+      fins.push_back(fin);
+      curves.push_back(curve);
+      domains.push_back(domain);
       continue;
     }
-    VORNMILDeleteEntity(curves);
+    ignore(VORNMILDeleteEntity(curves), Dropped::Cleanup);
     return false;
   }
   const bool attached = !fins.empty() && Ps_Rollback::guarded([&] {
     return ok(VORNMILCoedgesAttachCurves(fins, curves, domains)) &&
            ok(VORNMILEdgeSetTolerance(edge, tolerance * context_->getMorph().scaleFactor()));
   });
-  if (!attached) VORNMILDeleteEntity(curves);
+  if (!attached) ignore(VORNMILDeleteEntity(curves), Dropped::Cleanup);
   return attached;
 }
 
@@ -167,10 +169,11 @@ int VORNGenericBRepCreator::finCurve(const VORNIdentifier& coedge, int edge, int
   unlessRaised([&] { importer.ImportPCurve(pcurve, exporter_->geometry()); });
   const int flat = importer.GetCurve();
   VORNMILTags spCurves;
-  if (flat) VORNMILCurveEmbedOnSurface(flat, askOr(VORNMILFaceGetSurface, face), spCurves);
-  VORNMILDeleteEntity(flat);
+  if (flat)
+    ignore(VORNMILCurveEmbedOnSurface(flat, askOr(VORNMILFaceGetSurface, face), spCurves), Dropped::Preset);
+  ignore(VORNMILDeleteEntity(flat), Dropped::Cleanup);
   if (spCurves.size() != 1) {
-    VORNMILDeleteEntity(spCurves);
+    ignore(VORNMILDeleteEntity(spCurves), Dropped::Cleanup);
     return 0;
   }
   domain = {importer.GetDomain().low, importer.GetDomain().high};

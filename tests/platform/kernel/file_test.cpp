@@ -414,7 +414,8 @@ TEST_F(Files, DamageIsRefusedWithWhatAndWhereAndLeavesNothing) {
   const Tag top = emptyAssembly();
   const NamedCurve spline = everyCurve().at(3);
   int wire = 0;
-  VORNMILCreateWireBodyFromCurve(addLooseGeometry(spline.curve), spline.interval, wire);
+  ASSERT_EQ(VORNMILCreateWireBodyFromCurve(addLooseGeometry(spline.curve), spline.interval, wire),
+            Result::Ok);
   for (Tag body : {block(), splineSolid(), offsetSolid(), Tag(wire)}) place(top, body);
   const auto setting = [&](Type type, xt::Name field, auto value, int skip = 0) {
     const auto nodes = xt::writeParts({top});
