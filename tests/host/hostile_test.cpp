@@ -11,7 +11,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds bound{2};
 
 // A blend sheet with an edge of no length that stands off it by 7 mm, at a place where a whole line of the
-// sheet is nearly as near: its fin was fitted again and again to feet that leapt between them.
+// sheet is nearly as near: its fin was fitted again and again to feet that leapt between them. Rebuilt, the
+// blend's spline grew so far that its seam opened, and the file written was refused when read.
 constexpr const char* aFootNearAWholeLine =
     R"(**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz**************************
 **PARASOLID !"#$%&'()*+,-./:;<=>?@[\]^_`{|}~0123456789**************************
@@ -69,6 +70,8 @@ TEST_F(Hostile, InputsConvertBothWaysWithinTheBound) {
     // Done, failed with a message, or written with what is missing named; never a crash nor wrong usage.
     EXPECT_TRUE(run.exit == 0 || run.exit == 1 || run.exit == 3) << arguments << '\n' << run.err;
   }
+  // What was written is read again.
+  EXPECT_EQ(vorn("inspect out.x_t").exit, 0) << contents("err");
 }
 
 }  // namespace
