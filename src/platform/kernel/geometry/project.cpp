@@ -76,7 +76,11 @@ class Trail {
     const auto below = std::prev(above);
     const double fraction = (t - below->first) / (above->first - below->first);
     const UV between = below->second.uv + (above->second.uv - below->second.uv) * fraction;
-    return feet_.emplace_hint(above, t, seek(curve_.at(t), between))->second;
+    const Vec3 p = curve_.at(t);
+    return feet_
+        .emplace_hint(above, t,
+                      continuing(seek(p, between), footAt(p, between), below->second, above->second))
+        ->second;
   }
 
   bool passes(double t, UV uv, double tolerance) {
@@ -100,6 +104,15 @@ class Trail {
   Foot footAt(const Vec3& p, UV uv) const {
     require(std::isfinite(uv.u + uv.v), Result::NoSPCurve);
     return {uv, p, surface_.at(uv)};
+  }
+
+  // A point at a centre of curvature, as on the spine of a blend, is equally near a whole line of the
+  // surface, and inversion may settle anywhere on it. A foot that leaps away from its neighbours when the
+  // place between them is as near gives way to that place, so that the trail stays whole.
+  Foot continuing(const Foot& sought, const Foot& between, const Foot& below, const Foot& above) const {
+    const double reach = distance(below.onSurface, above.onSurface) + tolerance_;
+    const bool leapt = distance(sought.onSurface, between.onSurface) > reach;
+    return leapt && between.standOff() <= sought.standOff() + tolerance_ ? between : sought;
   }
 
   // The foot of a curve that strays over the rim goes on smoothly on the surface's extension, but only as far

@@ -37,7 +37,8 @@ SurfacePtr extendedSpline(SurfacePtr surface, const Span& box) {
     if (!hasSoundWeights(net)) continue;
     const auto grown = net.surface(d, net.distinctKnots(), spline.knots[1 - d]);
     grown->reversedInFile = spline.reversedInFile;
-    if (folded || !findDegeneracy(*grown)) surface = grown;
+    // Growing far can open the seam of a surface that met itself only just; it keeps its size then.
+    if ((folded || !findDegeneracy(*grown)) && meetsItself(*grown, 1 - d)) surface = grown;
   }
   return surface;
 }
