@@ -1,14 +1,27 @@
 // Inputs that fuzzing found far too slow, each kept as the file it found. Every one must convert both ways
 // within its bound, whether it comes out whole or as well as it can.
-#include <chrono>
+#include <sys/resource.h>
 
 #include "host/vorn_test.h"
 
 namespace {
 
 using Hostile = VornTest;
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds bound{2};
+
+// Seconds of processor time, which a loaded machine does not stretch as it does the time on the clock; the
+// sanitizers make every step several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double bound = 20;
+#else
+constexpr double bound = 2;
+#endif
+
+double childrensSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](timeval time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // A blend sheet with an edge of no length that stands off it by 7 mm, at a place where a whole line of the
 // sheet is nearly as near: its fin was fitted again and again to feet that leapt between them. Rebuilt, the
@@ -64,9 +77,9 @@ ld12 0 A14 lowest_node_id0 0 1 dZ1 21 0 0 0 0 0 0 0 0 1000 1e-08 0 0 18 1 0 3 1
 TEST_F(Hostile, InputsConvertBothWaysWithinTheBound) {
   write("in.x_t", aFootNearAWholeLine);
   for (const char* arguments : {"in.x_t out.x_t --rebuild", "in.x_t out.step"}) {
-    const Clock::time_point start = Clock::now();
+    const double start = childrensSeconds();
     const Run run = vorn(std::string("convert ") + arguments);
-    EXPECT_LT(Clock::now() - start, bound) << arguments;
+    EXPECT_LT(childrensSeconds() - start, bound) << arguments;
     // Done, failed with a message, or written with what is missing named; never a crash nor wrong usage.
     EXPECT_TRUE(run.exit == 0 || run.exit == 1 || run.exit == 3) << arguments << '\n' << run.err;
   }
