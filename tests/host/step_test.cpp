@@ -380,6 +380,25 @@ TEST_F(StepFiles, EachFaceOfATolerantEdgeKeepsItsArea) {
   EXPECT_NEAR(measured("rebuilt.x_t")["placed"]["area"], areaOf(sunk.body), 1e-9 * areaOf(sunk.body));
 }
 
+// Sewn face by face, the two faces of an edge wider than any sewing tolerance are joined as the source had
+// them, each on its own boundary, and the edge keeps the width it has.
+TEST_F(StepFiles, ATolerantEdgeWiderThanTheSewingToleranceSewsClosed) {
+  constexpr double drop = 1.5e-3;  // beyond the widest sewing tolerance, 1 mm
+  const Sunk sunk = blockWithSunkenCurve(drop);
+  ASSERT_TRUE(faultsOf(sunk.body).empty());
+  save({sunk.body}, "sunk.x_t");
+  const Run run = vorn("convert sunk.x_t sewn.x_t --rebuild --set ClassVIAsTrimStitch=true");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  const std::vector<int> sewn = read("sewn.x_t");
+  ASSERT_EQ(sewn.size(), 1u);
+  EXPECT_EQ(get<Body>(sewn[0]).type, BodyType::Solid);
+  EXPECT_TRUE(faultsOf(sewn[0]).empty());
+  EXPECT_NEAR(volumeOf(sewn[0]), volumeOf(sunk.body), 1e-6 * volumeOf(sunk.body));
+  double widest = 0;
+  for (Tag edge : edgesOf(sewn[0])) widest = std::max(widest, toleranceOf(edge));
+  EXPECT_GE(widest, 2 * drop);
+}
+
 // A base point hundreds of metres away would cost the file the digits that its vertices rest on.
 TEST_F(StepFiles, EveryOriginIsWrittenNearTheGeometryItBounds) {
   constexpr double away = 500;  // metres

@@ -168,11 +168,12 @@ bool Ps_SheetBody::seedWithLoop(const VORNIdentifier& loop) {
   return exporter_ && std::ranges::all_of(exporter_->coedgesOfLoop(loop), [&](const VORNIdentifier& coedge) {
            Gk_Domain domain;
            const bool hasDomain = exporter_->GetCoedgeDomain(coedge, domain).IsSuccess();
-           if (preference_ != VORNCurvePreference::Curves3D) {
-             const VORNIdentifier pcurve = exporter_->ask(&Exporter::GetCoedgePCurve, coedge);
-             return !pcurve.IsValid() || seedWithPCurve(pcurve, domain);
-           }
            const VORNIdentifier edge = exporter_->ask(&Exporter::GetEdgeFromCoedge, coedge);
+           const VORNIdentifier pcurve = exporter_->ask(&Exporter::GetCoedgePCurve, coedge);
+           if (preference_ != VORNCurvePreference::Curves3D)
+             return !pcurve.IsValid() || seedFromFace(edge, pcurve, domain);
+           // A tolerant edge's one curve is another face's boundary: this face keeps its own.
+           if (pcurve.IsValid() && isTolerant(edge) && seedFromFace(edge, pcurve, domain)) return true;
            if (!exporter_->ask(&Exporter::GetEdgeCurve, edge).IsValid() ||
                (hasDomain && Gk_Func::equal(domain.low, domain.high, Gk_Def::FuzzPos)))
              return true;
@@ -182,6 +183,21 @@ bool Ps_SheetBody::seedWithLoop(const VORNIdentifier& loop) {
            edgeFailed_ = true;
            return Ps_OptionDoc::ImportPCurveFailedFaces();
          });
+}
+
+bool Ps_SheetBody::isTolerant(const VORNIdentifier& edge) const {
+  bool precise = true;
+  double tolerance = 0;
+  return exporter_->IsEdgePrecise(edge, precise, tolerance).IsSuccess() && !precise;
+}
+
+// The coedge's own pcurve, whose SP-curves sewing knows to have come from the edge.
+bool Ps_SheetBody::seedFromFace(const VORNIdentifier& edge, const VORNIdentifier& pcurve,
+                                const Gk_Domain& domain) {
+  const std::size_t before = trims_.size();
+  if (!seedWithPCurve(pcurve, domain)) return false;
+  for (std::size_t i = before; i < trims_.size(); ++i) edgeCurves_[edge].push_back(trims_[i].curve);
+  return true;
 }
 
 // Builds the sheet from the other kind of curve. True when that gave a sheet, and the first was kept.

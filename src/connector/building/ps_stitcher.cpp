@@ -86,6 +86,15 @@ void partCrossingFaces(Ps_Bodies& bodies) {
 }
 
 // A copy lists its edges in the order of the original's.
+void fillSameEdges(VORNMILSewBodiesOpt& options, const Ps_EdgePairs& pairs) {
+  options.sameEdges.clear();
+  options.sameEdgeTolerances.clear();
+  for (const Ps_SameEdge& pair : pairs) {
+    options.sameEdges.emplace_back(pair.first, pair.second);
+    options.sameEdgeTolerances.push_back(pair.tolerance);
+  }
+}
+
 Ps_EdgePairs inCopies(const Ps_EdgePairs& pairs, const Ps_Bodies& originals, const Ps_Bodies& copies) {
   std::unordered_map<int, int> copyOf;
   for (std::size_t i = 0; i < originals.size(); ++i) {
@@ -95,8 +104,9 @@ Ps_EdgePairs inCopies(const Ps_EdgePairs& pairs, const Ps_Bodies& originals, con
       for (std::size_t k = 0; k < from.size(); ++k) copyOf[from[k]] = to[k];
   }
   Ps_EdgePairs result;
-  for (const auto& [first, second] : pairs)
-    if (copyOf.contains(first) && copyOf.contains(second)) result.emplace_back(copyOf[first], copyOf[second]);
+  for (const Ps_SameEdge& pair : pairs)
+    if (copyOf.contains(pair.first) && copyOf.contains(pair.second))
+      result.push_back({copyOf[pair.first], copyOf[pair.second], pair.tolerance});
   return result;
 }
 
@@ -137,7 +147,7 @@ VORNResult Ps_Stitcher::StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool ke
   }
   const VORNStage stage("SewingProcessing", 1, sewingShare, true);
   auto options = optionsFor(keepAsSheet);
-  if (options) options->sameEdges = sameEdges_;
+  if (options) fillSameEdges(*options, sameEdges_);
   const bool sewn = options && (Ps_OptionDoc::RollbackSewOnError() ? SewWithRollback(bodies, *options)
                                                                    : SewWithoutRollback(bodies, *options));
   VORNStartTranslateRepairEvent::Fire("SewingProcessing", "BRep", 1);
@@ -203,7 +213,7 @@ bool Ps_Stitcher::SewWithRollback(Ps_Bodies& bodies, const VORNMILSewBodiesOpt& 
   Ps_Bodies copies;
   for (Ps_BodyTag sheet : sheets) copies.push_back(sheet.Copy());
   VORNMILSewBodiesOpt onCopies = options;
-  onCopies.sameEdges = inCopies(options.sameEdges, sheets, copies);
+  fillSameEdges(onCopies, inCopies(sameEdges_, sheets, copies));
   const bool whole =
       ok(sew(copies, onCopies)) && !result_.sewn.empty() && result_.unsewn.empty() &&
       result_.problems.empty() &&
@@ -254,7 +264,7 @@ VORNMILResult Ps_Stitcher::RetrySewForSolidCreation(const VORNMILSewBodiesOpt& o
   appendAll(results, sewn);
   // The edges that the source joined are joined already, and those of the copies are gone.
   VORNMILSewBodiesOpt again = options;
-  again.sameEdges.clear();
+  fillSameEdges(again, {});
   if (!singlePass_)
     for (Ps_BodyTag body : sewn)
       if (const VORNMILResult result = sew({body}, again); !ok(result)) return result;

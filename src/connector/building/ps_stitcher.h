@@ -5,8 +5,12 @@
 
 #include "model/ps_bodytag.h"
 
-// Free edges that the source had as one.
-using Ps_EdgePairs = std::vector<std::pair<int, int>>;
+// Free edges that the source had as one, and that edge's tolerance (0 when it is precise).
+struct Ps_SameEdge {
+  int first = 0, second = 0;
+  double tolerance = 0;
+};
+using Ps_EdgePairs = std::vector<Ps_SameEdge>;
 
 class Ps_Stitcher {
  public:
@@ -17,7 +21,7 @@ class Ps_Stitcher {
   // "RollbackSewOnError" a sheet left over is a failure, and a failure leaves the bodies as they were.
   VORNResult StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool keepAsSheet);
 
-  // Joined before any edges are paired by where they lie.
+  // Joined before any edges are paired by where they lie, within their own tolerance where that is wider.
   void setSameEdges(Ps_EdgePairs pairs) { sameEdges_ = std::move(pairs); }
 
   // Of the last sewing.

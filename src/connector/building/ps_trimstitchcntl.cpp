@@ -24,15 +24,30 @@ void markForSewing(const Ps_Bodies& sheets, int group, bool sewProc, bool single
   }
 }
 
-// Edges made from one edge of the source, in two faces, which sewing joins as the source did.
-Ps_EdgePairs sameEdges(const std::vector<std::pair<VORNIdentifier, int>>& sourced) {
-  VORNHashMap<VORNIdentifier, std::vector<int>> made;
-  for (const auto& [source, edge] : sourced)
-    if (std::vector<int>& edges = made[source]; std::ranges::find(edges, edge) == edges.end())
-      edges.push_back(edge);
+// The tolerance of a tolerant edge of the source, in the model's units; 0 for a precise one.
+double sourceTolerance(VORNBRepExporter& exporter, const VORNIdentifier& edge, double scale) {
+  bool precise = true;
+  double tolerance = 0;
+  if (!exporter.IsEdgePrecise(edge, precise, tolerance).IsSuccess() || precise) return 0;
+  return tolerance * scale;
+}
+
+// Edges made from one edge of the source, which sewing joins as the source did. An edge that was made in
+// pieces offers each piece to each piece of the other face; sewing joins those that lie along each other.
+Ps_EdgePairs sameEdges(const std::vector<std::pair<VORNIdentifier, int>>& sourced,
+                       const std::vector<int>& faceOf, VORNBRepExporter& exporter, double scale) {
+  VORNHashMap<VORNIdentifier, std::vector<std::size_t>> made;
+  for (std::size_t i = 0; i < sourced.size(); ++i) made[sourced[i].first].push_back(i);
   Ps_EdgePairs pairs;
-  for (const auto& [source, edges] : made)
-    if (edges.size() == 2) pairs.emplace_back(edges[0], edges[1]);
+  for (const auto& [source, entries] : made) {
+    const double tolerance = sourceTolerance(exporter, source, scale);
+    for (std::size_t a = 0; a < entries.size(); ++a)
+      for (std::size_t b = a + 1; b < entries.size(); ++b) {
+        const int first = sourced[entries[a]].second, second = sourced[entries[b]].second;
+        const bool apart = faceOf[entries[a]] != faceOf[entries[b]] || entries.size() == 2;
+        if (first != second && apart) pairs.push_back({first, second, tolerance});
+      }
+  }
   return pairs;
 }
 
@@ -105,6 +120,7 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
   const double weight = sew && faces.size() > 1 ? trimmingShare : 1.0;
   Ps_Bodies sheets;
   std::vector<std::pair<VORNIdentifier, int>> sourced;
+  std::vector<int> faceOf;  // of each sourced edge
   {
     const VORNScopedOption keepCorners(Ps_OptionDoc::MakeG1, false);
     const VORNStage stage("TrimFace", countOf(faces), weight, true);
@@ -113,6 +129,7 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
         sheets.push_back(sheet);
         carryOver(shell, faces[i], sheet);
       }
+      faceOf.resize(sourced.size(), i);
       if (exporter_) exporter_->ReleaseGeometryOfTopology(faces[i], VORNReleaseKind::Face);
       VORNStartTranslateEntityEvent::Fire("TrimFace", "BRep", i + 1);
     }
@@ -127,7 +144,7 @@ VORNResult Ps_TrimStitchCntl::TrimFaces(const VORNIdentifier& body, const VORNId
     // A single face that closes on itself is all of a solid.
     const bool wholeSolid = !fromShells && askOr(VORNMILBodyGetEdges, sheets[0]).empty();
     Ps_Stitcher stitcher(singlePass);
-    stitcher.setSameEdges(sameEdges(sourced));
+    stitcher.setSameEdges(sameEdges(sourced, faceOf, *exporter_, context_->getMorph().scaleFactor()));
     result = stitcher.StitchBodies(sheets, !wholeSolid, fromShells);
     // A solid that stays open is told by the importer, once it is known that healing did not close it.
     if (!result.IsCompleteSuccess()) TransferBodyAttributes(body);

@@ -164,7 +164,7 @@ VORNMILResult VORNMILStitchBodies(const VORNMILTags& bodies, double tolerance,
     std::erase_if(ladder, [&](double step) { return !(step > 0 && step < sameStep * tolerance); });
     std::ranges::sort(ladder);
     ladder.push_back(tolerance);
-    result = sew(bodies, ladder, options.keepAsSheet, options.sameEdges);
+    result = sew(bodies, ladder, options.keepAsSheet, options.sameEdges, options.sameEdgeTolerances);
   });
 }
 

@@ -37,7 +37,8 @@ TrimmedSheet makeTrimmedSheet(Tag surface, const VORNMILSurfaceTrimDataDef& trim
 
 // The ladder rises.
 VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet,
-                     const std::vector<std::pair<Tag, Tag>>& sameEdges = {});
+                     const std::vector<std::pair<Tag, Tag>>& sameEdges = {},
+                     const std::vector<double>& sameEdgeTolerances = {});
 
 // ---- wires.cpp
 

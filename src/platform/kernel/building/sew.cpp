@@ -1,5 +1,6 @@
 // Sewing. Each step of the ladder sees only the edges that the finer ones left free, so that the two
 // sides of a thin wall find their own neighbours before they could find each other.
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int mostRounds = 4;           // of cutting and joining at one tolerance
 constexpr double thinnestSolid = 1e-8;  // volume over area
+// Each side of a tolerant edge lies within its tolerance of the edge, so the two sides within twice it.
+constexpr double finsApart = 2;
 
 bool isFree(Tag edge) { return is<Edge>(edge) && get<Edge>(edge).fins.size() == 1; }
 
@@ -80,15 +83,18 @@ class EdgeJoiner {
       }
   }
 
-  // Edges that the source had as one are joined first, wherever they lie within the widest tolerance: the
-  // two sides of a thin wall whose end is an edge as wide as the wall would be kept apart by geometry alone.
-  void joinAsSourceDid(const std::vector<std::pair<Tag, Tag>>& sameEdges, double widest) {
-    for (const auto& [first, second] : sameEdges) {
-      if (first == second || !rims_.contains(first) || !rims_.contains(second) || !isFree(first) ||
-          !isFree(second))
-        continue;
-      if (const auto match = matchAlong(rims_.at(first), rims_.at(second), widest))
-        joinOne(*match, std::max(match->gap, resolution));
+  // Edges that the source had as one are joined first, wherever they lie within the widest tolerance or the
+  // source edge's own, if wider: the two sides of a thin wall whose end is an edge as wide as the wall would
+  // be kept apart by geometry alone, and the source vouches for its own tolerant edges. Pieces of one such
+  // edge are cut where the other side's pieces end, within that tolerance, so that they pair up.
+  void joinAsSourceDid(const std::vector<std::pair<Tag, Tag>>& sameEdges, const std::vector<double>& sourced,
+                       double widest) {
+    for (SourceEdge& edge : sourceEdges(sameEdges, sourced)) {
+      const double reach = std::max(widest, finsApart * edge.tolerance);
+      cutAlong(edge.pieces, reach);
+      for (std::size_t a = 0; a < edge.pieces.size(); ++a)
+        for (std::size_t b = a + 1; b < edge.pieces.size(); ++b)
+          joinSourced(edge.pieces[a], edge.pieces[b], reach, edge.tolerance);
     }
     forgetJoined();
   }
@@ -120,6 +126,61 @@ class EdgeJoiner {
   }
 
  private:
+  struct SourceEdge {
+    Tags pieces;
+    double tolerance = 0;
+  };
+
+  // Pairs that share an edge belong to one edge of the source.
+  static std::vector<SourceEdge> sourceEdges(const std::vector<std::pair<Tag, Tag>>& sameEdges,
+                                             const std::vector<double>& sourced) {
+    std::vector<SourceEdge> edges;
+    std::unordered_map<Tag, std::size_t> edgeOf;
+    for (std::size_t i = 0; i < sameEdges.size(); ++i) {
+      const auto [first, second] = sameEdges[i];
+      if (first == second) continue;
+      const auto found = edgeOf.find(edgeOf.contains(first) ? first : second);
+      const std::size_t index = found == edgeOf.end() ? edges.size() : found->second;
+      if (index == edges.size()) edges.emplace_back();
+      for (Tag piece : {first, second})
+        if (edgeOf.try_emplace(piece, index).second) edges[index].pieces.push_back(piece);
+      const double own = i < sourced.size() && std::isfinite(sourced[i]) ? sourced[i] : 0;
+      edges[index].tolerance = std::max(edges[index].tolerance, own);
+    }
+    return edges;
+  }
+
+  void joinSourced(Tag first, Tag second, double reach, double tolerance) {
+    if (!rims_.contains(first) || !rims_.contains(second) || !isFree(first) || !isFree(second)) return;
+    const auto match = matchAlong(rims_.at(first), rims_.at(second), reach);
+    if (!match) return;
+    joinOne(*match, std::max(match->gap, resolution));
+    if (tolerance > 0 && !isFree(match->first)) sourceTolerance_[match->first] = tolerance;
+  }
+
+  // Cuts the pieces where the others end, and adds the new pieces to them.
+  void cutAlong(Tags& pieces, double tolerance) {
+    std::vector<const Rim*> list;
+    for (Tag piece : pieces)
+      if (rims_.contains(piece) && isFree(piece)) list.push_back(&rims_.at(piece));
+    for (const RimCut& cut : findCuts(list, tolerance, tolerance))
+      for (Tag made : cutAt(cut))
+        if (std::ranges::find(pieces, made) == pieces.end()) pieces.push_back(made);
+  }
+
+  // The pieces of the cut edge, which become rims; none when it could not be cut.
+  Tags cutAt(const RimCut& cut) {
+    Tags pieces{cut.edge};
+    const bool done = attempt([&] {
+      for (const Vec3& place : cut.places)
+        if (const Tag rest = splitEdge(pieces.back(), place).newEdge) pieces.push_back(rest);
+      return true;
+    });
+    if (!done) return {};
+    for (Tag edge : pieces) addRim(edge);
+    return pieces;
+  }
+
   // An edge that cannot be followed stays free.
   void addRim(Tag edge) {
     rims_.erase(edge);
@@ -197,7 +258,7 @@ class EdgeJoiner {
       const double length = rims_.contains(edge) ? rims_.at(edge).length() : edgeLength(edge);
       if (length > std::max(4 * apart, 2 * tolerance)) continue;
       if (!isFree(edge) || edge == match.first || edge == match.second || length > 2 * tolerance ||
-          get<Loop>(get<Fin>(get<Edge>(edge).fins[0]).loop).fins.size() <= 2)
+          (get<Loop>(get<Fin>(get<Edge>(edge).fins[0]).loop).fins.size() <= 2 && !closesRing(edge, match)))
         return false;
       destroy(edge);
     }
@@ -212,23 +273,21 @@ class EdgeJoiner {
     return true;
   }
 
+  // A stub that with one edge makes a loop may go when that edge is sewn to a ring: it becomes one too.
+  bool closesRing(Tag stub, const RimMatch& match) const {
+    const Edge& kept = get<Edge>(match.first);
+    const Tags loop = edgesOf(get<Fin>(get<Edge>(stub).fins[0]).loop);
+    return kept.start && kept.start == kept.end && loop.size() == 2 &&
+           std::ranges::any_of(loop, [&](Tag edge) { return edge == match.first || edge == match.second; });
+  }
+
   Box& placesOf(Tag vertex) {
     return places_.try_emplace(vertex, Box{positionOf(vertex), positionOf(vertex)}).first->second;
   }
 
   bool cutRims(double tolerance, double widest) {
     bool any = false;
-    for (const RimCut& cut : findCuts(rims(), tolerance, widest)) {
-      Tags pieces{cut.edge};
-      const bool done = attempt([&] {
-        for (const Vec3& place : cut.places)
-          if (const Tag rest = splitEdge(pieces.back(), place).newEdge) pieces.push_back(rest);
-        return true;
-      });
-      if (!done) continue;
-      any = true;
-      for (Tag edge : pieces) addRim(edge);
-    }
+    for (const RimCut& cut : findCuts(rims(), tolerance, widest)) any |= !cutAt(cut).empty();
     return any;
   }
 
@@ -249,7 +308,7 @@ class EdgeJoiner {
       }
       edit<Edge>(edge).tolerance = resolution;  // a gap that about fits a tolerance is not measured closely
       const double tolerance = leastEdgeTolerance(edge);
-      edit<Edge>(edge).tolerance = tolerance;
+      edit<Edge>(edge).tolerance = std::max(tolerance, sourceToleranceOf(edge));
     }
     std::ranges::for_each(vertices, settleVertex);
     for (Tag edge : swallowedEdgesAt({vertices.begin(), vertices.end()}))
@@ -262,6 +321,11 @@ class EdgeJoiner {
     std::erase_if(faces_, [](Tag face) { return !is<Face>(face); });
   }
 
+  double sourceToleranceOf(Tag edge) const {
+    const auto found = sourceTolerance_.find(edge);
+    return found == sourceTolerance_.end() ? 0 : found->second;
+  }
+
   static constexpr double coincident = 1e-6;  // edges this near that stay apart are reported
 
   Tags faces_;
@@ -270,6 +334,7 @@ class EdgeJoiner {
   std::map<Tag, Rim> rims_;
   std::unordered_map<Tag, Box> places_;  // of all the vertices that have become this one
   Tags joined_;
+  std::unordered_map<Tag, double> sourceTolerance_;  // of joined edges that the source had as one
   std::vector<VORNMILBodyProblemGroup> refused_;
   std::vector<std::pair<Tag, Tag>> absorbed_;  // faces that went, and a face that took their place
 };
@@ -372,7 +437,8 @@ class Gatherer {
 }  // namespace
 
 VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool keepAsSheet,
-                     const std::vector<std::pair<Tag, Tag>>& sameEdges) {
+                     const std::vector<std::pair<Tag, Tag>>& sameEdges,
+                     const std::vector<double>& sameEdgeTolerances) {
   require(!bodies.empty() && std::set<Tag>(bodies.begin(), bodies.end()).size() == bodies.size());
   Tags sheets;
   for (Tag body : bodies)
@@ -380,7 +446,7 @@ VORNMILSewResult sew(const Tags& bodies, const std::vector<double>& ladder, bool
 
   Gatherer gatherer(sheets);
   EdgeJoiner joiner(gatherer.faces());
-  joiner.joinAsSourceDid(sameEdges, ladder.back());
+  joiner.joinAsSourceDid(sameEdges, sameEdgeTolerances, ladder.back());
   for (double tolerance : ladder) joiner.sewAt(tolerance, ladder.back());
   joiner.finish();
   const std::set<Tag> sewn = gatherer.gather(keepAsSheet, joiner.absorbed());

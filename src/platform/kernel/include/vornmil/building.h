@@ -94,6 +94,9 @@ struct VORNMILSewBodiesOpt {
   // Free edges that the source had as one edge: joined before any others, if they lie within the sewing
   // tolerance of each other. Pairs of other entities are passed over.
   std::vector<std::pair<int, int>> sameEdges;
+  // The source's tolerance of each pair, where there is one: a pair is joined within it when it is wider
+  // than the sewing tolerance, and the edge they become keeps it.
+  std::vector<double> sameEdgeTolerances;
 };
 
 enum class VORNMILSewProblemEnm { NonManifold = 1, Other = 2 };
