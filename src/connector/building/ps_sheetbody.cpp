@@ -172,8 +172,9 @@ bool Ps_SheetBody::seedWithLoop(const VORNIdentifier& loop) {
            const VORNIdentifier pcurve = exporter_->ask(&Exporter::GetCoedgePCurve, coedge);
            if (preference_ != VORNCurvePreference::Curves3D)
              return !pcurve.IsValid() || seedFromFace(edge, pcurve, domain);
-           // A tolerant edge's one curve is another face's boundary: this face keeps its own.
-           if (pcurve.IsValid() && isTolerant(edge) && seedFromFace(edge, pcurve, domain)) return true;
+           // A tolerant edge's one curve is another face's boundary: this face keeps its own where the two
+           // may lie further apart than sewing by geometry reaches, and sewing joins them as the source did.
+           if (pcurve.IsValid() && widerThanSewing(edge) && seedFromFace(edge, pcurve, domain)) return true;
            if (!exporter_->ask(&Exporter::GetEdgeCurve, edge).IsValid() ||
                (hasDomain && Gk_Func::equal(domain.low, domain.high, Gk_Def::FuzzPos)))
              return true;
@@ -185,10 +186,15 @@ bool Ps_SheetBody::seedWithLoop(const VORNIdentifier& loop) {
          });
 }
 
-bool Ps_SheetBody::isTolerant(const VORNIdentifier& edge) const {
+// Each side of a tolerant edge lies within its tolerance of the edge, so the two within twice it.
+constexpr double finsApart = 2;
+
+bool Ps_SheetBody::widerThanSewing(const VORNIdentifier& edge) const {
   bool precise = true;
   double tolerance = 0;
-  return exporter_->IsEdgePrecise(edge, precise, tolerance).IsSuccess() && !precise;
+  return exporter_->IsEdgePrecise(edge, precise, tolerance).IsSuccess() && !precise &&
+         finsApart * tolerance * context_.getImportContext()->getMorph().scaleFactor() >
+             Ps_OptionDoc::MaxSewTol();
 }
 
 // The coedge's own pcurve, whose SP-curves sewing knows to have come from the edge.

@@ -92,7 +92,7 @@ class Ps_SheetBody {
   // ---- ps_sheetbody_pcurves.cpp
   bool seedWithPCurve(const VORNIdentifier& pcurve, const Gk_Domain& domain);
   bool seedFromFace(const VORNIdentifier& edge, const VORNIdentifier& pcurve, const Gk_Domain& domain);
-  bool isTolerant(const VORNIdentifier& edge) const;
+  bool widerThanSewing(const VORNIdentifier& edge) const;
   bool embedPiece(int piece, int whole);
   static VORNMILResult preProcess2DCurves(int& pcurve, VORNMILDomain& domain, VORNMILTags& pieces,
                                           int& fitted);

@@ -32,8 +32,8 @@ double sourceTolerance(VORNBRepExporter& exporter, const VORNIdentifier& edge, d
   return tolerance * scale;
 }
 
-// Edges made from one edge of the source, which sewing joins as the source did. An edge that was made in
-// pieces offers each piece to each piece of the other face; sewing joins those that lie along each other.
+// Edges made from one edge of the source, which sewing joins as the source did. A tolerant edge that was made
+// in pieces offers each piece to each piece of the other face; sewing joins those that lie along each other.
 Ps_EdgePairs sameEdges(const std::vector<std::pair<VORNIdentifier, int>>& sourced,
                        const std::vector<int>& faceOf, VORNBRepExporter& exporter, double scale) {
   VORNHashMap<VORNIdentifier, std::vector<std::size_t>> made;
@@ -44,8 +44,8 @@ Ps_EdgePairs sameEdges(const std::vector<std::pair<VORNIdentifier, int>>& source
     for (std::size_t a = 0; a < entries.size(); ++a)
       for (std::size_t b = a + 1; b < entries.size(); ++b) {
         const int first = sourced[entries[a]].second, second = sourced[entries[b]].second;
-        const bool apart = faceOf[entries[a]] != faceOf[entries[b]] || entries.size() == 2;
-        if (first != second && apart) pairs.push_back({first, second, tolerance});
+        const bool apart = tolerance > 0 && faceOf[entries[a]] != faceOf[entries[b]];
+        if (first != second && (entries.size() == 2 || apart)) pairs.push_back({first, second, tolerance});
       }
   }
   return pairs;

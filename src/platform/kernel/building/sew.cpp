@@ -89,13 +89,18 @@ class EdgeJoiner {
   // edge are cut where the other side's pieces end, within that tolerance, so that they pair up.
   void joinAsSourceDid(const std::vector<std::pair<Tag, Tag>>& sameEdges, const std::vector<double>& sourced,
                        double widest) {
+    std::set<Tag> wide;
     for (SourceEdge& edge : sourceEdges(sameEdges, sourced)) {
-      const double reach = std::max(widest, finsApart * edge.tolerance);
+      const double reach = finsApart * edge.tolerance;
+      if (reach <= widest) continue;
       cutAlong(edge.pieces, reach);
       for (std::size_t a = 0; a < edge.pieces.size(); ++a)
         for (std::size_t b = a + 1; b < edge.pieces.size(); ++b)
           joinSourced(edge.pieces[a], edge.pieces[b], reach, edge.tolerance);
+      wide.insert(edge.pieces.begin(), edge.pieces.end());
     }
+    for (const auto& [first, second] : sameEdges)
+      if (!wide.contains(first)) joinSourced(first, second, widest, 0);
     forgetJoined();
   }
 
@@ -151,7 +156,9 @@ class EdgeJoiner {
   }
 
   void joinSourced(Tag first, Tag second, double reach, double tolerance) {
-    if (!rims_.contains(first) || !rims_.contains(second) || !isFree(first) || !isFree(second)) return;
+    if (first == second || !rims_.contains(first) || !rims_.contains(second) || !isFree(first) ||
+        !isFree(second))
+      return;
     const auto match = matchAlong(rims_.at(first), rims_.at(second), reach);
     if (!match) return;
     joinOne(*match, std::max(match->gap, resolution));
