@@ -395,5 +395,21 @@ TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrde
   }
 }
 
+// Close ranges are looked up directly and spread ones by search: both must agree with a plain scan.
+TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
+  std::mt19937 random(11);
+  for (const auto& [length, spread] :
+       {std::pair{1, 1}, {50, 30}, {1000, 1500}, {1000, 2500}, {300, 1 << 30}}) {
+    Tags tags(length);
+    for (Tag& tag : tags) tag = static_cast<Tag>(100 + random() % spread);
+    const TagPlaces places(tags);
+    const auto [low, high] = std::ranges::minmax(tags);
+    for (Tag tag : {low - 1, low, high, high + 1, tags[length / 2], Tag{100 + spread / 2}}) {
+      const auto first = std::ranges::find(tags, tag);
+      EXPECT_EQ(places.find(tag), first == tags.end() ? -1 : first - tags.begin()) << tag << " of " << spread;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mil
