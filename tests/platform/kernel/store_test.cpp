@@ -411,5 +411,19 @@ TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
   }
 }
 
+// What is made after a model was freed, in whatever order, lies in the order made. Transforms are few
+// elsewhere, so that little else lies freed among them.
+TEST(RecordMemory, FreedRoomIsGivenOutAgainLowestFirst) {
+  std::pmr::memory_resource& memory = recordMemory(Kind::Transform);
+  constexpr std::size_t bytes = sizeof(Transform), alignment = alignof(Transform);
+  std::vector<void*> made(5000);
+  for (void*& record : made) record = memory.allocate(bytes, alignment);
+  std::ranges::shuffle(made, std::mt19937(3));
+  for (void* record : made) memory.deallocate(record, bytes, alignment);
+  for (void*& record : made) record = memory.allocate(bytes, alignment);
+  EXPECT_TRUE(std::ranges::is_sorted(made, std::less<>{}));
+  for (void* record : made) memory.deallocate(record, bytes, alignment);
+}
+
 }  // namespace
 }  // namespace mil

@@ -136,19 +136,30 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
-// The records of one kind, which are all of one size. One that was freed is given out first; otherwise each
-// follows the last in a block. Blocks are kept, as the heap would keep them.
+// The records of one kind, which are all of one size. Room freed in bulk is given out again lowest address
+// first, so that what is made next lies in the order made, as in a fresh block, whatever order it was freed
+// in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
 class RecordBlocks final : public std::pmr::memory_resource {
  private:
   struct Freed {
     Freed* next;
+  };
+  // Freed room in a list and how long it is.
+  struct FreeList {
+    Freed* first = nullptr;
+    std::size_t size = 0;
+    void push(void* record) { first = new (record) Freed{first}, ++size; }
+    void* pop() { return --size, std::exchange(first, first->next); }
   };
   static constexpr std::size_t blockSize = 64 * 1024;
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     if (alignment > alignof(std::max_align_t) || bytes > blockSize) throw std::bad_alloc();
     bytes = std::max(bytes, sizeof(Freed));
-    if (freed_) return std::exchange(freed_, freed_->next);
+    // Sorting only once as much has come back as lies sorted keeps its cost in proportion to the frees.
+    if (recent_.size > 0 && 2 * recent_.size >= rising_.size) sortFreed();
+    if (recent_.first) return recent_.pop();
+    if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
       next_ = blocks_.back().get(), left_ = blockSize;
@@ -156,13 +167,34 @@ class RecordBlocks final : public std::pmr::memory_resource {
     left_ -= bytes;
     return std::exchange(next_, next_ + bytes);
   }
-  void do_deallocate(void* record, std::size_t, std::size_t) override { freed_ = new (record) Freed{freed_}; }
+  void do_deallocate(void* record, std::size_t, std::size_t) override { recent_.push(record); }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return &other == this; }
+
+  // Freeing never allocates, so the recent room joins the sorted when room is next wanted. A body is usually
+  // freed in the order it was made, which reversed is the order wanted.
+  void sortFreed() {
+    std::vector<Freed*> all;
+    all.reserve(rising_.size + recent_.size);
+    for (Freed* at = rising_.first; at; at = at->next) all.push_back(at);
+    const auto sorted = std::ssize(all);
+    for (Freed* at = recent_.first; at; at = at->next) all.push_back(at);
+    const auto fromRecent = all.begin() + sorted;
+    if (std::is_sorted(fromRecent, all.end(), std::greater<>{}))
+      std::reverse(fromRecent, all.end());
+    else
+      std::sort(fromRecent, all.end(), std::less<>{});
+    std::inplace_merge(all.begin(), fromRecent, all.end(), std::less<>{});
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) all[i]->next = all[i + 1];
+    all.back()->next = nullptr;
+    rising_ = {all.front(), all.size()};
+    recent_ = {};
+  }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
-  Freed* freed_ = nullptr;
+  FreeList rising_;  // by address
+  FreeList recent_;  // freed since, newest first
 };
 
 }  // namespace
