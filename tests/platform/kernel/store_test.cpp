@@ -249,6 +249,27 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Identifiers are undone apart from their records: by a refused call, and by a mark, even of a record that
+// the call which gave it one then erased.
+TEST_F(StoreTest, UndoTakesBackTheIdentifiersThatACallGave) {
+  const Tags edges = edgesOf(samples::block());
+  const auto identifiers = [&] {
+    std::vector<int> all;
+    for (Tag edge : edges) all.push_back(entity(edge).identifier);
+    return all;
+  };
+  const std::vector<int> before = identifiers();
+  const Snapshot links = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  EXPECT_FALSE(ok(call([&] { identifierOf(edges[0]), require(false); })));
+  EXPECT_EQ(identifiers(), before);
+  ASSERT_TRUE(ok(call([&] { identifierOf(edges[0]), erase(edges[1]); })));
+  EXPECT_NE(entity(edges[0]).identifier, before[0]);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(identifiers(), before);
+  EXPECT_EQ(snapshot(), links);
+}
+
 TEST_F(StoreTest, AttributesOfANamesakeDefinitionAreFoundAndAnnounced) {
   const Tag known = define("shared"), body = samples::block();
   Definition fromFile;

@@ -80,7 +80,10 @@ void handOn(std::vector<Change>& changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
     const bool innerCopy = change.type == Change::Type::Edited && change.before->revision > store.committed;
-    if (record && !innerCopy) partitionAt(record->partition).journal.offer(change, now);
+    if (change.type == Change::Type::Identified)
+      partitionAt(change.partition).journal.offer(change, now);
+    else if (record && !innerCopy)
+      partitionAt(record->partition).journal.offer(change, now);
   }
 }
 
@@ -240,6 +243,17 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
   listOf(*record).push_back(member);
   ++store.lastRevision;
   if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
+}
+
+void setIdentifier(Tag tag, int identifier) {
+  Entity* record = store.table.find(tag);
+  require(record, Result::NotAnEntity);
+  if (mayBeUndone(*record))
+    store.pending.push_back({.type = Change::Type::Identified,
+                             .tag = tag,
+                             .identifier = record->identifier,
+                             .partition = record->partition});
+  record->identifier = identifier;
 }
 
 Entity& insert(std::unique_ptr<Entity> record) {
