@@ -38,16 +38,21 @@ Tags withContent(Tags doomed) {
   return inCreationOrder(std::move(doomed));
 }
 
-// Erases the records, and answers the survivors that they were linked to.
+// Erases the records, and answers the survivors that they were linked to. Erased records stay good until the
+// call ends, so their links are read once all are gone: most lead to each other, and are never gathered.
 Tags eraseAll(const Tags& doomed) {
-  Tags linked;
+  std::vector<const Entity*> erased;
+  erased.reserve(doomed.size());
   for (Tag tag : doomed) {
-    forEachLink(
-        entity(tag), [&](Tag link) { linked.push_back(link); },
-        [&](const Tags& list) { appendTags(linked, list); });
+    erased.push_back(&entity(tag));
     erase(tag);
   }
-  std::erase_if(linked, [](Tag tag) { return !findEntity(tag); });
+  Tags linked;
+  const auto keepSurvivor = [&](Tag link) {
+    if (findEntity(link)) linked.push_back(link);
+  };
+  for (const Entity* record : erased)
+    forEachLink(*record, keepSurvivor, [&](const Tags& list) { std::ranges::for_each(list, keepSurvivor); });
   return inCreationOrder(std::move(linked));
 }
 
