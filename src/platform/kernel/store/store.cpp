@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -157,10 +158,11 @@ class RecordBlocks final : public std::pmr::memory_resource {
   static constexpr std::size_t blockSize = 64 * 1024;
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-    if (alignment > alignof(std::max_align_t) || bytes > blockSize) throw std::bad_alloc();
     bytes = std::max(bytes, sizeof(Freed));
-    // Sorting only once as much has come back as lies sorted keeps its cost in proportion to the frees.
-    if (recent_.size > 0 && 2 * recent_.size >= rising_.size) sortFreed();
+    if (!bytes_) bytes_ = bytes;
+    if (alignment > alignof(std::max_align_t) || bytes != bytes_ || bytes > blockSize) throw std::bad_alloc();
+    // Ordering only once as much has come back as lies ordered keeps its cost in proportion to the frees.
+    if (recent_.size > 0 && 2 * recent_.size >= rising_.size) orderFreed();
     if (recent_.first) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
@@ -173,31 +175,42 @@ class RecordBlocks final : public std::pmr::memory_resource {
   void do_deallocate(void* record, std::size_t, std::size_t) override { recent_.push(record); }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return &other == this; }
 
-  // Freeing never allocates, so the recent room joins the sorted when room is next wanted. A body is usually
-  // freed in the order it was made, which reversed is the order wanted.
-  void sortFreed() {
-    std::vector<Freed*> all;
-    all.reserve(rising_.size + recent_.size);
-    for (Freed* at = rising_.first; at; at = at->next) all.push_back(at);
-    const auto sorted = std::ssize(all);
-    for (Freed* at = recent_.first; at; at = at->next) all.push_back(at);
-    const auto fromRecent = all.begin() + sorted;
-    if (std::is_sorted(fromRecent, all.end(), std::greater<>{}))
-      std::reverse(fromRecent, all.end());
-    else
-      std::sort(fromRecent, all.end(), std::less<>{});
-    std::inplace_merge(all.begin(), fromRecent, all.end(), std::less<>{});
-    for (std::size_t i = 0; i + 1 < all.size(); ++i) all[i]->next = all[i + 1];
-    all.back()->next = nullptr;
-    rising_ = {all.front(), all.size()};
+  // Freeing never allocates, so the recent room joins the ordered when room is next wanted. Each freed record
+  // is marked by its place among all the blocks' slots, and the list is made again from the marks.
+  void orderFreed() {
+    std::vector<std::byte*> bases;
+    for (const auto& block : blocks_) bases.push_back(block.get());
+    std::ranges::sort(bases);
+    const std::size_t slotsPerBlock = blockSize / bytes_;
+    std::vector<std::uint64_t> marks((bases.size() * slotsPerBlock + 63) / 64);
+    for (const Freed* list : {rising_.first, recent_.first})
+      for (const Freed* at = list; at; at = at->next) {
+        const auto* record = reinterpret_cast<const std::byte*>(at);
+        const auto block =
+            static_cast<std::size_t>(std::ranges::upper_bound(bases, record) - bases.begin() - 1);
+        const std::size_t slot =
+            block * slotsPerBlock + static_cast<std::size_t>(record - bases[block]) / bytes_;
+        marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+      }
+    FreeList ordered;
+    Freed** end = &ordered.first;
+    for (std::size_t word = 0; word < marks.size(); ++word)
+      for (std::uint64_t bits = marks[word]; bits; bits &= bits - 1) {
+        const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        *end = new (bases[slot / slotsPerBlock] + slot % slotsPerBlock * bytes_) Freed{nullptr};
+        end = &(*end)->next;
+        ++ordered.size;
+      }
+    rising_ = ordered;
     recent_ = {};
   }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
-  FreeList rising_;  // by address
-  FreeList recent_;  // freed since, newest first
+  std::size_t bytes_ = 0;  // of each record
+  FreeList rising_;        // by address
+  FreeList recent_;        // freed since, newest first
 };
 
 }  // namespace
