@@ -432,9 +432,9 @@ TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
   }
 }
 
-// What is made after a model was freed, in whatever order, lies in the order made. Transforms are few
-// elsewhere, so that little else lies freed among them.
-TEST(RecordMemory, FreedRoomIsGivenOutAgainLowestFirst) {
+// What is made after a model was freed, in whatever order, lies in the order of its addresses. Transforms
+// are few elsewhere, so that little else lies freed among them.
+TEST(RecordMemory, FreedRoomIsGivenOutAgainInOrder) {
   std::pmr::memory_resource& memory = recordMemory(Kind::Transform);
   constexpr std::size_t bytes = sizeof(Transform), alignment = alignof(Transform);
   std::vector<void*> made(5000);

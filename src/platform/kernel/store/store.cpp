@@ -140,20 +140,30 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
-// The records of one kind, which are all of one size. Room freed in bulk is given out again lowest address
-// first, so that what is made next lies in the order made, as in a fresh block, whatever order it was freed
-// in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
+// The records of one kind, which are all of one size. Room freed in bulk is given out again in the order of
+// its addresses, so that what is made next lies in the order made, as in a fresh block, whatever order it was
+// freed in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
 class RecordBlocks final : public std::pmr::memory_resource {
  private:
   struct Freed {
     Freed* next;
   };
-  // Freed room in a list and how long it is.
+  // Freed room in a list, how long it is, and whether it runs one way through memory.
   struct FreeList {
     Freed* first = nullptr;
     std::size_t size = 0;
-    void push(void* record) { first = new (record) Freed{first}, ++size; }
-    void* pop() { return --size, std::exchange(first, first->next); }
+    int direction = 0;  // of the last step: 1 up, -1 down
+    bool scattered = false;
+    void push(void* record) {
+      const int step = !first ? 0 : std::less<>{}(record, first) ? -1 : 1;
+      scattered = scattered || (step && direction && step != direction);
+      direction = step ? step : direction;
+      first = new (record) Freed{first}, ++size;
+    }
+    void* pop() {
+      if (--size == 0) direction = 0, scattered = false;
+      return std::exchange(first, first->next);
+    }
   };
   static constexpr std::size_t blockSize = 64 * 1024;
 
@@ -161,8 +171,9 @@ class RecordBlocks final : public std::pmr::memory_resource {
     bytes = std::max(bytes, sizeof(Freed));
     if (!bytes_) bytes_ = bytes;
     if (alignment > alignof(std::max_align_t) || bytes != bytes_ || bytes > blockSize) throw std::bad_alloc();
-    // Ordering only once as much has come back as lies ordered keeps its cost in proportion to the frees.
-    if (recent_.size > 0 && 2 * recent_.size >= rising_.size) orderFreed();
+    // A model freed as it was made comes back in order already, either way. Ordering the rest only once as
+    // much has come back as lies ordered keeps its cost in proportion to the frees.
+    if (recent_.scattered && 2 * recent_.size >= rising_.size) orderFreed();
     if (recent_.first) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
