@@ -37,7 +37,8 @@ int copyOnto(int surface, int spCurve, bool reversed) {
 }
 
 double areaOf(int sheet) {
-  double area = -1, perimeter = -1;
+  double area = -1;
+  double perimeter = -1;
   getMassProps(sheet, area, perimeter);
   return area;
 }
@@ -58,7 +59,8 @@ void moveNearerEnd(VORNMILDomain& domain, double t) {
 
 }  // namespace
 
-// The attempts at one sheet. Each is judged by the first rule that applies, which says how to go on.
+// The attempts at one sheet. Each is judged by a table of rules, in order: the first that applies and says
+// how to go on decides; some only note what they see and hand the attempt to the rules after them.
 class Ps_SheetBody::Ladder {
  public:
   explicit Ladder(Ps_SheetBody& builder) : builder_(builder) { load(); }
@@ -69,7 +71,7 @@ class Ps_SheetBody::Ladder {
     for (Step step = Step::Again; step != Step::Leave && tolerance_ > 0 && atMost(tolerance_, greatest_);) {
       attempt();
       step = judge();
-      if (step == Step::Up) tolerance_ *= 10;
+      if (step == Step::Up) tolerance_ *= growth;
     }
     if ((builder_.flipRetry_ && sheet_.outcome == Outcome::SheetLoopsReversed) ||
         (mustBeClean_ && sheet_.outcome != Outcome::SheetGood) || !sheet_.body)
@@ -81,7 +83,14 @@ class Ps_SheetBody::Ladder {
   }
 
  private:
-  enum class Step { Again, Up, Leave };
+  // After an attempt: the next rule judges it, the next attempt is at the same tolerance, at a greater
+  // one, or there is none.
+  enum class Step { Next, Again, Up, Leave };
+  struct Rule {
+    bool (Ladder::*applies)() const;
+    Step (Ladder::*act)();
+  };
+  static constexpr double growth = 10;
 
   void load() {
     trims_ = builder_.trims_;
@@ -94,103 +103,149 @@ class Ps_SheetBody::Ladder {
     else
       discard({sheet_.body});
     sheet_ = builder_.makeSheet(trims_, tolerance_);
+    loops_ = askOr(VORNMILBodyGetLoops, sheet_.body);
   }
 
   Step judge() {
-    if (!healing_ && sheet_.outcome == Outcome::SheetLoopsReversed &&
-        builder_.preference_ != VORNCurvePreference::PCurves) {
-      builder_.flipRetry_ = true;
-      return atMost(flipTolerance, tolerance_) ? Step::Leave : Step::Up;
-    }
-    if (isRefusedAsKinked(sheet_.result) && !std::exchange(continuityOff_, true)) {
-      VORNMILSessionSetContinuityCheckFlag(false);
-      return Step::Again;
-    }
-    const VORNMILTags loops = askOr(VORNMILBodyGetLoops, sheet_.body);
-    if (turnsAwayFromItsPole(loops)) return Step::Again;
-    if (sheet_.body && std::exchange(holeCheck_, false)) checkForHoles(loops);
-    if (wantsReversal() && atMost(leastTolerance, tolerance_)) return reverse(loops);
-
-    if (sheet_.outcome == Outcome::SheetCurveSwallowed) return builder_.sliver_ = true, refine(true);
-    if (sheet_.outcome == Outcome::BoundaryCrosses && !mended_)
-      return trimCorners() ? Step::Again : refine(false);
-    if (wantsMending() && sheet_.body && !mend()) return Step::Leave;
+    static constexpr Rule rules[] = {
+        {&Ladder::wantsOtherSense, &Ladder::flipLater},
+        {&Ladder::isKinkedFirst, &Ladder::checkNoContinuity},
+        {&Ladder::turnsAwayFromItsPole, &Ladder::turnLoops},
+        {&Ladder::holeCheckDue, &Ladder::checkForHoles},
+        {&Ladder::isReversedThoughClean, &Ladder::healAfterAll},
+        {&Ladder::wantsReversal, &Ladder::reverse},
+        {&Ladder::isSwallowed, &Ladder::refineSliver},
+        {&Ladder::crossesUnmended, &Ladder::trimOrRefine},
+        {&Ladder::wantsMending, &Ladder::mend},
+    };
+    for (const Rule& rule : rules)
+      if ((this->*rule.applies)())
+        if (const Step step = (this->*rule.act)(); step != Step::Next) return step;
     return sheet_.outcome == Outcome::SheetGood ? Step::Leave : Step::Up;
   }
 
-  bool turnsAwayFromItsPole(const VORNMILTags& loops) {
+  // ---- the rules, each a test and what follows from it
+
+  // Without healing, the face is built again with the other sense.
+  bool wantsOtherSense() const {
+    return !healing_ && sheet_.outcome == Outcome::SheetLoopsReversed &&
+           builder_.preference_ != VORNCurvePreference::PCurves;
+  }
+  Step flipLater() {
+    builder_.flipRetry_ = true;
+    return atMost(flipTolerance, tolerance_) ? Step::Leave : Step::Up;
+  }
+
+  bool isKinkedFirst() const { return isRefusedAsKinked(sheet_.result) && !continuityOff_; }
+  Step checkNoContinuity() {
+    continuityOff_ = true;
+    VORNMILSessionSetContinuityCheckFlag(false);
+    return Step::Again;
+  }
+
+  bool turnsAwayFromItsPole() const {
     constexpr int mostFixes = 2;
-    bool windingAway = false, vertex = false;
-    if (loops.size() == 2 && orientationFixes_ < mostFixes)
-      IsDegenerateAndCantSayLoops(loops, windingAway, vertex);
-    if (!windingAway || !vertex) return false;
+    if (loops_.size() != 2 || orientationFixes_ >= mostFixes) return false;
+    bool windingAway = false;
+    bool vertex = false;
+    IsDegenerateAndCantSayLoops(loops_, windingAway, vertex);
+    return windingAway && vertex;
+  }
+  Step turnLoops() {
     ReverseLoops(trims_);
     ++orientationFixes_;
     VORNWarning::Printf("Inconsistent loop orientation is corrected.");
-    return true;
+    return Step::Again;
   }
 
-  void checkForHoles(const VORNMILTags& loops) {
-    bool hole = false, wire = false;
-    IsHoleOrWireLoop(loops, hole, wire);
+  // Once, on the first sheet made.
+  bool holeCheckDue() const { return holeCheck_ && sheet_.body; }
+  Step checkForHoles() {
+    holeCheck_ = false;
+    bool hole = false;
+    bool wire = false;
+    IsHoleOrWireLoop(loops_, hole, wire);
     if (hole) sheet_.outcome = Outcome::SheetLoopsReversed;
-    mustBeClean_ |= wire && loops.size() == 1;
+    mustBeClean_ |= wire && loops_.size() == 1;
+    return Step::Next;
   }
 
-  bool wantsReversal() {
-    if (sheet_.outcome == Outcome::SheetLoopsReversed && std::exchange(mustBeClean_, false)) healing_ = true;
-    return healing_ && (sheet_.outcome == Outcome::SheetLoopsReversed ||
-                        (sheet_.outcome == Outcome::SheetBadEdge && toggle_));
+  // A sheet that had to be clean and came with its loops reversed is healed after all.
+  bool isReversedThoughClean() const { return sheet_.outcome == Outcome::SheetLoopsReversed && mustBeClean_; }
+  Step healAfterAll() {
+    mustBeClean_ = false;
+    healing_ = true;
+    return Step::Next;
   }
 
-  // A bad edge is mended as any other fault is, unless the loops are reversed at present: those are turned
-  // back first.
-  bool wantsMending() const {
-    return sheet_.outcome == Outcome::SheetBad ||
-           (healing_ && sheet_.outcome == Outcome::SheetBadEdge && !toggle_);
+  bool wantsReversal() const {
+    return healing_ &&
+           (sheet_.outcome == Outcome::SheetLoopsReversed ||
+            (sheet_.outcome == Outcome::SheetBadEdge && toggle_)) &&
+           atMost(leastTolerance, tolerance_);
   }
-
-  Step reverse(const VORNMILTags& loops) {
-    if (!std::exchange(curvesTurned_, true) && loops.size() == 1 &&
-        askOr(VORNMILLoopGetType, loops[0]) == LoopType::Inner)
+  // The first time, the curves of a lone inner loop run as its coedges do.
+  Step reverse() {
+    if (!curvesTurned_ && loops_.size() == 1 && askOr(VORNMILLoopGetType, loops_[0]) == LoopType::Inner)
       for (std::size_t i = 0; i < trims_.size(); ++i)
         if (const int coedge = askOr(VORNMILGetCurveCoedge, sheet_.pcurves[i]))
           trims_[i].reversed = ask(VORNMILCoedgeGetType, coedge) == VORNMILCoedgeTypeEnm::AgainstCurve;
+    curvesTurned_ = true;
     ReverseLoops(trims_);
     if (toggle_) healing_ = false;
     toggle_ = !toggle_;
     return Step::Again;
   }
 
-  // One last attempt, at a tenth of the tolerance.
-  Step refine(bool mustBeClean) {
-    if (refined_ ? atMost(tolerance_, finestTolerance) : !atMost(finestTolerance, tolerance_))
-      return Step::Leave;
-    greatest_ = tolerance_ /= 10;
-    refined_ = true;
-    mustBeClean_ |= mustBeClean;
-    return Step::Again;
+  bool isSwallowed() const { return sheet_.outcome == Outcome::SheetCurveSwallowed; }
+  Step refineSliver() {
+    builder_.sliver_ = true;
+    return refine(true);
   }
 
-  bool trimCorners() {
-    if (!Ps_OptionDoc::FixFaceSelfIntnAtCorners() || !Ps_OptionDoc::DoHealing() ||
-        std::exchange(cornersTried_, true))
-      return false;
-    const double area = areaOf(sheet_.body);
-    if (area <= 0 || !builder_.removeSelfIntersectionAtCorners(area)) return false;
-    load();
-    tolerance_ = Ps_OptionDoc::_pMinTolForPCurve(), greatest_ = greatestTolerance;
-    return true;
-  }
+  bool crossesUnmended() const { return sheet_.outcome == Outcome::BoundaryCrosses && !mended_; }
+  Step trimOrRefine() { return trimCorners() ? Step::Again : refine(false); }
 
-  // False when the sheet has no fault after all.
-  bool mend() {
+  // A bad edge is mended as any other fault is, unless the loops are reversed at present: those are turned
+  // back first.
+  bool wantsMending() const {
+    return sheet_.body && (sheet_.outcome == Outcome::SheetBad ||
+                           (healing_ && sheet_.outcome == Outcome::SheetBadEdge && !toggle_));
+  }
+  // A sheet without faults after all is the answer.
+  Step mend() {
     const Ps_Faults faults = bodyFaults(sheet_.body);
     if (!allFaultsHaveState(faults, Ps_FaultState::SelfIntersecting)) {
       mended_ = true;
       if (Ps_OptionDoc::DoHealing()) mendBody(Ps_BodyTag(sheet_.body));
     }
-    return !faults.empty();
+    return faults.empty() ? Step::Leave : Step::Next;
+  }
+
+  // ---- the steps of the rules
+
+  // One last attempt, at a tenth of the tolerance.
+  Step refine(bool mustBeClean) {
+    if (refined_ ? atMost(tolerance_, finestTolerance) : !atMost(finestTolerance, tolerance_))
+      return Step::Leave;
+    tolerance_ /= growth;
+    greatest_ = tolerance_;
+    refined_ = true;
+    mustBeClean_ |= mustBeClean;
+    return Step::Again;
+  }
+
+  // Once; the ladder starts again on the trimmed curves.
+  bool trimCorners() {
+    if (!Ps_OptionDoc::FixFaceSelfIntnAtCorners() || !Ps_OptionDoc::DoHealing() || cornersTried_)
+      return false;
+    cornersTried_ = true;
+    const double area = areaOf(sheet_.body);
+    if (area <= 0 || !builder_.removeSelfIntersectionAtCorners(area)) return false;
+    load();
+    tolerance_ = Ps_OptionDoc::_pMinTolForPCurve();
+    greatest_ = greatestTolerance;
+    return true;
   }
 
   void repairFaces() const {
@@ -221,14 +276,23 @@ class Ps_SheetBody::Ladder {
 
   Ps_SheetBody& builder_;
   Trims trims_;  // as they go to the kernel
-  Sheet sheet_, first_;
-  double tolerance_ = Ps_OptionDoc::_pMinTolForPCurve(), greatest_ = greatestTolerance;
-  int attempts_ = 0, orientationFixes_ = 0;
+  Sheet sheet_;
+  Sheet first_;        // kept aside, when the options ask, in case a later one is distorted
+  VORNMILTags loops_;  // of the sheet
+  double tolerance_ = Ps_OptionDoc::_pMinTolForPCurve();
+  double greatest_ = greatestTolerance;
+  int attempts_ = 0;
+  int orientationFixes_ = 0;
   bool healing_ = Ps_OptionDoc::DoHealing();
   bool holeCheck_ = healing_ && Ps_OptionDoc::CheckForHoleLoops();
   bool toggle_ = false;  // the loops are reversed at present
-  bool mustBeClean_ = false, continuityOff_ = false, curvesTurned_ = false;
-  bool cornersTried_ = false, mended_ = false, refined_ = false;
+  bool mustBeClean_ = false;
+  // Each of these is done once.
+  bool continuityOff_ = false;
+  bool curvesTurned_ = false;
+  bool cornersTried_ = false;
+  bool mended_ = false;
+  bool refined_ = false;
 };
 
 bool Ps_SheetBody::createSheetBody() {
@@ -263,9 +327,12 @@ Ps_SheetBody::Sheet Ps_SheetBody::makeSheet(const Trims& trims, double tolerance
     int body = 0;
     const auto result =
         VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(surface, data, tolerance, body, sheet.outcome);
-    sheet.body = Ps_BodyTag(body), sheet.pcurves = data.curves;
-    if (body && lacksGivenLoops(body, surface, {data.loopNumbers.begin(), data.loopNumbers.end()}))
-      discard({std::exchange(sheet.body, {})}), sheet.outcome = Outcome::SheetBad;
+    sheet.body = Ps_BodyTag(body);
+    sheet.pcurves = data.curves;
+    if (body && lacksGivenLoops(body, surface, {data.loopNumbers.begin(), data.loopNumbers.end()})) {
+      discard({std::exchange(sheet.body, {})});
+      sheet.outcome = Outcome::SheetBad;
+    }
     return result;
   });
   return sheet;
@@ -281,8 +348,10 @@ bool Ps_SheetBody::removeSelfIntersectionAtCorners(double area) {
     VORNMILCurveIntersectCurve(ask(VORNMILPCurveGetData, a.curve).curve, a.domain,
                                ask(VORNMILPCurveGetData, b.curve).curve, b.domain, {}, crossings);
     if (crossings.size() != 1) return false;
-    moveNearerEnd(a.domain, crossings[0].first), moveNearerEnd(b.domain, crossings[0].second);
-    return changed = true;
+    moveNearerEnd(a.domain, crossings[0].first);
+    moveNearerEnd(b.domain, crossings[0].second);
+    changed = true;
+    return true;
   };
   for (std::size_t i = 0; i < trims.size() && trims.size() >= 2; ++i) {
     const std::size_t next = (i + 1) % trims.size();
@@ -331,6 +400,8 @@ void Ps_SheetBody::IsDegenerateAndCantSayLoops(const VORNMILTags& loops, bool& w
 void Ps_SheetBody::IsHoleOrWireLoop(const VORNMILTags& loops, bool& hole, bool& wire) {
   hole = wire = false;
   LoopType type{};
-  for (std::size_t i = 0; i < loops.size() && !hole && !wire && ok(VORNMILLoopGetType(loops[i], type)); ++i)
-    hole = type == LoopType::InnerOnClosed, wire = type == LoopType::Wire;
+  for (std::size_t i = 0; i < loops.size() && !hole && !wire && ok(VORNMILLoopGetType(loops[i], type)); ++i) {
+    hole = type == LoopType::InnerOnClosed;
+    wire = type == LoopType::Wire;
+  }
 }

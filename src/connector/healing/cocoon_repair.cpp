@@ -42,7 +42,10 @@ Ps_Bodies UseNewHealer(Ps_BodyTag body, int position) {
   Ps_Healer2 healer(body);
   if (Ps_OptionDoc::HealBodyPostProcessRanda()) matchFaceSpans(body);
   healer.healBody();
-  if (healer.shdRemoveBody()) return VORNMILDeleteEntity(body), beyondRepair();
+  if (healer.shdRemoveBody()) {
+    VORNMILDeleteEntity(body);
+    return beyondRepair();
+  }
   if (isLineWork(healer.getBodyType())) return withCurvesFixed(body);
   const Ps_Bodies healed = fillIntermediateBodyVec(healer.getCocoon(), body);
   const bool splits = Ps_OptionDoc::_deepHealing() == 1 && Ps_OptionDoc::FixIntersectionInFaces() == 1;

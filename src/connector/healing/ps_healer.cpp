@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "attributes/ps_attribtransfer.h"
 #include "building/ps_stitcher.h"
 #include "healing/ps_healer_passes.h"
@@ -9,7 +11,6 @@ using enum Ps_FaultState;
 namespace {
 
 constexpr VORNMILBodyCheckOpt standardProfile = checkOnly(Ps_Tests::All & ~Ps_Tests::FacePairs);
-constexpr int thoroughPass = 4;
 // Some repairs have a pass run again, which faults that keep changing could do for ever.
 constexpr int mostPasses = 40;
 
@@ -78,66 +79,120 @@ bool Ps_Healer::Passes::run() {
 
 // What is cheaper done for the whole body than fault by fault.
 void Ps_Healer::Passes::prepare(const Ps_Faults& faults) {
-  bool tolerant = needsTolerances(faults, true);
-  if (!tolerant && Ps_OptionDoc::DoFullTolModAlways()) {
+  Scan found = scan(faults, true);
+  if (!found.wantsTolerances() && Ps_OptionDoc::DoFullTolModAlways()) {
     for (const Fault& fault : faults)
       if (fault.state == MissingGeometry && classOf(fault.entity) == Ps_Class::Edge)
         healer_.AttachMissingCurve(fault.entity);
-    tolerant = std::ranges::any_of(ask(VORNMILBodyGetFaces, body_), [&](int face) {
-      return needsTolerances(faceFaults(face, checkOnly(Ps_Tests::Fit, 5)), false);
-    });
+    found = scanFaces();
   }
-  if (tolerant) healer_.doTolerantModelling();
+  if (found.wantsTolerances()) healer_.doTolerantModelling();
 
-  g1Open_ = g1Open_ && bodyFaults(body_, checkOnly(Ps_Tests::Continuity | Ps_Tests::Fit)).has(TangentBreak);
+  g1Open_ = found.creaseOpen &&
+            bodyFaults(body_, checkOnly(Ps_Tests::Continuity | Ps_Tests::Fit)).has(TangentBreak);
   if (!Ps_OptionDoc::SplitenOnWire()) healer_.fixWireCurveDiscontinuity();
   if (g1Open_) healer_.splitBodyAtG1Disc(body_);
   removeRedundantTopologyIfWanted(body_);
   if (healer_._bodyType != Ps_BodyType::Sheet) healer_.mendBody();
 }
 
-// Smooths creased surfaces on the way, where the options allow it.
-bool Ps_Healer::Passes::needsTolerances(const Ps_Faults& faults, bool heedEdgeFaults) {
-  bool gap = false, edgeFault = false;
+// In order. It is no mere test: each crease is smoothed as it comes, where the options allow it. It stops
+// once it has seen a gap, an edge fault and a crease that stays.
+Ps_Healer::Passes::Scan Ps_Healer::Passes::scan(const Ps_Faults& faults, bool heedEdgeFaults) {
+  Scan found;
+  bool edgeFault = false;
   for (const Fault& fault : faults) {
     const Ps_FaultState state = fault.state;
-    gap |= state == VertexOffEdge || state == VertexOffFace || state == EdgeOffFace || state == Corrupt;
+    found.gap |= state == VertexOffEdge || state == VertexOffFace || state == EdgeOffFace || state == Corrupt;
     edgeFault |= heedEdgeFaults && (state == VerticesTouch || state == BadEdgeOrder);
-    if (state == TangentBreak) {
-      g1Tried_ |= makeG1_;
-      g1Open_ |= !makeG1_ || !healer_.fixSurfaceDiscontinuity(fault.entity, false);
-    }
-    if (gap && edgeFault && g1Open_) break;
+    if (state == TangentBreak) found.creaseOpen |= !smooth(fault.entity);
+    if (found.gap && edgeFault && found.creaseOpen) break;
   }
-  return gap || g1Open_;
+  return found;
+}
+
+// Face by face, up to the first that wants tolerances: the faces after it are not looked at, and so their
+// creases are left to the passes.
+Ps_Healer::Passes::Scan Ps_Healer::Passes::scanFaces() {
+  constexpr int mostFaults = 5;
+  for (int face : ask(VORNMILBodyGetFaces, body_))
+    if (const Scan found = scan(faceFaults(face, checkOnly(Ps_Tests::Fit, mostFaults)), false);
+        found.wantsTolerances())
+      return found;
+  return {};
+}
+
+// False when the crease stays.
+bool Ps_Healer::Passes::smooth(int entity) {
+  if (!makeG1_) return false;
+  g1Tried_ = true;
+  return healer_.fixSurfaceDiscontinuity(entity, false);
 }
 
 // The first passes see to the topology; the thorough one, which checks curves and surfaces, comes when
 // they have nothing more to do, and at the latest as the fifth.
 bool Ps_Healer::Passes::runPasses() {
-  VORNMILCheckErrors previous;
-  for (int count = 0; count < mostPasses && !(number_ >= thoroughPass && thoroughDone_); ++count, ++number_) {
-    thorough_ |= number_ == thoroughPass;
-    if (thorough_ && loftTried_) break;
-    if (!thorough_) {
-      faults_ = standardCheck();
-      if (!ok(faults_.result)) return false;
-      thorough_ = makeG1_ && !g1Refixed_ && number_ == 1 && faults_.firstState() == TangentBreak;
-      if (thorough_) continue;
-    }
-    if (!loftTried_ && (thorough_ || faults_.empty())) {
-      const Ps_Faults ofShapes = thoroughCheck(body_);
-      if (!ofShapes.empty() || thorough_) faults_ = ofShapes.empty() ? standardCheck() : ofShapes;
-      if (!ok(faults_.result)) return false;
-      thoroughDone_ = true;
-    }
-    if (faults_.empty()) break;
-
-    const bool stuck = sameFaultLists(previous, faults_);
-    previous = faults_;
-    if ((stuck ? whenStuck() : handleFaults()) == Next::Finish) break;
+  for (int count = 0; count < mostPasses; ++count) {
+    if (number_ >= thoroughPass) moveOn(Event::LatePass);
+    if (phase_ == Phase::Over) return true;
+    const Read read = readFaults();
+    if (read == Read::Failed) return false;
+    if (read == Read::Faults && work() == Next::Finish) return true;
+    number_ = following();
   }
   return true;
+}
+
+Ps_Healer::Passes::Next Ps_Healer::Passes::work() {
+  if (faults_.empty()) return Next::Finish;
+  const bool stuck = sameFaultLists(previous_, faults_);
+  previous_ = faults_;
+  return stuck ? whenStuck() : handleFaults();
+}
+
+// The one place where the passes change phase, or leave their order.
+Ps_Healer::Passes::Move Ps_Healer::Passes::after(Phase phase, Event event) {
+  switch (event) {
+    case Event::LatePass: return {phase == Phase::Topology ? Phase::Thorough : Phase::Over, Then::Onward};
+    case Event::CreaseFirst: return {phase == Phase::Lofted ? Phase::Over : Phase::Thorough, Then::Onward};
+    case Event::ThoroughChecked: return {phase == Phase::Topology ? Phase::Rechecking : phase, Then::Onward};
+    case Event::Stuck: return {Phase::Thorough, Then::Again};
+    case Event::Repeat: return {phase, Then::Again};
+    case Event::Lofted: return {Phase::Lofted, Then::FromOne};
+    case Event::Resmoothed: return {Phase::Rechecking, Then::FromOne};
+  }
+  return {Phase::Over, Then::Onward};
+}
+
+void Ps_Healer::Passes::moveOn(Event event) {
+  const Move move = after(phase_, event);
+  phase_ = move.phase;
+  if (move.then != Then::Onward) then_ = move.then;
+}
+
+int Ps_Healer::Passes::following() {
+  const Then then = std::exchange(then_, Then::Onward);
+  return then == Then::Again ? number_ : then == Then::FromOne ? 1 : number_ + 1;
+}
+
+// Skip when the pass has been handed on to the next.
+Ps_Healer::Passes::Read Ps_Healer::Passes::readFaults() {
+  constexpr int creasePass = 1;
+  const bool thorough = phase_ == Phase::Thorough;
+  if (!thorough) {
+    faults_ = standardCheck();
+    if (!ok(faults_.result)) return Read::Failed;
+    if (makeG1_ && !g1Refixed_ && number_ == creasePass && faults_.firstState() == TangentBreak) {
+      moveOn(Event::CreaseFirst);
+      return Read::Skip;
+    }
+  }
+  if (phase_ == Phase::Lofted || !(thorough || faults_.empty())) return Read::Faults;
+  const Ps_Faults ofShapes = thoroughCheck(body_);
+  if (!ofShapes.empty() || thorough) faults_ = ofShapes.empty() ? standardCheck() : ofShapes;
+  if (!ok(faults_.result)) return Read::Failed;
+  moveOn(Event::ThoroughChecked);
+  return Read::Faults;
 }
 
 // Where the kernel gives up on a face, tolerant edges may let it through.
@@ -150,10 +205,11 @@ Ps_Faults Ps_Healer::Passes::standardCheck() const {
   return bodyFaults(body_, standardProfile);
 }
 
+// Before any thorough check, the pass is made again as a thorough one. After it, only a surface that crosses
+// itself is worth more passes: its faces' degeneracy is seen to, or it is lofted.
 Ps_Healer::Passes::Next Ps_Healer::Passes::whenStuck() {
-  if (!thoroughDone_) {
-    --number_;
-    thorough_ = true;
+  if (phase_ == Phase::Topology) {
+    moveOn(Event::Stuck);
     return Next::Pass;
   }
   if (faults_.firstState() != SelfIntersecting) return Next::Finish;
@@ -164,9 +220,10 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::whenStuck() {
     for (const Fault& fault : faults_) healer_.fixdegeneracy(fault.entity);
     return Next::Pass;
   }
-  return loft_ && !loftTried_ ? loftSurfaces() : Next::Pass;
+  return loft_ && phase_ != Phase::Lofted ? loftSurfaces() : Next::Pass;
 }
 
+// A single face whose loft failed is smoothed once more instead, and the loft may be tried again.
 Ps_Healer::Passes::Next Ps_Healer::Passes::loftSurfaces() {
   bool lofted = false;
   for (const Fault& fault : faults_)
@@ -174,17 +231,14 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::loftSurfaces() {
              healer_.fixSurface(fault.entity, fault.point, true, true);
 
   const VORNMILTags faces = ask(VORNMILBodyGetFaces, body_);
-  const bool smoothAgain = !lofted && makeG1_ && !g1Refixed_ && g1Tried_ && faces.size() == 1;
-  loftTried_ = !smoothAgain;
-  if (smoothAgain) {
+  if (!lofted && makeG1_ && !g1Refixed_ && g1Tried_ && faces.size() == 1) {
     healer_.fixSurfaceDiscontinuity(faces[0], true);
     g1Refixed_ = true;
-  } else if (healer_._finalBody) {
-    return Next::Finish;
+    moveOn(Event::Resmoothed);
+    return Next::Pass;
   }
-  thorough_ = false;
-  number_ = 0;  // the next pass is number 1
-  return Next::Pass;
+  moveOn(Event::Lofted);
+  return healer_._finalBody ? Next::Finish : Next::Pass;
 }
 
 void Ps_Healer::Passes::adoptFinalBody() {
@@ -198,7 +252,12 @@ void Ps_Healer::Passes::cutOutBadFaces() {
   const auto lose = [](int) {
     VORNLossEvent::Fire(VORNLossKind::Face, "A face that could not be healed is left out.");
   };
-  if (!std::erase_if(faces, [&](int face) { return badFaces_.contains(face) && (lose(face), true); })) return;
+  const auto isCut = [&](int face) {
+    if (!badFaces_.contains(face)) return false;
+    lose(face);
+    return true;
+  };
+  if (!std::erase_if(faces, isCut)) return;
   if (faces.empty()) {
     healer_._shdRemoveBody = true;
   } else if (const int sheet = askOr(VORNMILFaceMakeSheetBody, faces)) {

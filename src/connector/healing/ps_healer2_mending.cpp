@@ -200,7 +200,10 @@ VORNMILResult Ps_Healer2::RemoveBadFacesFromBody() {
   const bool closed = Ps_BodyTag(_body).RemoveFaces(bad.list());
   for (int lost = closed ? slivers : 0; lost < countOf(bad); ++lost)
     VORNLossEvent::Fire(VORNLossKind::Face, "A face that could not be repaired was removed.");
-  if (closed) return _cocoon.push_back(_body), Ok;
+  if (closed) {
+    _cocoon.push_back(_body);
+    return Ok;
+  }
 
   VORNMILTags kept = askOr(VORNMILBodyGetFaces, _body);
   std::erase_if(kept, [&](int face) { return bad.contains(face); });

@@ -111,12 +111,21 @@ bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitB
   if (makeSheetOfSurface(lofted, sheet) == UnsuitableSurface)
     makeSheetOfSurface(ifFaithful(loft(true), face), sheet);
   if (!sheet) return false;
-  if (!bodyFaults(sheet).empty()) return VORNMILDeleteEntity(sheet), false;  // the loft is no better
+  if (!bodyFaults(sheet).empty()) {  // the loft is no better
+    VORNMILDeleteEntity(sheet);
+    return false;
+  }
   Ps_AttribTransfer::transferAttribs(face, ask(VORNMILBodyGetFaces, sheet).front());
-  if (alone) return _finalBody = sheet, true;
+  if (alone) {
+    _finalBody = sheet;
+    return true;
+  }
 
   const int rest = makeSheetOfOtherFaces(face);
-  if (!rest) return VORNMILDeleteEntity(sheet), false;
+  if (!rest) {
+    VORNMILDeleteEntity(sheet);
+    return false;
+  }
   _cocoon = {sheet, rest};
   for (int body : _cocoon) Ps_AttribTransfer::transferAttribs(_body, body);
   return true;

@@ -70,10 +70,10 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
   if (!isEntity(entity)) return Next::Fault;
   switch (fault.state) {
     case InsideOut: VORNMILReverseBodyOrientation(body_); break;
-    case EdgeReversed: fixReversedEdge(entity); break;
-    case EdgeOffFace: return fixEdgeOffFace(fault.entity2);
-    case VertexOffEdge: fixVertexOffEdge(entity, fault.entity2); break;
-    case VertexOffFace: fixVertexOffFace(entity, fault.entity2); break;
+    case EdgeReversed: fixReversedEdge(Ps_EdgeTag(entity)); break;
+    case EdgeOffFace: return fixEdgeOffFace(Ps_EdgeTag(fault.entity2));
+    case VertexOffEdge: fixVertexOffEdge(Ps_EdgeTag(entity), Ps_VertexTag(fault.entity2)); break;
+    case VertexOffFace: fixVertexOffFace(Ps_FaceTag(entity), Ps_VertexTag(fault.entity2)); break;
     case TangentBreak: fixTangentBreak(entity); break;
     case SelfIntersecting: fixSelfIntersection(fault); break;
     case Degenerate: fixDegenerateGeometry(entity); break;
@@ -86,12 +86,12 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
     case BoundaryCrosses: return fixCrossing(fault, first);
     case MissingVertex: addMissingVertex(entity, fault.point); break;
     case VerticesTouch: healer_.fixEdgeVerticesTouch(entity); break;
-    case BadEdgeOrder: return fixEdgeOrder(entity);
+    case BadEdgeOrder: return fixEdgeOrder(Ps_FaceTag(entity));
     case MissingGeometry: fixMissingCurve(entity); break;
     case SPCurvesApart: healer_.fixEdgeBadSPCurves(entity); break;
     case BadRegions:
     case ShellDisconnected: return separateShells(fault.state);
-    case FaceWithinTolerance: closeSwallowedFace(entity); break;
+    case FaceWithinTolerance: closeSwallowedFace(Ps_FaceTag(entity)); break;
     default: break;
   }
   return Next::Fault;
@@ -99,14 +99,14 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
 
 // An edge runs with the curve that it is given, so one wrongly said to run against its curve just gets it
 // again.
-void Ps_Healer::Passes::fixReversedEdge(int edge) {
+void Ps_Healer::Passes::fixReversedEdge(Ps_EdgeTag edge) {
   int curve = 0;
   bool sense = true;
   VORNMILEdgeGetOrientedCurve(edge, curve, sense);
   if (curve) sense ? healer_.reverseEdge(edge) : VORNMILEdgeAttachCurves({edge}, {curve});
 }
 
-Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(int edge) {
+Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(Ps_EdgeTag edge) {
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
   for (int face : faces)
     if (faceCheckReportsFaults(face)) healer_.fixBadLoops(face);
@@ -126,7 +126,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOffFace(int edge) {
   return rebuilt ? Next::Finish : Next::Fault;
 }
 
-void Ps_Healer::Passes::fixVertexOffEdge(int edge, int vertex) {
+void Ps_Healer::Passes::fixVertexOffEdge(Ps_EdgeTag edge, Ps_VertexTag vertex) {
   constexpr int mostSteps = 100;
   if (healer_.makeVertexTolerant(vertex) == VORNMILResult::EdgeTooShort) {
     healer_.removeSmallEdgesFromVertex(vertex, shortEdge);
@@ -149,7 +149,7 @@ void Ps_Healer::Passes::fixVertexOffEdge(int edge, int vertex) {
   });
 }
 
-void Ps_Healer::Passes::fixVertexOffFace(int face, int vertex) {
+void Ps_Healer::Passes::fixVertexOffFace(Ps_FaceTag face, Ps_VertexTag vertex) {
   if (!isEntity(vertex)) return;
   if (healer_.makeVertexTolerant(vertex) == VORNMILResult::EdgeTooShort)
     healer_.removeSmallEdgesFromVertex(vertex, shortEdge);
@@ -165,7 +165,8 @@ void Ps_Healer::Passes::fixVertexOffFace(int face, int vertex) {
 }
 
 void Ps_Healer::Passes::fixTangentBreak(int entity) {
-  if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1) --number_;
+  if (classOf(entity) == Ps_Class::Face && ok(healer_.repairFace(entity)) && faults_.size() == 1)
+    moveOn(Event::Repeat);
   if (classOf(entity) == Ps_Class::Edge && !g1Open_) healer_.splitEdgeAtG1Disc(entity);
 }
 
@@ -237,18 +238,19 @@ void Ps_Healer::Passes::fixMissingCurve(int edge) {
     healer_.makeVertexTolerant(end);
 }
 
-Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOrder(int face) {
+Ps_Healer::Passes::Next Ps_Healer::Passes::fixEdgeOrder(Ps_FaceTag face) {
   if (healer_._bodyType == Ps_BodyType::Solid) removeRedundantTopologyIfWanted(body_);
   return healer_.removeBadEdgeOrder(face) ? Next::Finish : Next::Fault;
 }
 
 Ps_Healer::Passes::Next Ps_Healer::Passes::fixCrossing(const Fault& fault, bool first) {
   if (first && healer_.fixSpecialFaceXCase(faults_)) return Next::Pass;
-  const int face = ask(VORNMILCoedgeGetFace, fault.entity);
+  const Ps_FaceTag face(ask(VORNMILCoedgeGetFace, fault.entity));
   if (first && healer_._bodyType == Ps_BodyType::Sheet && Ps_OptionDoc::CureSpikes()) {
     cureSpikes(face);
   } else if (mergeShortEdgeAtPoint(face, fault.point, true)) {
-    if (number_ == 3) number_ = 2;  // one more look at the topology before the thorough pass
+    // One more look at the topology before the thorough pass.
+    if (number_ == thoroughPass - 1) moveOn(Event::Repeat);
     return Next::Fault;
   }
   healer_.reComputeVertexTolerance(fault);
@@ -258,7 +260,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::fixCrossing(const Fault& fault, bool 
   return Next::Fault;
 }
 
-void Ps_Healer::Passes::cureSpikes(int face) {
+void Ps_Healer::Passes::cureSpikes(Ps_FaceTag face) {
   constexpr std::size_t mostLoops = 574;
   VORNMILResult measured{};
   if (ask(VORNMILFaceGetLoops, face).size() > mostLoops || isSliverSheetBody(body_, measured)) return;
@@ -267,12 +269,15 @@ void Ps_Healer::Passes::cureSpikes(int face) {
   removeSpikeEdges(body_);
 }
 
-void Ps_Healer::Passes::unslitIfSliver(int face) {
+void Ps_Healer::Passes::unslitIfSliver(Ps_FaceTag face) {
+  // The kernels that check SP-curves measure a sliver as larger.
+  constexpr double sliverArea = 1e-8;
+  constexpr double modernSliverArea = 4e-8;
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   VORNMILMassProps mass;
   VORNMILVector place;
   if (edges.size() == 2 && !faceCheckReportsFaults(face) && ok(VORNMILGetMassProps({face}, mass)) &&
-      mass.area < (isModernKernel() ? 4e-8 : 1e-8) && hasfaceIntxnErrors(face, place))
+      mass.area < (isModernKernel() ? modernSliverArea : sliverArea) && hasfaceIntxnErrors(face, place))
     Ps_Rollback::guardedCall([&] {
       VORNMILFaceUnslit(face, edges[0]);
       return VORNMILDeleteRedundantTplgy(body_);
@@ -282,7 +287,7 @@ void Ps_Healer::Passes::unslitIfSliver(int face) {
 // A face that has lost edges since the healing began, as a sliver does whose ends collapse, may be left
 // within its boundary's tolerance. One of two edges closes up, one of more is taken out; faces that came so
 // are left alone.
-void Ps_Healer::Passes::closeSwallowedFace(int face) {
+void Ps_Healer::Passes::closeSwallowedFace(Ps_FaceTag face) {
   const auto start = edgesAtStart_.find(face);
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   if (start == edgesAtStart_.end() || edges.size() >= start->second) return;

@@ -3,6 +3,7 @@
 #include "geometry/vorngencurveutils.h"
 #include "healing/ps_healer.h"
 #include "healing/wire_repairs.h"
+#include "model/ps_edgetag.h"
 #include "model/ps_pcurvetag.h"
 #include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
@@ -20,12 +21,12 @@ VORNMILVector pointAt(int curve, double t) {
   return position;
 }
 
-// 0 when it cannot be made.
-int splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
+// Null when it cannot be made.
+Ps_CurveTag splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
   int spline = 0;
   bool exact = false;
   VORNMILGetBSplineOfCurve(curve, interval, false, false, tolerance, spline, exact);
-  return spline;
+  return Ps_CurveTag(spline);
 }
 
 // A curve passes its crossing twice, and only a cut at the pass nearer to `middle` takes the loop off.
@@ -42,14 +43,14 @@ double innerPass(int curve, double pass, double middle) {
   return again ? other : pass;
 }
 
-// The branch that passes nearest to the edge's vertices, if it is sound; else 0.
-int nearestIntersection(int edge) {
+// The branch that passes nearest to the edge's vertices, if it is sound; else null.
+Ps_CurveTag nearestIntersection(Ps_EdgeTag edge) {
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
   VORNMILTags curves;
   if (faces.size() >= 2)
     VORNMILSurfaceIntersectSurface(askOr(VORNMILFaceGetSurface, faces[0]),
                                    askOr(VORNMILFaceGetSurface, faces[1]), {}, curves);
-  if (curves.empty()) return 0;
+  if (curves.empty()) return {};
   const int nearest = std::ranges::min(curves, {}, [&](int curve) {
     double sum = 0;
     for (int vertex : endsOfEdge(edge))
@@ -60,11 +61,11 @@ int nearestIntersection(int edge) {
   const bool sound = geometryFaults(nearest).empty();
   if (sound) std::erase(curves, nearest);
   VORNMILDeleteEntity(curves);
-  return sound ? nearest : 0;
+  return Ps_CurveTag(sound ? nearest : 0);
 }
 
 // An intersection may run either way; on a closed one, only the faces' loops can tell which is meant.
-bool attachIntersection(int edge, int curve) {
+bool attachIntersection(Ps_EdgeTag edge, Ps_CurveTag curve) {
   const auto attach = [&](int candidate) { return ok(VORNMILEdgeAttachCurves({edge}, {candidate})); };
   const auto runsRightly = [&] {
     return !edgeFaults(edge, checkOnly(Ps_Tests::Fit)).has(Ps_FaultState::EdgeReversed) &&
@@ -78,7 +79,7 @@ bool attachIntersection(int edge, int curve) {
 }
 
 // Towards what its edges need once they are as exact as they can be.
-VORNMILResult shrinkVertex(int vertex) {
+VORNMILResult shrinkVertex(Ps_VertexTag vertex) {
   constexpr int tries = 3;
   const double present = toleranceOfVertex(vertex);
   double needed = VORNMILLimits::exactTolerance;
@@ -89,20 +90,21 @@ VORNMILResult shrinkVertex(int vertex) {
   return tolerizeVertex(vertex, needed, present, tries);
 }
 
-// A spline that all but closes, made to close and be periodic; else 0.
-int closedCopyOf(int curve, double widestGap) {
+// A spline that all but closes, made to close and be periodic; else null.
+Ps_CurveTag closedCopyOf(Ps_CurveTag curve, double widestGap) {
   const VORNBSplineDef3D open = makeBSplineDef3DFromCurve(curve);
   VORNBSplineDef3D::Polygon points = open.controlPoints();
   const VORNMILDomain range = ask(VORNMILGetCurveDomain, curve);
   if (points.size() < 2 || distance(pointAt(curve, range.low), pointAt(curve, range.high)) > widestGap)
-    return 0;
+    return {};
   points.back() = points.front();
-  return createSplineCurve(VORNBSplineDef3D(open.knots(), points, true), VORNMorph3D());
+  return Ps_CurveTag(createSplineCurve(VORNBSplineDef3D(open.knots(), points, true), VORNMorph3D()));
 }
 
 }  // namespace
 
-bool Ps_Healer::AttachMissingCurve(int edge) {
+bool Ps_Healer::AttachMissingCurve(int edgeTag) {
+  const Ps_EdgeTag edge(edgeTag);
   if (chordOfEdge(edge) < resolution &&
       (endsOfEdge(edge)[0] != endsOfEdge(edge)[1] || askOr(VORNMILEdgeGetFaces, edge).size() < 2))
     return ok(VORNMILEdgeEulerMergeVertices(edge, endsOfEdge(edge)[0]));
@@ -115,12 +117,14 @@ bool Ps_Healer::AttachMissingCurve(int edge) {
     return false;
   if (outcome == Reset::NearlyTangent) return false;
   if (!edgeFaults(edge).has(Ps_FaultState::MissingGeometry)) return true;
-  const int curve = nearestIntersection(edge);
+  const Ps_CurveTag curve = nearestIntersection(edge);
   return curve && attachIntersection(edge, curve);
 }
 
-bool Ps_Healer::RepairEdge(int edge) {
-  const int curve = askOr(VORNMILEdgeGetFaces, edge).size() == 2 ? nearestIntersection(edge) : 0;
+bool Ps_Healer::RepairEdge(int edgeTag) {
+  const Ps_EdgeTag edge(edgeTag);
+  const Ps_CurveTag curve =
+      askOr(VORNMILEdgeGetFaces, edge).size() == 2 ? nearestIntersection(edge) : Ps_CurveTag();
   return curve && attachIntersection(edge, curve);
 }
 
@@ -128,8 +132,8 @@ VORNMILResult Ps_Healer::fixEdgeVerticesTouch(int edge) {
   constexpr double longestSwallowed = 1e-4;
   const auto [start, end] = endsOfEdge(edge);
   const double chord = chordOfEdge(edge);
-  shrinkVertex(start);
-  VORNMILResult result = shrinkVertex(end);
+  shrinkVertex(Ps_VertexTag(start));
+  VORNMILResult result = shrinkVertex(Ps_VertexTag(end));
   if (chord >= shortEdge) return result;
   if (chord >= resolution) {
     const std::optional<double> length = lengthOfEdge(edge);
@@ -140,9 +144,9 @@ VORNMILResult Ps_Healer::fixEdgeVerticesTouch(int edge) {
 
   result = VORNMILEdgeEulerMergeVertices(edge, start);
   if (ok(result)) return makeVertexTolerant(end);
-  const int curve = askOr(VORNMILEdgeGetCurve, edge);
+  const Ps_CurveTag curve(askOr(VORNMILEdgeGetCurve, edge));
   if (result != WouldLeaveRing || classOf(curve) != Ps_Class::BCurve) return result;
-  const int closed = closedCopyOf(curve, shortEdge);
+  const Ps_CurveTag closed = closedCopyOf(curve, shortEdge);
   return closed ? VORNMILEdgeAttachCurves({edge}, {closed}) : result;
 }
 
@@ -188,9 +192,9 @@ bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
   const std::optional<double> before = lengthOfCurve(basis, whole), after = lengthOfCurve(basis, kept);
   if (!before || !after || !(*before > 0) || *after / *before < leastKept) return false;
   return Ps_Rollback::guarded([&] {
-    const int spline = splineOf(basis, kept, fit);
-    asserted(VORNMILEdgeAttachCurves({edge},
-                                     {curveOfEdge(edge).sense ? spline : ask(VORNMILReverseCurve, spline)}));
+    const Ps_CurveTag spline = splineOf(basis, kept, fit);
+    asserted(VORNMILEdgeAttachCurves(
+        {edge}, {curveOfEdge(edge).sense ? int{spline} : ask(VORNMILReverseCurve, spline)}));
     if (int vertex = 0; findEdgeFaultEntity(edge, vertex, Ps_FaultState::VertexOffEdge))
       makeVertexTolerant(vertex);
     return true;
@@ -251,7 +255,8 @@ bool Ps_Healer::fixWireCurveDiscontinuity() {
       const Ps_Etch etch = etchPosition(edge, pointAt(curve, corner));
       if (!ok(etch.result)) break;
       VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, corner}, fit)});
-      edge = etch.newEdge, from = corner;
+      edge = etch.newEdge;
+      from = corner;
     }
     VORNMILEdgeAttachCurves({edge}, {splineOf(curve, {from, geometry.interval.high}, lastFit)});
     VORNMILDeleteEntity(curve);

@@ -125,7 +125,10 @@ VORNMILResult Ps_Healer::makeSheetsInsteadOf(int face, int lofted, const std::fu
     if (result == UnsuitableSurface) result = makeSheetOfSurface(coarserLoft(), sheet);
     if (!ok(result)) return result;
     if (!bodyFaults(sheet).empty()) return NotDone;
-    if (ask(VORNMILBodyGetFaces, _body).size() == 1) return _finalBody = sheet, Ok;
+    if (ask(VORNMILBodyGetFaces, _body).size() == 1) {
+      _finalBody = sheet;
+      return Ok;
+    }
     const int rest = makeSheetOfOtherFaces(face);
     if (rest) appendAll(_cocoon, VORNMILTags{sheet, rest});
     return rest ? Ok : NotDone;

@@ -1,6 +1,8 @@
 // Bodies whose faces cut each other.
 #include "attributes/ps_attribtransfer.h"
 #include "healing/ps_healer.h"
+#include "model/ps_facetag.h"
+#include "model/ps_shelltag.h"
 #include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
@@ -12,7 +14,7 @@ constexpr VORNMILBodyCheckOpt pairsAndShells = checkOnly(Ps_Tests::FacePairs | P
 bool isCrossing(const VORNMILCheckError& fault) { return fault.state == Ps_FaultState::FacesCross; }
 
 // Faces that only graze each other along their edge stop doing so once it is tolerant.
-bool reconcile(int face, int otherFace) {
+bool reconcile(Ps_FaceTag face, Ps_FaceTag otherFace) {
   constexpr double tolerance = 1e-5;
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   if (const auto shared = std::ranges::find_first_of(edges, askOr(VORNMILFaceGetEdges, otherFace));
@@ -24,10 +26,11 @@ bool reconcile(int face, int otherFace) {
   return ok(VORNMILCheckFacePair(face, otherFace, faults)) && faults.empty();
 }
 
-VORNMILCheckErrors unresolvedPairs(int body, const Ps_Faults& faults) {
+VORNMILCheckErrors unresolvedPairs(Ps_BodyTag body, const Ps_Faults& faults) {
   VORNMILCheckErrors unresolved;
   for (const VORNMILCheckError& fault : faults)
-    if (isCrossing(fault) && !reconcile(fault.entity, fault.entity2)) unresolved.push_back(fault);
+    if (isCrossing(fault) && !reconcile(Ps_FaceTag(fault.entity), Ps_FaceTag(fault.entity2)))
+      unresolved.push_back(fault);
   const Ps_Faults after = bodyFaults(body, pairsAndShells);
   for (const VORNMILCheckError& fault : after)
     if (isCrossing(fault) && unresolved.size() < after.size()) unresolved.push_back(fault);
@@ -59,22 +62,25 @@ int leadingFace(const VORNMILCheckErrors& faults) {
   int leader = 0, lead = 1;
   for (const VORNMILCheckError& fault : faults) {
     const int first = ++counts[fault.entity], second = ++counts[fault.entity2];
-    if (first != second && std::max(first, second) > lead)
-      leader = first > second ? fault.entity : fault.entity2, lead = std::max(first, second);
+    if (first != second && std::max(first, second) > lead) {
+      leader = first > second ? fault.entity : fault.entity2;
+      lead = std::max(first, second);
+    }
   }
   return leader;
 }
 
-// The region behind the face, or in front where it has no shell behind; 0 when it has none at all.
-int regionOfFace(int face) {
+// The region behind the face, or in front where it has no shell behind; null when it has none at all.
+Ps_LumpTag regionOfFace(Ps_FaceTag face) {
   const auto [back, front] = askOr(VORNMILFaceGetShells, face);
   const int shell = back ? back : front;
-  return shell ? askOr(VORNMILShellGetRegion, shell) : 0;
+  return Ps_LumpTag(shell ? askOr(VORNMILShellGetRegion, shell) : 0);
 }
 
 bool isCrossingRegions(const VORNMILCheckError& fault) {
   if (!isCrossing(fault)) return false;
-  const int region = regionOfFace(fault.entity), otherRegion = regionOfFace(fault.entity2);
+  const Ps_LumpTag region = regionOfFace(Ps_FaceTag(fault.entity));
+  const Ps_LumpTag otherRegion = regionOfFace(Ps_FaceTag(fault.entity2));
   return region && otherRegion && region != otherRegion;
 }
 

@@ -58,17 +58,17 @@ bool isClean(int face) {
 }
 
 // The vertex that stays comes to cover the one that goes.
-bool collapseCovering(int edge, int gone) {
-  const int kept = otherEndOfEdge(edge, gone);
+bool collapseCovering(Ps_EdgeTag edge, Ps_VertexTag gone) {
+  const Ps_VertexTag kept(otherEndOfEdge(edge, gone));
   const double chord = chordOfEdge(edge);
   return ok(VORNMILEdgeEulerMergeVertices(edge, gone)) && ok(VORNMILVertexSetTolerance(kept, chord));
 }
 
 // A vertex lies on an edge, from which one of its own edges came.
-bool mergeBesideEdge(int face, const Ps_Hits& hits) {
+bool mergeBesideEdge(Ps_FaceTag face, const Ps_Hits& hits) {
   constexpr double longest = 1e-3;
-  for (int edge : hits.edgesOfVertices) {
-    const int shared = commonVertex(edge, hits.edges[0]);
+  for (const Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(hits.edgesOfVertices)) {
+    const Ps_VertexTag shared = commonVertex(edge, Ps_EdgeTag(hits.edges[0]));
     if (!shared) continue;
     if (lengthOfEdge(edge).value_or(0) > longest) return false;
     Ps_Rollback::guarded([&] { return collapseCovering(edge, shared); });
@@ -77,20 +77,21 @@ bool mergeBesideEdge(int face, const Ps_Hits& hits) {
   return false;
 }
 
-bool mergeAtVertex(int face, const Ps_Hits& hits) {
+bool mergeAtVertex(Ps_FaceTag face, const Ps_Hits& hits) {
   constexpr double longest = 1e-4;
   const auto isShort = [&](int i) { return lengthOfEdge(hits.edgesOfVertices[i]).value_or(0) <= longest; };
   if (edgesAtVertex(hits.vertices[0]).size() != 2 || (isShort(0) && isShort(1))) return false;
-  const int edge = hits.edgesOfVertices[isShort(1) ? 1 : 0];
-  return Ps_Rollback::guarded([&] { return collapseCovering(edge, hits.vertices[0]) && isClean(face); });
+  const Ps_EdgeTag edge(hits.edgesOfVertices[isShort(1) ? 1 : 0]);
+  const Ps_VertexTag gone(hits.vertices[0]);
+  return Ps_Rollback::guarded([&] { return collapseCovering(edge, gone) && isClean(face); });
 }
 
 // ---- two sheets of one face
 
 // Both or neither.
-std::optional<std::array<int, 2>> sheetsFromChains(int face, const VORNMILTags& first,
-                                                   const VORNMILTags& second) {
-  std::array<int, 2> sheets{};
+std::optional<std::array<Ps_BodyTag, 2>> sheetsFromChains(Ps_FaceTag face, const VORNMILTags& first,
+                                                          const VORNMILTags& second) {
+  std::array<Ps_BodyTag, 2> sheets{};
   const bool made = Ps_Rollback::guarded([&] {
     sheets = {makeSheetFromChain(face, first), makeSheetFromChain(face, second)};
     return sheets[0] && sheets[1];
@@ -99,11 +100,11 @@ std::optional<std::array<int, 2>> sheetsFromChains(int face, const VORNMILTags& 
 }
 
 // From the end of the edge through vertices of two edges, to its start at the furthest.
-VORNMILTags chainBeyond(int edge) {
+VORNMILTags chainBeyond(Ps_EdgeTag edge) {
   VORNMILTags chain;
   auto [goal, vertex] = endsOfEdge(edge);
   for (VORNMILTags around; vertex != goal && (around = edgesAtVertex(vertex)).size() == 2;) {
-    edge = around[around[0] == edge ? 1 : 0];
+    edge = Ps_EdgeTag(around[around[0] == edge ? 1 : 0]);
     chain.push_back(edge);
     vertex = otherEndOfEdge(edge, vertex);
   }
@@ -112,7 +113,7 @@ VORNMILTags chainBeyond(int edge) {
 
 // Of two sheets that overlap, the second is a hole in the first if it lies within it, and else stands for
 // both.
-VORNMILTags withoutOverlap(int first, int second) {
+VORNMILTags withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
   VORNMILTags results;
   asserted(
       VORNMILBodyIntersectBodies(ask(VORNMILCopyEntity, first), {ask(VORNMILCopyEntity, second)}, results));
@@ -120,7 +121,8 @@ VORNMILTags withoutOverlap(int first, int second) {
   VORNMILDeleteEntity(results);
 
   const auto boxOf = [](int sheet) { return getFaceEdgesBox(ask(VORNMILBodyGetFaces, sheet).at(0)); };
-  const VORNMILBox outer = boxOf(first), inner = boxOf(second);
+  const VORNMILBox outer = boxOf(first);
+  const VORNMILBox inner = boxOf(second);
   if (inner.low.x < outer.low.x || inner.low.y < outer.low.y || inner.high.x > outer.high.x ||
       inner.high.y > outer.high.y) {
     VORNMILDeleteEntity(first);
@@ -182,19 +184,23 @@ bool Ps_Healer::removeBadEdgeOrder(int face) {
     return false;
   const auto waist =
       std::ranges::find_if(vertices, [](int vertex) { return edgesAtVertex(vertex).size() == 4; });
-  const VORNMILTags leaving = waist == vertices.end() ? VORNMILTags{} : coedgesLeaving(face, *waist);
-  VORNMILTags chain, rest;
+  const Ps_FaceTag sheetFace(face);
+  const VORNDynamicArray<Ps_CoedgeTag> leaving = waist == vertices.end()
+                                                     ? VORNDynamicArray<Ps_CoedgeTag>{}
+                                                     : coedgesLeaving(sheetFace, Ps_VertexTag(*waist));
+  VORNMILTags chain;
+  VORNMILTags rest;
   if (leaving.empty() || !collectChainToFourEdgeVertex(askOr(VORNMILCoedgeGetEdge, leaving[0]), chain, rest))
     return false;
-  const auto sheets = sheetsFromChains(face, chain, rest);
+  const auto sheets = sheetsFromChains(sheetFace, chain, rest);
   if (!sheets) return false;
   for (int sheet : *sheets) adopt(healedPiece(sheet));
   return true;
 }
 
 bool Ps_Healer::makeTwoSheets(int edge) {
-  const auto sheets =
-      sheetsFromChains(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0), {edge}, chainBeyond(edge));
+  const auto sheets = sheetsFromChains(Ps_FaceTag(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0)), {edge},
+                                       chainBeyond(Ps_EdgeTag(edge)));
   if (!sheets) return false;
   VORNMILTags results;
   for (int piece : withoutOverlap((*sheets)[0], (*sheets)[1])) appendAll(results, healedPiece(piece));
@@ -211,7 +217,8 @@ bool mergeShortEdgeAtPoint(int face, const VORNMILVector& point, bool enabled) {
   const Ps_Hits hits = hitsOn(edges, point);
   if (hits.vertices.size() != 2 || hits.vertices[0] != hits.vertices[1] || hits.edges.size() > 1)
     return false;
-  return hits.edges.empty() ? mergeAtVertex(face, hits) : mergeBesideEdge(face, hits);
+  const Ps_FaceTag crossed(face);
+  return hits.edges.empty() ? mergeAtVertex(crossed, hits) : mergeBesideEdge(crossed, hits);
 }
 
 bool collectChainToFourEdgeVertex(int edge, VORNMILTags& chain, VORNMILTags& rest) {

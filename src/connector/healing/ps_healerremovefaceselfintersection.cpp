@@ -117,7 +117,9 @@ VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& posit
   CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity),
                           askOr(VORNMILCoedgeGetEdge, fault.entity2), common);
   if (!common || !Ps_Rollback::guarded([&] { return etchBothEdges(position, fault); })) {
-    _sideA.clear(), _sideB.clear(), _vertices.clear();
+    _sideA.clear();
+    _sideB.clear();
+    _vertices.clear();
     _vertex = 0;
     scanEdges(face, position);
   }
@@ -192,7 +194,8 @@ VORNMILResult Remover::GetSpikeVertexEdges(int& spikeVertex, VORNHashList<int>& 
       int common = 0;
       if (!ok(CommonVertexBtwTwoEdges(a, b, common)) || !common) continue;
       spikeVertex = common;
-      edges.insert(a), edges.insert(b);
+      edges.insert(a);
+      edges.insert(b);
       return Ok;
     }
   return NotDone;
@@ -275,8 +278,10 @@ VORNMILResult Remover::RemoveFour() {
   double least = furthestMerge;
   for (int vertex : _vertices)
     if (const double away = distance(positionOfVertex(vertex), _position);
-        vertex != _vertex && away > 0 && away < least)
-      nearest = vertex, least = away;
+        vertex != _vertex && away > 0 && away < least) {
+      nearest = vertex;
+      least = away;
+    }
 
   VORNMILResult result = Ok;
   const VORNMILTags ofNearest = edgesAtVertex(nearest);

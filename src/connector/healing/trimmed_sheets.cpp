@@ -77,9 +77,10 @@ VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
 }  // namespace
 
 bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim, int face) {
-  for (int edge : edges) {
+  for (const Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(edges)) {
     VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry)) || !geometry.curve) return false;
+    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(Ps_FaceTag(face), edge), true, geometry)) || !geometry.curve)
+      return false;
     appendCurve(trim, geometry, surface);
   }
   return true;
@@ -115,7 +116,10 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
     }
     const bool good = attempt.outcome == SheetGood;
     const bool done = !retry && (good || power == (tooCoarse ? finest : last));
-    if (done && attempt.sheet && (good || !swallowed)) return sheet = attempt.sheet, true;
+    if (done && attempt.sheet && (good || !swallowed)) {
+      sheet = attempt.sheet;
+      return true;
+    }
     VORNMILDeleteEntity(attempt.sheet);
     if (done) return false;
 
@@ -128,19 +132,22 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
   }
 }
 
-int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards) {
+Ps_BodyTag makeSheetFromChain(Ps_FaceTag face, const VORNMILTags& chain, bool backwards) {
   int sheet = 0;
   Ps_Rollback::guarded([&] {
     const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
     VORNMILSurfaceTrimDataDef trim;
     if (!buildCoedgeTrimData(chain, surface, trim, face)) return false;
-    if (backwards) std::ranges::reverse(trim.curves), std::ranges::reverse(trim.domains);
+    if (backwards) {
+      std::ranges::reverse(trim.curves);
+      std::ranges::reverse(trim.domains);
+    }
     const bool made = makeTrimmedSheet(trim, surface, sheet);
     VORNMILDeleteEntity(trim.curves);  // those that coedges carry stay
     VORNMILDeleteEntity(surface);
     return made;
   });
-  return sheet;
+  return Ps_BodyTag(sheet);
 }
 
 bool edgeLeavesFaceSurface(int face, int edge) {
@@ -192,33 +199,35 @@ Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {
     VORNMILEdgeContainsVector(edge, position, holder);
     if (holder == edge)
       hits.edges.push_back(edge);
-    else if (holder)
-      hits.vertices.push_back(holder), hits.edgesOfVertices.push_back(edge);
+    else if (holder) {
+      hits.vertices.push_back(holder);
+      hits.edgesOfVertices.push_back(edge);
+    }
   }
   return hits;
 }
 
-int coedgeInFace(int face, int edge) {
+Ps_CoedgeTag coedgeInFace(Ps_FaceTag face, Ps_EdgeTag edge) {
   for (int coedge : askOr(VORNMILEdgeGetCoedges, edge))
-    if (face && askOr(VORNMILCoedgeGetFace, coedge) == face) return coedge;
-  return askOr(VORNMILEdgeGetFirstCoedge, edge);
+    if (face && askOr(VORNMILCoedgeGetFace, coedge) == face) return Ps_CoedgeTag(coedge);
+  return Ps_CoedgeTag(askOr(VORNMILEdgeGetFirstCoedge, edge));
 }
 
-int commonVertex(int edge, int other) {
+Ps_VertexTag commonVertex(Ps_EdgeTag edge, Ps_EdgeTag other) {
   for (int vertex : endsOfEdge(edge))
-    if (std::ranges::count(endsOfEdge(other), vertex)) return vertex;
-  return 0;
+    if (std::ranges::count(endsOfEdge(other), vertex)) return Ps_VertexTag(vertex);
+  return {};
 }
 
-int startOfCoedge(int coedge) {
+Ps_VertexTag startOfCoedge(Ps_CoedgeTag coedge) {
   const std::array<int, 2> ends = endsOfEdge(askOr(VORNMILCoedgeGetEdge, coedge));
-  return askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1];
+  return Ps_VertexTag(askOr(VORNMILCoedgeIsForward, coedge, true) ? ends[0] : ends[1]);
 }
 
-VORNMILTags coedgesLeaving(int face, int vertex) {
-  VORNMILTags leaving;
+VORNDynamicArray<Ps_CoedgeTag> coedgesLeaving(Ps_FaceTag face, Ps_VertexTag vertex) {
+  VORNDynamicArray<Ps_CoedgeTag> leaving;
   for (int loop : askOr(VORNMILFaceGetLoops, face))
-    for (int coedge : askOr(VORNMILLoopGetCoedges, loop))
+    for (const Ps_CoedgeTag coedge : handlesOf<Ps_CoedgeTag>(askOr(VORNMILLoopGetCoedges, loop)))
       if (startOfCoedge(coedge) == vertex) leaving.push_back(coedge);
   return leaving;
 }

@@ -1,6 +1,8 @@
 // New sheets in the place of a damaged face: its surface, trimmed by a chain of its edges.
 #pragma once
 
+#include "model/ps_bodytag.h"
+#include "model/ps_coedgetag.h"
 #include "session/kernel_call.h"
 
 // These append to `trim`, all in one loop: from each edge's coedge in the face (by default its first), or
@@ -14,8 +16,8 @@ bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain
 // On copies of the surface and the curves, at the first tolerance that gives a sound sheet. Failing that the
 // sheet may have faults, which healing it can mend.
 bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet);
-// The sheet that a chain of the face's edges bounds, walked forwards or backwards; or 0.
-int makeSheetFromChain(int face, const VORNMILTags& chain, bool backwards = false);
+// The sheet that a chain of the face's edges bounds, walked forwards or backwards; or null.
+Ps_BodyTag makeSheetFromChain(Ps_FaceTag face, const VORNMILTags& chain, bool backwards = false);
 
 // Whether the edge starts on the face's surface and rises from it by more than a tenth of its length.
 bool edgeLeavesFaceSurface(int face, int edge);
@@ -31,12 +33,12 @@ struct Ps_Hits {
   VORNMILTags vertices, edgesOfVertices;  // a vertex once for each of its edges
 };
 Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position);
-// 0 when there is none.
-int commonVertex(int edge, int other);
-// The edge's coedge in the face; where it has none there, its first.
-int coedgeInFace(int face, int edge);
+// Null when there is none.
+Ps_VertexTag commonVertex(Ps_EdgeTag edge, Ps_EdgeTag other);
+// The edge's coedge in the face; where it has none there, or no face is given, its first.
+Ps_CoedgeTag coedgeInFace(Ps_FaceTag face, Ps_EdgeTag edge);
 // Where the coedge starts, the way its loop runs.
-int startOfCoedge(int coedge);
+Ps_VertexTag startOfCoedge(Ps_CoedgeTag coedge);
 // The face's coedges that start at the vertex, in the order of its loops. An edge's own direction need not
 // be its loop's.
-VORNMILTags coedgesLeaving(int face, int vertex);
+VORNDynamicArray<Ps_CoedgeTag> coedgesLeaving(Ps_FaceTag face, Ps_VertexTag vertex);

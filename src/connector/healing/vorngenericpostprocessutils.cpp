@@ -134,7 +134,10 @@ Ps_BodyTag screenWolmSheet(Ps_BodyTag sheet) {
   if (Ps_OptionDoc::RemoveSliverSheets() && (sewing || !faults.empty()) &&
       isRemovableSliverSheet(sheet, false)) {
     const Ps_BodyTag successor = remade(sheet);
-    if (!successor) return deleteSliver(sheet), successor;
+    if (!successor) {
+      deleteSliver(sheet);
+      return successor;
+    }
     sheet = successor;
   }
   using enum Ps_FaultState;
@@ -163,7 +166,10 @@ void sortAndRepair(Ps_DocumentTag& document, bool splitRepeatedly, bool screenSh
 VORNMILTags explodeIntoFaces(Ps_BodyTag body) {
   VORNMILTags sheets;
   for (int face : askOr(VORNMILBodyGetFaces, body)) sheets.push_back(askOr(VORNMILFaceMakeSheetBody, {face}));
-  if (std::erase(sheets, 0) > 0) return VORNMILDeleteEntity(sheets), VORNMILTags{};
+  if (std::erase(sheets, 0) > 0) {
+    VORNMILDeleteEntity(sheets);
+    return {};
+  }
   if (!sheets.empty()) body.release();
   return sheets;
 }

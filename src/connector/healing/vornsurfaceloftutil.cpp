@@ -45,10 +45,12 @@ struct Ribs {
   void append(VORNMILTags& curves, bool skipFirstFaulty) const {
     for (int i = 0; i <= count; ++i) {
       const int curve = make(i);
-      if (curve && skipFirstFaulty && !isGeometryClean(curve))
-        discard(curve), skipFirstFaulty = false;
-      else if (curve)
+      if (curve && skipFirstFaulty && !isGeometryClean(curve)) {
+        discard(curve);
+        skipFirstFaulty = false;
+      } else if (curve) {
         curves.push_back(curve);
+      }
     }
   }
 };

@@ -61,8 +61,10 @@ void appendWireOfEach(const VORNMILTags& edges, Ps_Bodies& output) {
 bool appendWireOfAll(const VORNMILTags& edges, Ps_Bodies& output) {
   VORNMILTags curves, made;
   std::vector<VORNMILDomain> domains;
-  for (int edge : edges)
-    curves.push_back(curveOfEdge(edge).curve), domains.push_back(curveOfEdge(edge).interval);
+  for (int edge : edges) {
+    curves.push_back(curveOfEdge(edge).curve);
+    domains.push_back(curveOfEdge(edge).interval);
+  }
   int wire = 0;
   std::vector<int> indices;
   if (!ok(VORNMILCreateWireBodyFromCurve_2(curves, domains, {.allowDisjoint = true, .allowBranches = true},
@@ -84,10 +86,12 @@ std::optional<VORNMILTags> smoothStretches(const VORNMILBoundedCurve& geometry, 
                               i == cuts.size() ? whole.high : cuts[i] - gap};
     const int spline = piece.length() > 0 ? approximated(geometry.curve, piece) : 0;
     if (!spline) continue;
-    if (const int wire = wireOf(spline))
+    if (const int wire = wireOf(spline)) {
       wires.push_back(wire);
-    else
-      return VORNMILDeleteEntity(wires), std::nullopt;
+    } else {
+      VORNMILDeleteEntity(wires);
+      return std::nullopt;
+    }
   }
   return wires;
 }
@@ -212,14 +216,19 @@ bool splitWireAtG1Discontinuities(int body, int edge, Ps_Bodies& output, double 
   std::optional<VORNMILTags> wires = smoothStretches(geometry, gap);
   if (!wires) wires = smoothStretches(geometry, widerGap);
   if (!wires) return keep(body, output);
-  if (wires->empty()) return keep(body, output), true;
+  if (wires->empty()) {
+    keep(body, output);
+    return true;
+  }
 
   VORNMILTags others = askOr(VORNMILBodyGetEdges, body);
   std::erase(others, edge);
   VORNMILTags edges = others;
   for (int wire : *wires)
-    for (int piece : askOr(VORNMILBodyGetEdges, wire))
-      transferEdgeIdentity(edge, piece), edges.push_back(piece);
+    for (int piece : askOr(VORNMILBodyGetEdges, wire)) {
+      transferEdgeIdentity(edge, piece);
+      edges.push_back(piece);
+    }
 
   if (const int joined = wireOfCopies(edges)) {
     output.emplace_back(joined);
