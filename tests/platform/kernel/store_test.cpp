@@ -416,7 +416,8 @@ TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrde
   }
 }
 
-// Close ranges are looked up directly and spread ones by search: both must agree with a plain scan.
+// Close ranges are looked up directly and spread ones by search, and marked tags are found again: all must
+// agree with a plain scan.
 TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
   std::mt19937 random(11);
   for (const auto& [length, spread] :
@@ -424,10 +425,16 @@ TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
     Tags tags(length);
     for (Tag& tag : tags) tag = static_cast<Tag>(100 + random() % spread);
     const TagPlaces places(tags);
+    std::optional<TagBits> bits = TagBits::over(tags);
+    for (Tag tag : tags)
+      if (bits) bits->insert(tag);
     const auto [low, high] = std::ranges::minmax(tags);
     for (Tag tag : {low - 1, low, high, high + 1, tags[length / 2], Tag{100 + spread / 2}}) {
       const auto first = std::ranges::find(tags, tag);
       EXPECT_EQ(places.find(tag), first == tags.end() ? -1 : first - tags.begin()) << tag << " of " << spread;
+      if (bits) {
+        EXPECT_EQ(bits->contains(tag), first != tags.end()) << tag << " of " << spread;
+      }
     }
   }
 }

@@ -38,21 +38,24 @@ Tags withContent(Tags doomed) {
   return inCreationOrder(std::move(doomed));
 }
 
-// Erases the records, and answers the survivors that they were linked to. Erased records stay good until the
-// call ends, so their links are read once all are gone: most lead to each other, and are never gathered.
+// Erases the records, which rise, and answers the survivors that they were linked to. Most links lead from
+// one doomed record to another, and are never gathered.
 Tags eraseAll(const Tags& doomed) {
-  std::vector<const Entity*> erased;
-  erased.reserve(doomed.size());
-  for (Tag tag : doomed) {
-    erased.push_back(&entity(tag));
-    erase(tag);
-  }
+  std::optional<TagBits> marks = TagBits::over(doomed);
+  if (marks) std::ranges::for_each(doomed, [&](Tag tag) { marks->insert(tag); });
+  const auto isDoomed = [&](Tag tag) {
+    return marks ? marks->contains(tag) : std::ranges::binary_search(doomed, tag);
+  };
   Tags linked;
   const auto keepSurvivor = [&](Tag link) {
-    if (findEntity(link)) linked.push_back(link);
+    if (link && !isDoomed(link)) linked.push_back(link);
   };
-  for (const Entity* record : erased)
-    forEachLink(*record, keepSurvivor, [&](const Tags& list) { std::ranges::for_each(list, keepSurvivor); });
+  for (Tag tag : doomed) {
+    forEachLink(entity(tag), keepSurvivor,
+                [&](const Tags& list) { std::ranges::for_each(list, keepSurvivor); });
+    erase(tag);
+  }
+  std::erase_if(linked, [](Tag tag) { return !findEntity(tag); });
   return inCreationOrder(std::move(linked));
 }
 

@@ -91,6 +91,11 @@ class TagBits {
     words_[at / 64] |= bit;
     return fresh;
   }
+  // Whether the tag was marked; none outside the range was.
+  bool contains(Tag tag) const {
+    const std::size_t at = offset(tag);
+    return tag >= low_ && at / 64 < words_.size() && (words_[at / 64] >> (at % 64) & 1);
+  }
   // The marked tags, rising, in place of what `tags` held: its room suffices, as they were marked from it.
   void rising(Tags& tags) const {
     tags.clear();
