@@ -5,6 +5,7 @@
 #include "vorn/assembly.h"
 #include "vorn/events.h"
 #include "vorn/representation.h"
+#include "vornstep/export.h"
 
 namespace step {
 namespace {
@@ -120,8 +121,14 @@ double millimetresPerUnit(const VORNExportRepresentation& source) {
 
 extern "C" {
 
-int VORNStepLoader() { return VORNResult::Of(!step::failureOf(step::startOpenCascade)).GetCode(); }
-int VORNStepUnloader() { return VORNResult::Success; }
-int VORNStepCreateReaderDocument(VORNDocument** document) { return step::createDocument(true, document); }
-int VORNStepCreateWriterDocument(VORNDocument** document) { return step::createDocument(false, document); }
+VORNSTEP_EXPORT int VORNStepLoader() {
+  return VORNResult::Of(!step::failureOf(step::startOpenCascade)).GetCode();
+}
+VORNSTEP_EXPORT int VORNStepUnloader() { return VORNResult::Success; }
+VORNSTEP_EXPORT int VORNStepCreateReaderDocument(VORNDocument** document) {
+  return step::createDocument(true, document);
+}
+VORNSTEP_EXPORT int VORNStepCreateWriterDocument(VORNDocument** document) {
+  return step::createDocument(false, document);
+}
 }

@@ -1,6 +1,7 @@
 #include "assembly/vorngenericassemblyexporter.h"
 
 #include "attributes/ps_attribtransfer.h"
+#include "document/entry_points.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

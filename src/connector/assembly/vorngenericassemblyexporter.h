@@ -6,8 +6,6 @@
 #include "export/vorngenericattributeexporter.h"
 #include "vorn/assembly.h"
 
-extern "C" int VORNCreateParasolidAssemblyExporter(VORNDocument* document, VORNRepresentation** out);
-
 // One entity for every occurrence whose instance has a colour or a translucency of its own, or is hidden.
 class VORNPSComponentDefinitionPathList {
  public:

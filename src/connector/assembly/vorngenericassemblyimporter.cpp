@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "attributes/ps_attribtransfer.h"
+#include "document/entry_points.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
 

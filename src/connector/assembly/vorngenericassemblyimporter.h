@@ -7,8 +7,6 @@
 #include "document/ps_placement.h"
 #include "vorn/assembly.h"
 
-extern "C" int VORNCreateParasolidAssemblyImporter(VORNDocument* document, VORNRepresentation** out);
-
 class VORNGenericAssemblyImporter : public VORNDefaultAssemblyImporter {
  public:
   explicit VORNGenericAssemblyImporter(Ps_DocumentTag* document)

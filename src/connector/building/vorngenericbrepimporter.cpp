@@ -1,6 +1,7 @@
 // The import run, free geometry, and the post-processing.
 #include "building/vorngenericbrepimporter.h"
 
+#include "document/entry_points.h"
 #include "geometry/vorngenericcurveimporter.h"
 #include "geometry/vorngenericsurfaceimporter.h"
 #include "model/ps_adapters.h"

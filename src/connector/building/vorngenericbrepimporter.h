@@ -5,8 +5,6 @@
 #include "document/ps_documenttag.h"
 #include "vorn/brep.h"
 
-extern "C" int VORNCreateParasolidBRepImporter(VORNDocument* document, VORNRepresentation** out);
-
 class VORNGenericBRepImporter : public VORNDefaultBRepImporter {
  public:
   explicit VORNGenericBRepImporter(Ps_DocumentTag* document);

@@ -1,5 +1,6 @@
 #include "building/vorngenericdocfeatureimporter.h"
 
+#include "document/entry_points.h"
 #include "document/ps_documenttag.h"
 #include "session/ps_optiondoc.h"
 

@@ -4,8 +4,6 @@
 #include "building/vorngenericlayertransfer.h"
 #include "vorn/features.h"
 
-extern "C" int VORNCreateParasolidDocFeatureImporter(VORNDocument* document, VORNRepresentation** out);
-
 class VORNGenericDocFeatureImporter : public VORNDocumentFeatureImporter {
  public:
   explicit VORNGenericDocFeatureImporter(Ps_DocumentTag* document);

@@ -1,5 +1,6 @@
 #include "building/vorngenericproceduralbodyimporter.h"
 
+#include "document/entry_points.h"
 #include "document/ps_documenttag.h"
 #include "geometry/vorngenericcurveimporter.h"
 #include "model/ps_adapters.h"

@@ -23,5 +23,3 @@ class VORNGenericProceduralBodyImporter : public VORNProceduralBodyImporter {
 
   Ps_DocumentTag* document_;
 };
-
-extern "C" int VORNCreateGenericProceduralBodyImporter(VORNDocument* document, VORNRepresentation** importer);

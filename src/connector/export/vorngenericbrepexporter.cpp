@@ -1,6 +1,7 @@
 // The exporter's options and its answers on topology.
 #include "export/vorngenericbrepexporter.h"
 
+#include "document/entry_points.h"
 #include "export/vorngenericpreprocessutils.h"
 #include "model/identifiers.h"
 #include "model/ps_coedgetag.h"

@@ -8,8 +8,6 @@
 #include "model/ps_facetag.h"
 #include "vorn/brep.h"
 
-extern "C" int VORNCreateParasolidBRepExporter(VORNDocument* document, VORNRepresentation** out);
-
 // Applies the user's "ExportScaleFactor".
 class VORNParasolidScaledGkGeometryExporter : public VORNGkScaledGeometryExporter {
  public:

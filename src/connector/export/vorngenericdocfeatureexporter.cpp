@@ -1,6 +1,7 @@
 #include "export/vorngenericdocfeatureexporter.h"
 
 #include "attributes/ps_attribtransfer.h"
+#include "document/entry_points.h"
 #include "document/ps_documenttag.h"
 
 namespace {

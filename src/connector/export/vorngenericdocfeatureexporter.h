@@ -6,8 +6,6 @@
 
 class Ps_DocumentTag;
 
-extern "C" int VORNCreateParasolidDocFeatureExporter(VORNDocument* document, VORNRepresentation** out);
-
 class VORNGenericDocFeatureExporter : public VORNDocumentFeatureExporter {
  public:
   explicit VORNGenericDocFeatureExporter(Ps_DocumentTag* document);

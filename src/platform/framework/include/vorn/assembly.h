@@ -6,6 +6,7 @@
 
 #include "vorn/attributes.h"
 #include "vorn/converter.h"
+#include "vorn/export.h"
 
 // What one occurrence overrides, and the instances that lead to it from its owner.
 struct VORNComponentEntity {
@@ -16,7 +17,7 @@ struct VORNComponentEntity {
 };
 using VORNComponentEntityHandle = std::shared_ptr<VORNComponentEntity>;
 
-class VORNAssemblyFeatureExporter {
+class VORN_EXPORT VORNAssemblyFeatureExporter {
  public:
   virtual ~VORNAssemblyFeatureExporter() = default;
   virtual VORNResult GetNumberOfCutFeatures(const VORNIdentifier& definition, int& count) = 0;
@@ -28,7 +29,7 @@ class VORNAssemblyFeatureExporter {
                                             VORNIdentifier& component) = 0;
 };
 
-class VORNAssemblyExporter : public VORNExportRepresentation {
+class VORN_EXPORT VORNAssemblyExporter : public VORNExportRepresentation {
  public:
   static constexpr char VORNAssemblyTypeComponentInstance[] = "VORNAssemblyTypeComponentInstance";
   static constexpr char VORNAssemblyTypeComponentDefinition[] = "VORNAssemblyTypeComponentDefinition";
@@ -99,7 +100,7 @@ class VORNAssemblyExporter : public VORNExportRepresentation {
 };
 using VORNDefaultAssemblyExporter = VORNAssemblyExporter;
 
-class VORNDefaultAssemblyImporter : public VORNImportRepresentation {
+class VORN_EXPORT VORNDefaultAssemblyImporter : public VORNImportRepresentation {
  public:
   using VORNImportRepresentation::VORNImportRepresentation;
   VORNRepType GetType() const final { return VORNRepType::Assembly; }

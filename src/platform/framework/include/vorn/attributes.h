@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "vorn/containers.h"
+#include "vorn/export.h"
 #include "vorn/identifier.h"
 #include "vorn/math.h"
 #include "vorn/options.h"
 
 // From 0 to 1; a component that was not given is -1.
-struct VORNRGBColor {
+struct VORN_EXPORT VORNRGBColor {
   double red = -1, green = -1, blue = -1, alpha = -1;
 
   bool hasColour() const { return red >= 0 && green >= 0 && blue >= 0; }
@@ -26,7 +27,7 @@ struct VORNProperty {
 };
 using VORNPropertyHandle = std::shared_ptr<VORNProperty>;
 
-struct VORNPropertyContainer {
+struct VORN_EXPORT VORNPropertyContainer {
   static constexpr char kind[] = "VORNPropertyContainer";
 
   VORNString name;
@@ -51,7 +52,7 @@ struct VORNLineStyle {
   int font = 0;
 };
 
-class VORNAttributeExporter {
+class VORN_EXPORT VORNAttributeExporter {
  public:
   virtual ~VORNAttributeExporter() = default;
   // Whether the exporter is of the framework's own family of connectors.
@@ -120,7 +121,7 @@ class VORNAttributeExporter {
   static constexpr VORNResult failed = VORNResult::Failure;
 };
 
-class VORNQELAttributeExporter : public VORNAttributeExporter {
+class VORN_EXPORT VORNQELAttributeExporter : public VORNAttributeExporter {
  public:
   bool IsVornelExporter() const override { return true; }
 };

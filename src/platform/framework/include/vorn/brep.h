@@ -1,12 +1,13 @@
 // Bodies as topology, by identifier. What an exporter does not override counts 0 or fails.
 #pragma once
 
+#include "vorn/export.h"
 #include "vorn/geometry_exporter.h"
 #include "vorn/regions.h"
 
 enum class VORNReleaseKind { Vertex = 0, Edge = 1, Coedge = 2, Loop = 3, Face = 4 };
 
-class VORNBRepExporter : public VORNExportRepresentation {
+class VORN_EXPORT VORNBRepExporter : public VORNExportRepresentation {
  public:
   static constexpr char VORNBRepTypeBody[] = "VORNBRepTypeBody";
   static constexpr char VORNBRepTypeLump[] = "VORNBRepTypeLump";
@@ -172,12 +173,12 @@ class VORNBRepExporter : public VORNExportRepresentation {
 };
 using VORNDefaultBRepExporter = VORNBRepExporter;
 
-struct VORNBRepExporterUtils {
+struct VORN_EXPORT VORNBRepExporterUtils {
   // With `boundary`, that of its coedges, edges and vertices too.
   static void ReleaseGeometryOfFace(VORNBRepExporter* exporter, const VORNIdentifier& face, bool boundary);
 };
 
-class VORNDefaultBRepImporter : public VORNImportRepresentation {
+class VORN_EXPORT VORNDefaultBRepImporter : public VORNImportRepresentation {
  public:
   using VORNImportRepresentation::VORNImportRepresentation;
   VORNRepType GetType() const final { return VORNRepType::BRep; }
@@ -187,7 +188,7 @@ class VORNDefaultBRepImporter : public VORNImportRepresentation {
 };
 
 // Groups faces that are joined by edges, in the order given.
-class VORNShellResolver {
+class VORN_EXPORT VORNShellResolver {
  public:
   VORNShellResolver(VORNBRepExporter* exporter, const VORNIdentifiers& faces);
   const std::vector<VORNIdentifiers>& GetShells() const { return shells_; }
@@ -197,7 +198,7 @@ class VORNShellResolver {
 };
 
 // Which route content takes, from the target connector's registered import-mode options.
-struct Gk_ImportMachine {
+struct VORN_EXPORT Gk_ImportMachine {
   static bool filterForTplgy(const std::string& target, const std::string& source) {
     return mode(target, source, "Solid/Tplgy");
   }

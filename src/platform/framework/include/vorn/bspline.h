@@ -5,10 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "vorn/export.h"
 #include "vorn/math.h"
 
 // The knots of one parameter.
-class Gk_Partition {
+class VORN_EXPORT Gk_Partition {
  public:
   explicit Gk_Partition(int degree = 0, double tolerance = Gk_Def::FuzzKnot)
       : degree_(degree), tolerance_(tolerance) {}
@@ -45,7 +46,7 @@ using VORNPolygonNetWeight3D = std::vector<VORNPolygonWeight3D>;  // [u][v]
 
 // Empty by default. Operations that compute throw Gk_Exception unless it is valid.
 template <int N>
-class VORNBSplineDef {
+class VORN_EXPORT VORNBSplineDef {
  public:
   using Polygon = std::vector<VORNWeightPoint<N>>;
 
@@ -85,7 +86,7 @@ using VORNBSpline2D = VORNBSplineDef2D;
 // Which sides of a net, at the ends of one parameter, are collapsed to a point.
 enum class Gk_PoleState { None = 0, Start = 1, End = 2, Both = 3, Unknown = 4 };
 
-class VORNBSplineNetDef3D {
+class VORN_EXPORT VORNBSplineNetDef3D {
  public:
   VORNBSplineNetDef3D() = default;
   VORNBSplineNetDef3D(Gk_Partition uKnots, Gk_Partition vKnots, VORNPolygonNetWeight3D net, bool uPeriodic,
@@ -118,7 +119,10 @@ class VORNBSplineNetDef3D {
   // new(p) = old(map(p)), for a map that keeps the parameters apart or swaps them.
   void apply(const Gk_BiLinMap& map);
   void apply(const VORNMorph3D& morph);
-  void reparametrize(const Gk_Span& to) { knots_[0].reparametrize(to.u), knots_[1].reparametrize(to.v); }
+  void reparametrize(const Gk_Span& to) {
+    knots_[0].reparametrize(to.u);
+    knots_[1].reparametrize(to.v);
+  }
   void transpose();
 
  private:
@@ -129,7 +133,7 @@ class VORNBSplineNetDef3D {
 };
 
 template <int N>
-class VORNBSplineSplitUtil {
+class VORN_EXPORT VORNBSplineSplitUtil {
  public:
   explicit VORNBSplineSplitUtil(const VORNBSplineDef<N>& spline) : spline_(spline) {}
   // Clamped, with the same parameters.
@@ -141,7 +145,7 @@ class VORNBSplineSplitUtil {
 using VORNBSplineSplitUtilWeight2D = VORNBSplineSplitUtil<2>;
 using VORNBSplineSplitUtilWeight3D = VORNBSplineSplitUtil<3>;
 
-class VORNBSplineMergeUtil2D {
+class VORN_EXPORT VORNBSplineMergeUtil2D {
  public:
   VORNBSplineMergeUtil2D(const VORNBSplineDef2D& first, const VORNBSplineDef2D& second)
       : first_(first), second_(second) {}
@@ -153,7 +157,7 @@ class VORNBSplineMergeUtil2D {
 };
 
 // Removes discontinuities in place. The shape is kept: a corner is rounded over a minute stretch.
-class VORNBSplineDiscUtil3D {
+class VORN_EXPORT VORNBSplineDiscUtil3D {
  public:
   VORNBSplineDiscUtil3D(VORNBSplineDef3D& spline, double tolerance)
       : spline_(spline), tolerance_(tolerance) {}
@@ -169,7 +173,7 @@ class VORNBSplineDiscUtil3D {
   double tolerance_;
 };
 
-class Gk_BSplNetDiscUtil {
+class VORN_EXPORT Gk_BSplNetDiscUtil {
  public:
   Gk_BSplNetDiscUtil(VORNBSplineNetDef3D& net, double tolerance) : net_(net), tolerance_(tolerance) {}
   void makeG1();
@@ -182,7 +186,7 @@ class Gk_BSplNetDiscUtil {
 };
 
 // Both spread runs of coincident control points, which leave the shape without a tangent, by the tolerance.
-struct Gk_SplineUtil {
+struct VORN_EXPORT Gk_SplineUtil {
   static void correctCrvCoincidentVertices(VORNBSplineDef3D& spline, double tolerance);
   static void correctSrfCoincidentVertices(VORNBSplineNetDef3D& net, double tolerance);
 };

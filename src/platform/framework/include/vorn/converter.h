@@ -1,11 +1,12 @@
 // Loads connectors by name and drives a conversion between two of their documents.
 #pragma once
 
+#include "vorn/export.h"
 #include "vorn/representation.h"
 
 // A connector library that is loaded and started. It exports NAMELoader, NAMEUnloader,
 // NAMECreateReaderDocument and NAMECreateWriterDocument. Its documents must end before it does.
-class VORNConnector {
+class VORN_EXPORT VORNConnector {
  public:
   // Throws Gk_Exception when the library cannot be loaded.
   explicit VORNConnector(std::string library);
@@ -23,7 +24,7 @@ class VORNConnector {
 };
 
 // The context of one conversion, which its documents and representations refer to.
-class VORNConverter {
+class VORN_EXPORT VORNConverter {
  public:
   // `outer` is the conversion of the assembly that this one's part belongs to.
   explicit VORNConverter(VORNOptions userOptions = {}, VORNConverter* outer = nullptr)
@@ -82,4 +83,4 @@ struct VORNConversionOutcome {
 };
 
 // A whole conversion from file to file. Never throws: the reasons for a failure go out as errors.
-VORNConversionOutcome VORNConvertFile(const VORNConversion& conversion);
+VORN_EXPORT VORNConversionOutcome VORNConvertFile(const VORNConversion& conversion);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "vorn/bspline.h"
+#include "vorn/export.h"
 #include "vorn/identifier.h"
 
 class VORNGeometryExporter;
@@ -61,7 +62,7 @@ struct VORNIntersectionCurveDef3D {
   Limit start, end;
 };
 
-struct VORNLineUtil2D {
+struct VORN_EXPORT VORNLineUtil2D {
   // From the first sample towards the last, of unit speed; nothing when a sample lies further off it
   // than the tolerance.
   static std::optional<VORNLineDef2D> fitLine(const std::vector<VORNPoint2D>& samples, double tolerance);
@@ -132,7 +133,7 @@ using VORNBaseCurve2DHandle = std::shared_ptr<VORNBaseCurve2D>;
 using VORNBaseCurve3DHandle = std::shared_ptr<VORNBaseCurve3D>;
 
 // A B-spline in a surface's parameters that belongs to no kernel.
-class VORNBSCurve2D : public VORNBaseCurve2D {
+class VORN_EXPORT VORNBSCurve2D : public VORNBaseCurve2D {
  public:
   explicit VORNBSCurve2D(VORNBSCurveDef2D spline) : spline_(std::move(spline)) {}
 
@@ -154,7 +155,7 @@ using VORNBSCurve2DHandle = std::shared_ptr<VORNBSCurve2D>;
 
 // A base curve under a map, which takes the base's parameter to this curve's own.
 template <int N>
-class VORNCurve : public std::enable_shared_from_this<VORNCurve<N>> {
+class VORN_EXPORT VORNCurve : public std::enable_shared_from_this<VORNCurve<N>> {
  public:
   using Base = std::shared_ptr<VORNBaseCurve<N>>;
   VORNCurve(Base base, const Gk_LinMap& map) : base_(std::move(base)), map_(map) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vorn/containers.h"
+#include "vorn/export.h"
 #include "vorn/identifier.h"
 #include "vorn/options.h"
 #include "vorn/system.h"
@@ -25,7 +26,7 @@ enum class VORNRepType {
 };
 using VORNRepTypes = std::vector<VORNRepType>;
 
-struct VORNFileHeader {
+struct VORN_EXPORT VORNFileHeader {
   static constexpr char MODIFICATION_DATE[] = "Modification Date", FILE_NAME[] = "File Name",
                         VERSION[] = "Version";
 
@@ -49,7 +50,7 @@ struct VORNRepLinker {
   std::vector<std::pair<VORNIdentifier, VORNIdentifier>> links;
 };
 
-class VORNDocument : public std::enable_shared_from_this<VORNDocument> {
+class VORN_EXPORT VORNDocument : public std::enable_shared_from_this<VORNDocument> {
  public:
   // `library` is the connector's, by which further documents of its kind are made; `xType` is its id.
   VORNDocument(bool isReader, bool isWriter, std::string library, std::string xType)
@@ -150,7 +151,7 @@ class VORNDocument : public std::enable_shared_from_this<VORNDocument> {
 };
 using VORNDocumentHandle = std::shared_ptr<VORNDocument>;
 
-struct VORNDocumentUtils {
+struct VORN_EXPORT VORNDocumentUtils {
   // Empty for no document.
   static std::string GetXType(const VORNDocument* document) { return document ? document->GetXType() : ""; }
 };

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "vorn/export.h"
 #include "vorn/identifier.h"
 #include "vorn/result.h"
 #include "vorn/strings.h"
@@ -13,7 +14,7 @@
 #define VORN_PRINTF
 #endif
 
-struct VORNConversionStageEvent {
+struct VORN_EXPORT VORNConversionStageEvent {
   VORNConversionStageEvent(std::string name, int count, double weight, bool leaf)
       : name(std::move(name)), count(count), weight(weight), leaf(leaf) {}
   void SetFinished() { finished = true; }
@@ -29,7 +30,7 @@ using VORCConversionStageEvent = VORNConversionStageEvent;
 enum class VORNLossKind { Body, Face, Component };
 
 // Hears every event of the process for as long as it lives.
-class VORNEventListener {
+class VORN_EXPORT VORNEventListener {
  public:
   VORNEventListener();
   virtual ~VORNEventListener();
@@ -56,12 +57,12 @@ class VORNEventListener {
   virtual void OnTaskEnd(VORNResult) {}
 };
 
-struct VORCEventBus {
+struct VORN_EXPORT VORCEventBus {
   static void Fire(const VORNConversionStageEvent& stage);
 };
 
 // Fires a stage's start now and its end when the scope ends.
-class VORNStage {
+class VORN_EXPORT VORNStage {
  public:
   VORNStage(std::string name, int count, double weight, bool leaf)
       : event_(std::move(name), count, weight, leaf) {
@@ -78,57 +79,57 @@ class VORNStage {
   VORNConversionStageEvent event_;
 };
 
-struct VORNStartTranslateEntityEvent {
+struct VORN_EXPORT VORNStartTranslateEntityEvent {
   static void Fire(const std::string& stage, const std::string& representation, int done);
 };
 using VORNStartTranslateRepairEvent = VORNStartTranslateEntityEvent;
 
-struct VORNEndTranslateEntityEvent {
+struct VORN_EXPORT VORNEndTranslateEntityEvent {
   static bool Fire(VORNResult result, const VORNIdentifier& source, const VORNIdentifier& made);
 };
 
-struct VORNEndProcessEntityEvent {
+struct VORN_EXPORT VORNEndProcessEntityEvent {
   static void Fire(const VORNIdentifier& source, const VORNIdentifiers& results);
 };
 
-struct VORNConversionSummaryEvent {
+struct VORN_EXPORT VORNConversionSummaryEvent {
   static void Fire(int total, int good, const std::string& connector,
                    const std::vector<std::string>& faulty = {});
 };
 
-struct VORNStartTranslationTaskEvent {
+struct VORN_EXPORT VORNStartTranslationTaskEvent {
   static void Fire(const std::string& sourceType, const std::string& targetType);
 };
 
-struct VORNEndTranslationTaskEvent {
+struct VORN_EXPORT VORNEndTranslationTaskEvent {
   static void Fire(VORNResult result);
 };
 
 // These take their text as it stands; only Printf reads a format.
-struct VORNMessageEvent {
+struct VORN_EXPORT VORNMessageEvent {
   static void Fire(const std::string& text);
 };
 
-struct VORNWarningEvent {
+struct VORN_EXPORT VORNWarningEvent {
   static void Fire(const std::string& text);
 };
 
 // Something of the source will be missing from the result. Whoever leaves it out says so here:
 // it is what keeps an incomplete model from passing as a success.
-struct VORNLossEvent {
+struct VORN_EXPORT VORNLossEvent {
   static void Fire(VORNLossKind kind, const std::string& text);
 };
 
-struct VORNWarning {
+struct VORN_EXPORT VORNWarning {
   static void Printf(const char* format, ...) VORN_PRINTF;
 };
 
-struct VORNError {
+struct VORN_EXPORT VORNError {
   static void Printf(const char* format, ...) VORN_PRINTF;
 };
 
 // Drops what it is given unless a stream is attached.
-class VORNStreamFormatter {
+class VORN_EXPORT VORNStreamFormatter {
  public:
   explicit VORNStreamFormatter(std::ostream* stream = nullptr) : stream_(stream) {}
   void attach(std::ostream* stream) { stream_ = stream; }

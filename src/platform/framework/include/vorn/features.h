@@ -2,9 +2,10 @@
 #pragma once
 
 #include "vorn/attributes.h"
+#include "vorn/export.h"
 #include "vorn/representation.h"
 
-class VORNDocumentFeatureExporter : public VORNExportRepresentation {
+class VORN_EXPORT VORNDocumentFeatureExporter : public VORNExportRepresentation {
  public:
   static constexpr char VORNDocumentFeatureTypeLayerFilter[] = "VORNDocumentFeatureTypeLayerFilter";
   static constexpr char VORNDocumentFeatureTypeReferenceAxisSystem[] =
@@ -59,7 +60,7 @@ class VORNDocumentFeatureExporter : public VORNExportRepresentation {
   virtual VORNResult GetValidationProperties(VORNValidationProperties&) { return failed; }
 };
 
-class VORNDocumentFeatureImporter : public VORNImportRepresentation {
+class VORN_EXPORT VORNDocumentFeatureImporter : public VORNImportRepresentation {
  public:
   using VORNImportRepresentation::VORNImportRepresentation;
   VORNRepType GetType() const final { return VORNRepType::DocumentFeature; }

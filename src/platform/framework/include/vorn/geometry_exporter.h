@@ -1,6 +1,7 @@
 // Geometry as plain numbers, by identifier. docs/platform.md gives the conventions.
 #pragma once
 
+#include "vorn/export.h"
 #include "vorn/representation.h"
 #include "vorn/surfaces.h"
 
@@ -27,7 +28,7 @@ struct VORNPlacement {
   VORNPoint3D d2;  // the normal; a cylinder's or cone's axis is -d2
 };
 
-class VORNGeometryExporter {
+class VORN_EXPORT VORNGeometryExporter {
  public:
   static constexpr char VORNGeometryTypePoint[] = "VORNGeometryTypePoint";
   static constexpr char VORNGeometryTypeCurve[] = "VORNGeometryTypeCurve";
@@ -107,7 +108,7 @@ class VORNGeometryExporter {
 
 // Answers for identifiers of Gk_Surface3, VORNCurve3D, VORNCurve2D and VORNPoint3D objects. Whatever is not
 // analytic or procedural is handed out as a B-spline, which is worked out once.
-class VORNGkGeometryExporter : public VORNGeometryExporter {
+class VORN_EXPORT VORNGkGeometryExporter : public VORNGeometryExporter {
  public:
   explicit VORNGkGeometryExporter(VORNDocument* document);
   ~VORNGkGeometryExporter() override;
@@ -154,7 +155,7 @@ class VORNGkGeometryExporter : public VORNGeometryExporter {
   std::unique_ptr<Definitions> definitions_;
 };
 
-class VORNGkScaledGeometryExporter : public VORNGkGeometryExporter {
+class VORN_EXPORT VORNGkScaledGeometryExporter : public VORNGkGeometryExporter {
  public:
   using VORNGkGeometryExporter::VORNGkGeometryExporter;
   double scaleFactor() const { return scale_; }

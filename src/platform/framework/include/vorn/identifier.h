@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vorn/export.h"
+
 class VORNRepresentation;
 
 // The entity is a tag or an address that only its issuer understands; nobody owns it. The kind and the
 // class name are texts that outlive the identifier. Equality and hash go by the entity alone.
-class VORNIdentifier {
+class VORN_EXPORT VORNIdentifier {
  public:
   VORNIdentifier() = default;
   VORNIdentifier(std::intptr_t entity, const char* type, VORNRepresentation* issuer = nullptr,

@@ -7,14 +7,15 @@
 #include <limits>
 #include <numbers>
 
+#include "vorn/export.h"
 #include "vorn/result.h"
 
-struct Gk_Def {
+struct VORN_EXPORT Gk_Def {
   static constexpr double FuzzReal = 1e-8, FuzzPos = 1e-6, FuzzKnot = 1e-10, FuzzSnap = 1e-6;
   static constexpr double VORNPI = std::numbers::pi, VORNPIBYTWO = VORNPI / 2;
 };
 
-struct Gk_Func {
+struct VORN_EXPORT Gk_Func {
   static bool equal(double a, double b, double fuzz) { return std::abs(a - b) < fuzz; }
   static bool lesseq(double a, double b, double fuzz) { return a < b || equal(a, b, fuzz); }
 };
@@ -130,7 +131,7 @@ using VORNAffine3D = VORNAffine<3>;
 
 // A placement as representations pass it: element (r, c) at 3c + r, then the translation. The scale
 // applies last, to the translation too.
-class VORNAssemblyComponentTransform {
+class VORN_EXPORT VORNAssemblyComponentTransform {
  public:
   using Matrix = std::array<double, 12>;
   static constexpr Matrix identity{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -202,8 +203,10 @@ class VORNBox {
     return {};
   }
   bool ExtendTo(const VORNBox& box) {
-    for (int i = 0; i < N; ++i)
-      low_[i] = std::min(low_[i], box.low_[i]), high_[i] = std::max(high_[i], box.high_[i]);
+    for (int i = 0; i < N; ++i) {
+      low_[i] = std::min(low_[i], box.low_[i]);
+      high_[i] = std::max(high_[i], box.high_[i]);
+    }
     return true;
   }
   bool ExtendTo(const VORNPoint<N>& p) { return ExtendTo({p, p}); }
@@ -227,7 +230,7 @@ using VORNBox2D = VORNBox<2>;
 using VORNBox3D = VORNBox<3>;
 
 // t goes to scale * t + shift.
-struct Gk_LinMap {
+struct VORN_EXPORT Gk_LinMap {
   double scale = 1, shift = 0;
 
   double operator()(double t) const { return scale * t + shift; }
@@ -241,7 +244,7 @@ struct Gk_LinMap {
 };
 
 // One row of a Gk_BiLinMap.
-struct Gk_LinMapExt {
+struct VORN_EXPORT Gk_LinMapExt {
   Gk_LinMapExt(double u, double v, double offset) : u(u), v(v), offset(offset) {}
   Gk_LinMapExt(const Gk_LinMap& map, bool readsU)
       : Gk_LinMapExt(readsU ? map.scale : 0, readsU ? 0 : map.scale, map.shift) {}
@@ -252,7 +255,7 @@ struct Gk_LinMapExt {
   double u, v, offset;
 };
 
-struct Gk_BiLinMap {
+struct VORN_EXPORT Gk_BiLinMap {
   Gk_LinMapExt uRow{true}, vRow{false};
 
   double determinant() const { return uRow.u * vRow.v - uRow.v * vRow.u; }
@@ -266,7 +269,7 @@ struct Gk_BiLinMap {
 };
 
 // A parameter range; [0, 0] by default.
-struct Gk_Domain {
+struct VORN_EXPORT Gk_Domain {
   enum class EndCondition { None = 0, Low = 1, High = 2, Both = 3 };  // which ends are limits
 
   Gk_Domain() = default;
@@ -289,7 +292,10 @@ struct Gk_Domain {
   }
   // Whether `other` lies in this one without being the same.
   bool isContained(const Gk_Domain& other) const { return covers(other) && !isSame(other); }
-  void extend(const Gk_Domain& other) { low = std::min(low, other.low), high = std::max(high, other.high); }
+  void extend(const Gk_Domain& other) {
+    low = std::min(low, other.low);
+    high = std::max(high, other.high);
+  }
   // Becomes its image.
   void apply(const Gk_LinMap& map);
   Gk_Domain operator-() const;
@@ -301,10 +307,13 @@ struct Gk_Domain {
   EndCondition ends = EndCondition::None;
 };
 
-struct Gk_Span {
+struct VORN_EXPORT Gk_Span {
   Gk_Domain u, v;
 
   bool isDegenerate() const { return u.isDegenerate() || v.isDegenerate(); }
   bool Contains(const Gk_Span& other) const { return u.covers(other.u) && v.covers(other.v); }
-  void extend(const Gk_Span& other) { u.extend(other.u), v.extend(other.v); }
+  void extend(const Gk_Span& other) {
+    u.extend(other.u);
+    v.extend(other.v);
+  }
 };

@@ -5,11 +5,12 @@
 #include <optional>
 #include <variant>
 
+#include "vorn/export.h"
 #include "vorn/option_names.h"
 #include "vorn/result.h"
 #include "vorn/strings.h"
 
-class VORNValue {
+class VORN_EXPORT VORNValue {
  public:
   enum class Type { Unset = 0, Real = 1, Integer = 2, Boolean = 3, Text = 4 };
 
@@ -34,7 +35,7 @@ class VORNValue {
   std::variant<std::monostate, double, int, bool, VORNString> value_;
 };
 
-class VORNOption {
+class VORN_EXPORT VORNOption {
  public:
   explicit VORNOption(VORNValue value = {}) : value_(std::move(value)) {}
   const VORNValue& GetValue() const { return value_; }
@@ -46,7 +47,7 @@ class VORNOption {
 };
 
 // A missing option is off, and 0.
-struct VORNOptionUtils {
+struct VORN_EXPORT VORNOptionUtils {
   static bool GetBoolValue(const VORNOption* option) {
     return option && option->GetValue().asBool().value_or(false);
   }
@@ -58,7 +59,7 @@ struct VORNOptionUtils {
   }
 };
 
-class VORNOptions {
+class VORN_EXPORT VORNOptions {
  public:
   // A known name gets the new value. Pointers to options stay valid.
   VORNOption* AddOption(std::string_view name, VORNValue value);
@@ -75,13 +76,13 @@ class VORNOptions {
 };
 
 // The registered options of the process.
-struct VORNInternalOptionManager {
+struct VORN_EXPORT VORNInternalOptionManager {
   static VORNOption* AddOption(std::string_view key, VORNValue value);
   static VORNOption* GetOption(std::string_view key);
 };
 
 // Gives an option a value until the scope ends.
-class VORNScopedOption {
+class VORN_EXPORT VORNScopedOption {
  public:
   VORNScopedOption(VORNOption* option, const VORNValue& value) : option_(option) {
     if (!option_) return;

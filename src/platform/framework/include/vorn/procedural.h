@@ -1,11 +1,12 @@
 // Bodies given by the operation that makes them.
 #pragma once
 
+#include "vorn/export.h"
 #include "vorn/geometry_exporter.h"
 
 enum class VORNProceduralKind { Unknown = 0, Extrusion = 1, Revolution = 2, Sweep = 3 };
 
-class VORNProceduralBodyExporter : public VORNExportRepresentation {
+class VORN_EXPORT VORNProceduralBodyExporter : public VORNExportRepresentation {
  public:
   static constexpr char VORNProceduralBodyTypeBody[] = "VORNProceduralBodyTypeBody";
 
@@ -27,7 +28,7 @@ class VORNProceduralBodyExporter : public VORNExportRepresentation {
   virtual VORNResult GetVertexPoint(const VORNIdentifier&, VORNIdentifier&) { return failed; }
 };
 
-class VORNProceduralBodyImporter : public VORNImportRepresentation {
+class VORN_EXPORT VORNProceduralBodyImporter : public VORNImportRepresentation {
  public:
   using VORNImportRepresentation::VORNImportRepresentation;
   VORNRepType GetType() const final { return VORNRepType::ProceduralBody; }

@@ -2,14 +2,15 @@
 #pragma once
 
 #include "vorn/document.h"
+#include "vorn/export.h"
 
-struct VORNQelMfgObjectData {
+struct VORN_EXPORT VORNQelMfgObjectData {
   VORNString id;
 
   const VORNString& GetID() const { return id; }
 };
 
-class VORNQelPartImportResult {
+class VORN_EXPORT VORNQelPartImportResult {
  public:
   void InitializeMappingDataFromRepLinker(const VORNRepLinker& linker) { mapping_ = linker; }
   // Records the persistent identifiers of the entities that the mapping names; fails where one has none.
@@ -27,7 +28,7 @@ struct VORNQelOutputPart {
   VORNOptions miscData;
 };
 
-class VORNQelXmlDocWriter {
+class VORN_EXPORT VORNQelXmlDocWriter {
  public:
   VORNResult Generate(const VORNQelPartImportResult& result);
   // Writes `name`.xml into the folder.

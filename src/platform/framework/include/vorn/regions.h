@@ -1,12 +1,13 @@
 // A body seen as an envelope of trimmed regions instead of as topology.
 #pragma once
 
+#include "vorn/export.h"
 #include "vorn/surfaces.h"
 
 enum class VORNCurvePreference { None = 0, PCurves = 1, Curves3D = 2 };
 
 // One boundary curve of a region.
-class Gk_Jordon {
+class VORN_EXPORT Gk_Jordon {
  public:
   Gk_Jordon(VORNCurve3DHandle curve, const Gk_Domain& domain, const VORNPoint3D& start,
             const VORNPoint3D& end, Gk_Surface3Handle surface, VORNCurve2DHandle pcurve, std::intptr_t owner)
@@ -29,7 +30,7 @@ class Gk_Jordon {
 };
 using Gk_JordonHandle = std::shared_ptr<Gk_Jordon>;
 
-class Gk_Contour {
+class VORN_EXPORT Gk_Contour {
  public:
   virtual ~Gk_Contour() = default;
   virtual std::vector<Gk_JordonHandle> getJordons() const = 0;
@@ -37,7 +38,7 @@ class Gk_Contour {
 };
 using Gk_ContourHandle = std::shared_ptr<Gk_Contour>;
 
-class Gk_Region {
+class VORN_EXPORT Gk_Region {
  public:
   virtual ~Gk_Region() = default;
   virtual std::vector<Gk_ContourHandle> getContours() const = 0;
@@ -46,7 +47,7 @@ class Gk_Region {
 };
 using Gk_RegionHandle = std::shared_ptr<Gk_Region>;
 
-class Gk_Envelope {
+class VORN_EXPORT Gk_Envelope {
  public:
   virtual ~Gk_Envelope() = default;
   virtual std::vector<Gk_RegionHandle> getRegions() const = 0;

@@ -4,11 +4,12 @@
 #include <new>
 
 #include "vorn/document.h"
+#include "vorn/export.h"
 #include "vorn/math.h"
 
 class VORNAttributeExporter;
 
-class VORNRepresentation {
+class VORN_EXPORT VORNRepresentation {
  public:
   explicit VORNRepresentation(VORNDocument* document) : document_(document) {}
   virtual ~VORNRepresentation() = default;
@@ -59,7 +60,7 @@ int VORNCreateRepresentation(VORNDocument* document, VORNRepresentation** out) {
   return VORNResult::Of(*out != nullptr).GetCode();
 }
 
-class VORNExportRepresentation : public VORNRepresentation {
+class VORN_EXPORT VORNExportRepresentation : public VORNRepresentation {
  public:
   using VORNRepresentation::VORNRepresentation;
   bool IsExporter() const final { return true; }
@@ -85,7 +86,7 @@ class VORNExportRepresentation : public VORNRepresentation {
   }
 };
 
-class VORNDefaultImporterSummary {
+class VORN_EXPORT VORNDefaultImporterSummary {
  public:
   // Counts of one name add up.
   void AddItem(const std::string& name, int count) { items_[name] += count; }
@@ -95,7 +96,7 @@ class VORNDefaultImporterSummary {
   VORNHashMap<std::string, int> items_;
 };
 
-class VORNImportRepresentation : public VORNRepresentation {
+class VORN_EXPORT VORNImportRepresentation : public VORNRepresentation {
  public:
   using VORNRepresentation::VORNRepresentation;
   bool IsExporter() const final { return false; }
@@ -113,7 +114,7 @@ class VORNImportRepresentation : public VORNRepresentation {
 };
 
 // Library "VORNDefaultHeaderExporter".
-class VORNDefaultHeaderExporter : public VORNExportRepresentation {
+class VORN_EXPORT VORNDefaultHeaderExporter : public VORNExportRepresentation {
  public:
   using VORNExportRepresentation::VORNExportRepresentation;
   VORNRepType GetType() const override { return VORNRepType::Header; }
@@ -121,7 +122,7 @@ class VORNDefaultHeaderExporter : public VORNExportRepresentation {
 };
 
 // The two documents of an import, and the scale between their units.
-class Gk_ImportContext {
+class VORN_EXPORT Gk_ImportContext {
  public:
   Gk_ImportContext(VORNDocument* target, VORNDocument* source);
   VORNDocument* getTarget() const { return target_; }

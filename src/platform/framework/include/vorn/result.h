@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-class VORNResult {
+#include "vorn/export.h"
+
+class VORN_EXPORT VORNResult {
  public:
   enum Code : int {
     Success = 0,
@@ -48,23 +50,23 @@ class VORNResult {
   Code code_;
 };
 
-class Gk_Exception : public std::runtime_error {
+class VORN_EXPORT Gk_Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Passes every handler of a connector.
-class VORNUnrecoverableError : public std::runtime_error {
+class VORN_EXPORT VORNUnrecoverableError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-struct VORNCallbackShared {
+struct VORN_EXPORT VORNCallbackShared {
   static bool IsAborted();
   static void SetAborted(bool aborted);
 };
 
-struct Gk_ErrMgr {
+struct VORN_EXPORT Gk_ErrMgr {
   // Throws VORNUnrecoverableError once the host has asked to abort.
   static void checkAbort();
   // Both throw Gk_Exception.

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-class VORNString {
+#include "vorn/export.h"
+
+class VORN_EXPORT VORNString {
  public:
   VORNString() = default;
   // Bytes that are not UTF-8 are taken as Latin-1, which is what older files hold.
@@ -45,9 +47,9 @@ struct std::hash<VORNString> {
 using Gk_String = std::string;
 
 // Plain ASCII, with `replacement` for every other character.
-std::string VORNStringAsciiCharUtil(const VORNString& text, char replacement = '_');
+VORN_EXPORT std::string VORNStringAsciiCharUtil(const VORNString& text, char replacement = '_');
 // Leaves `value` alone unless the text is a decimal integer.
-bool VORNStringToInteger(const VORNString& text, int& value);
+VORN_EXPORT bool VORNStringToInteger(const VORNString& text, int& value);
 inline VORNString VORNStringFromInteger(int value) { return std::to_string(value); }
 
 // Names a user pointer kept on an entity.

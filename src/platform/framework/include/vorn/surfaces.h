@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vorn/curves.h"
+#include "vorn/export.h"
 
 enum class Gk_SurfaceType3 {
   Approximated = 0,
@@ -22,7 +23,7 @@ class Gk_Surface3;
 using Gk_BaseSurface3Handle = std::shared_ptr<Gk_BaseSurface3>;
 using Gk_Surface3Handle = std::shared_ptr<Gk_Surface3>;
 
-struct Gk_Plane3Def {
+struct VORN_EXPORT Gk_Plane3Def {
   VORNPoint3D origin, uAxis, vAxis;
 
   VORNPoint3D normal() const { return VORNPoint3D::VectorProduct(uAxis, vAxis).Normalize(); }
@@ -39,7 +40,7 @@ struct Gk_Ellipsoid3Def {
   VORNPoint3D center, xAxis, yAxis, zAxis;
 };
 
-struct Gk_Torus3Def {
+struct VORN_EXPORT Gk_Torus3Def {
   enum class Type { Ordinary = 0, Lemon = 1, Apple = 2 };
 
   Gk_Torus3Def() = default;
@@ -91,7 +92,7 @@ struct Gk_SurfacePole {
 };
 
 // The derivatives of a surface: (i, j) is of order i in u and j in v.
-class Gk_Flat3 {
+class VORN_EXPORT Gk_Flat3 {
  public:
   explicit Gk_Flat3(int size) : size_(size), values_(size * size) {}
   int uSize() const { return size_; }
@@ -103,7 +104,7 @@ class Gk_Flat3 {
 };
 
 // How a surface was approximated. Where that moved its parameters, pcurves have to follow.
-class Gk_SurfApproxInfo {
+class VORN_EXPORT Gk_SurfApproxInfo {
  public:
   enum class PCurveState { Kept = 0, Lost = 1, ToCorrect = 2 };
 
@@ -119,7 +120,7 @@ class Gk_SurfApproxInfo {
 using Gk_SurfApproxInfoHandle = std::shared_ptr<Gk_SurfApproxInfo>;
 
 // Receives the definition of a surface that it traverses. Definitions it has no use for are ignored.
-class Gk_SurfaceCallback3 {
+class VORN_EXPORT Gk_SurfaceCallback3 {
  public:
   explicit Gk_SurfaceCallback3(const Gk_Span& span = {}, double tolerance = Gk_Def::FuzzPos,
                                const VORNMorph3D& morph = {})
@@ -151,7 +152,7 @@ class Gk_SurfaceCallback3 {
   bool sense_ = true;
 };
 
-class Gk_BaseSurface3 {
+class VORN_EXPORT Gk_BaseSurface3 {
  public:
   virtual ~Gk_BaseSurface3() = default;
 
@@ -185,7 +186,7 @@ enum class Gk_SurfaceTplgyClass {
 };
 
 // A base surface with a sense, under a map that takes the base's parameters to this surface's own.
-class Gk_Surface3 : public std::enable_shared_from_this<Gk_Surface3> {
+class VORN_EXPORT Gk_Surface3 : public std::enable_shared_from_this<Gk_Surface3> {
  public:
   Gk_Surface3(Gk_BaseSurface3Handle base, bool sense, const Gk_BiLinMap& map)
       : base_(std::move(base)), sense_(sense), map_(map) {}

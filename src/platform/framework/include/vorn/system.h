@@ -5,11 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include "vorn/export.h"
 #include "vorn/result.h"
 #include "vorn/strings.h"
 
 // An unset or unreadable variable is a failure, and leaves the value alone.
-struct VORNEnvironment {
+struct VORN_EXPORT VORNEnvironment {
   static VORNResult GetVariable(const char* name, std::string& value);
   static VORNResult GetVariable(const char* name, bool& value);
   static VORNResult GetVariable(const char* name, double& value);
@@ -21,15 +22,15 @@ using VORNFilePath = std::filesystem::path;
 using VORNFileHandle = VORNFilePath;
 
 // The last extension, in lower case and without its dot.
-std::string VORNFileExtension(const VORNFilePath& path);
+VORN_EXPORT std::string VORNFileExtension(const VORNFilePath& path);
 
-struct VORNDate {
+struct VORN_EXPORT VORNDate {
   // "YYYY-MM-DD hh:mm:ss", in UTC.
   static std::string FormatDate(std::filesystem::file_time_type time);
 };
 
 // A path in a fresh folder that only this user can enter. The folder goes with the object.
-class VORNTemporaryFile {
+class VORN_EXPORT VORNTemporaryFile {
  public:
   explicit VORNTemporaryFile(const std::string& extension);
   ~VORNTemporaryFile();
@@ -53,7 +54,7 @@ enum class VORNUnit {
   Kilometre = 8,
 };
 
-struct Gk_Unit {
+struct VORN_EXPORT Gk_Unit {
   Gk_String name;
   double factor = 0;  // in millimetres; 0 for no length
 
@@ -64,13 +65,13 @@ struct Gk_Unit {
   }
 };
 
-VORNResult GetGkUnitFromVORNUnit(VORNUnit unit, Gk_Unit& gkUnit);
-VORNResult GetVORNUnitFromGkUnit(const Gk_Unit& gkUnit, VORNUnit& unit);
+VORN_EXPORT VORNResult GetGkUnitFromVORNUnit(VORNUnit unit, Gk_Unit& gkUnit);
+VORN_EXPORT VORNResult GetVORNUnitFromGkUnit(const Gk_Unit& gkUnit, VORNUnit& unit);
 // Gives VORNUnit::None, with success, when no unit is that many metres long.
-VORNResult GetUnitFromMeterScaleFactor(double metres, VORNUnit& unit);
-VORNResult GetUnitToMeterScaleFactor(VORNUnit unit, double& metres);
+VORN_EXPORT VORNResult GetUnitFromMeterScaleFactor(double metres, VORNUnit& unit);
+VORN_EXPORT VORNResult GetUnitToMeterScaleFactor(VORNUnit unit, double& metres);
 
-struct VORNUnitValue {
+struct VORN_EXPORT VORNUnitValue {
   static double GetScalingFactor(VORNUnit from, VORNUnit to);
   static VORNUnit GetApplicationUnit() { return UserApplicationUnit; }
 
@@ -78,7 +79,7 @@ struct VORNUnitValue {
 };
 
 // Counts the starts of the geometry system, which keeps no other state.
-class Gk_System {
+class VORN_EXPORT Gk_System {
  public:
   static Gk_System Instance;
   void startEngine() { ++starts_; }
@@ -90,7 +91,7 @@ class Gk_System {
 };
 
 // The mode of a host that spreads a translation over processes. Ours never does: it is off by default.
-struct VORNHaloSystem {
+struct VORN_EXPORT VORNHaloSystem {
   enum class SystemType { None = 0, Viewer = 1, Modeller = 2, Exchange = 3 };
 
   static bool IsActivated() { return GetSystemType() != SystemType::None; }
@@ -103,7 +104,7 @@ struct VORNHaloSystem {
   static void RefreshLocale();
 };
 
-struct VORNMProcSystemBase {
+struct VORN_EXPORT VORNMProcSystemBase {
   static void AllowNonWindowsPlatform();
   // Stays off on a platform that has not been allowed.
   static void SetMultiProcessMode(bool on);

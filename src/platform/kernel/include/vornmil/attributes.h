@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "vornmil/export.h"
 #include "vornmil/types.h"
 
 // An entity has several attributes of class Several, and one of the others. Values are never transformed.
@@ -17,11 +18,11 @@ struct VORNMILAttribDefnDef {
   std::vector<VORNMILFieldTypeEnm> fields;
 };
 
-struct VORNMILAttribDef2ndDef : VORNMILAttribDefnDef {
+struct VORNMIL_EXPORT VORNMILAttribDef2ndDef : VORNMILAttribDefnDef {
   std::vector<std::string> fieldNames;  // one for each field
 };
 
-struct VORNMILAttribDefCallbackFunctions {
+struct VORNMIL_EXPORT VORNMILAttribDefCallbackFunctions {
   // After a split has copied the attributes of `original` to `made`.
   void (*split)(int original, const VORNMILTags& attributes, int made) = nullptr;
   // After a file has brought the attributes.
@@ -33,47 +34,56 @@ struct VORNMILAttribDefCallbackFlags {
 };
 
 // DefinitionExists hands back the definition of that name.
-VORNMILResult VORNMILCreateAttribDef(const VORNMILAttribDefnDef& record, int& definition);
-VORNMILResult VORNMILCreateAttribDef_2(const VORNMILAttribDef2ndDef& record, int& definition);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateAttribDef(const VORNMILAttribDefnDef& record, int& definition);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateAttribDef_2(const VORNMILAttribDef2ndDef& record, int& definition);
 // 0 for an unknown name.
-VORNMILResult VORNMILGetAttribDefByName(std::string_view name, int& definition);
-VORNMILResult VORNMILAttribDefGetData(int definition, VORNMILAttribDef2ndDef& record);
+VORNMIL_EXPORT VORNMILResult VORNMILGetAttribDefByName(std::string_view name, int& definition);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribDefGetData(int definition, VORNMILAttribDef2ndDef& record);
 // Those of all attributes in the part of `entity`.
-VORNMILResult VORNMILPartGetAllAttribDefs(int entity, VORNMILTags& definitions);
+VORNMIL_EXPORT VORNMILResult VORNMILPartGetAllAttribDefs(int entity, VORNMILTags& definitions);
 
 // Replaces the definition's callbacks and switches them on. The two names do the same.
-VORNMILResult VORNMILAttribDefRegisterCallbacks(int definition,
-                                                const VORNMILAttribDefCallbackFunctions& functions);
-VORNMILResult VORNMILAttribDefRegisterCB(int definition, const VORNMILAttribDefCallbackFunctions& functions);
-VORNMILResult VORNMILAttribDefSetCallbacksFlags(int definition, const VORNMILAttribDefCallbackFlags& flags);
+VORNMIL_EXPORT VORNMILResult
+VORNMILAttribDefRegisterCallbacks(int definition, const VORNMILAttribDefCallbackFunctions& functions);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribDefRegisterCB(int definition,
+                                                        const VORNMILAttribDefCallbackFunctions& functions);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribDefSetCallbacksFlags(int definition,
+                                                               const VORNMILAttribDefCallbackFlags& flags);
 
-VORNMILResult VORNMILEntityCanOwnAttribDefn(int entity, int definition, bool& canOwn);
+VORNMIL_EXPORT VORNMILResult VORNMILEntityCanOwnAttribDefn(int entity, int definition, bool& canOwn);
 // AttributeExists hands back the one that the entity has.
-VORNMILResult VORNMILCreateEmptyAttrib(int entity, int definition, int& attribute);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateEmptyAttrib(int entity, int definition, int& attribute);
 // 0 when the entity has none.
-VORNMILResult VORNMILEntityGetFirstAttrib(int entity, int definition, int& attribute);
-VORNMILResult VORNMILEntityGetAttribs(int entity, int definition, VORNMILTags& attributes);
+VORNMIL_EXPORT VORNMILResult VORNMILEntityGetFirstAttrib(int entity, int definition, int& attribute);
+VORNMIL_EXPORT VORNMILResult VORNMILEntityGetAttribs(int entity, int definition, VORNMILTags& attributes);
 // Of whatever definition.
-VORNMILResult VORNMILEntityGetAllAttribs(int entity, VORNMILTags& attributes);
-VORNMILResult VORNMILEntityDeleteAttribs(int entity, int definition);
-VORNMILResult VORNMILAttribGetAttribDef(int attribute, int& definition);
+VORNMIL_EXPORT VORNMILResult VORNMILEntityGetAllAttribs(int entity, VORNMILTags& attributes);
+VORNMIL_EXPORT VORNMILResult VORNMILEntityDeleteAttribs(int entity, int definition);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetAttribDef(int attribute, int& definition);
 
-VORNMILResult VORNMILAttribGetIntegers(int attribute, int field, std::vector<int>& values);
-VORNMILResult VORNMILAttribGetDoubles(int attribute, int field, std::vector<double>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetIntegers(int attribute, int field, std::vector<int>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetDoubles(int attribute, int field, std::vector<double>& values);
 // Vectors, positions and directions. An axis is two: its location, then its direction.
-VORNMILResult VORNMILAttribGetVectors(int attribute, int field, std::vector<VORNMILVector>& values);
-VORNMILResult VORNMILAttribGetPointers(int attribute, int field, std::vector<void*>& values);
-VORNMILResult VORNMILAttribGetString(int attribute, int field, std::string& text);
-VORNMILResult VORNMILAttribGetUniCodeString(int attribute, int field, std::u16string& text);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetVectors(int attribute, int field,
+                                                     std::vector<VORNMILVector>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetPointers(int attribute, int field, std::vector<void*>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetString(int attribute, int field, std::string& text);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetUniCodeString(int attribute, int field, std::u16string& text);
 
-VORNMILResult VORNMILAttribGetIthInteger(int attribute, int field, int index, int& value);
-VORNMILResult VORNMILAttribGetIthDouble(int attribute, int field, int index, double& value);
-VORNMILResult VORNMILAttribGetIthVector(int attribute, int field, int index, VORNMILVector& value);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetIthInteger(int attribute, int field, int index, int& value);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetIthDouble(int attribute, int field, int index, double& value);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribGetIthVector(int attribute, int field, int index,
+                                                       VORNMILVector& value);
 
-VORNMILResult VORNMILAttribSetIntegers(int attribute, int field, const std::vector<int>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetIntegers(int attribute, int field,
+                                                      const std::vector<int>& values);
 // BadColour for a component of a predefined colour outside 0 to 1.
-VORNMILResult VORNMILAttribSetDoubles(int attribute, int field, const std::vector<double>& values);
-VORNMILResult VORNMILAttribSetVector(int attribute, int field, const std::vector<VORNMILVector>& values);
-VORNMILResult VORNMILAttribSetPointers(int attribute, int field, const std::vector<void*>& values);
-VORNMILResult VORNMILAttribSetString(int attribute, int field, const std::string& text);
-VORNMILResult VORNMILAttribSetUniCodeString(int attribute, int field, const std::u16string& text);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetDoubles(int attribute, int field,
+                                                     const std::vector<double>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetVector(int attribute, int field,
+                                                    const std::vector<VORNMILVector>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetPointers(int attribute, int field,
+                                                      const std::vector<void*>& values);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetString(int attribute, int field, const std::string& text);
+VORNMIL_EXPORT VORNMILResult VORNMILAttribSetUniCodeString(int attribute, int field,
+                                                           const std::u16string& text);

@@ -2,6 +2,7 @@
 // answers (u, v, 0). Parameters may lie in any period, and a little outside an open range.
 #pragma once
 
+#include "vornmil/export.h"
 #include "vornmil/types.h"
 
 using VORNMILVectors = std::vector<VORNMILVector>;
@@ -31,45 +32,50 @@ struct VORNMILCurvature {
 
 // ---- curves
 
-VORNMILResult VORNMILGetCurveDomain(int curve, VORNMILDomain& domain);
-VORNMILResult VORNMILGetCurveParametrization(int curve, VORNMILParamDef& parameter);
-VORNMILResult VORNMILEvaluateCurve(int curve, double t, VORNMILVector& position);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCurveDomain(int curve, VORNMILDomain& domain);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCurveParametrization(int curve, VORNMILParamDef& parameter);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateCurve(int curve, double t, VORNMILVector& position);
 // The position, then the derivatives up to `order`.
-VORNMILResult VORNMILEvaluateCurve(int curve, double t, int order, VORNMILVectors& vectors);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateCurve(int curve, double t, int order, VORNMILVectors& vectors);
 // The tangent has length 1. Singular where the curve has none.
-VORNMILResult VORNMILEvaluateCurveWithTangent(int curve, double t, VORNMILVector& position,
-                                              VORNMILVector& tangent);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateCurveWithTangent(int curve, double t, VORNMILVector& position,
+                                                             VORNMILVector& tangent);
 // The same just below (left) or just above the parameter.
-VORNMILResult VORNMILEvaluateCurveWithHandedTangent(int curve, double t, VORNMILHandEnm hand,
-                                                    VORNMILVector& position, VORNMILVector& tangent);
-VORNMILResult VORNMILInvertCurve(int curve, const VORNMILVector& position, double& t);
-VORNMILResult VORNMILGetCurveLength(int curve, VORNMILDomain interval, double& length);
-VORNMILResult VORNMILGetCurveBox(int curve, VORNMILDomain interval, VORNMILOrientedBox& box);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateCurveWithHandedTangent(int curve, double t, VORNMILHandEnm hand,
+                                                                   VORNMILVector& position,
+                                                                   VORNMILVector& tangent);
+VORNMIL_EXPORT VORNMILResult VORNMILInvertCurve(int curve, const VORNMILVector& position, double& t);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCurveLength(int curve, VORNMILDomain interval, double& length);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCurveBox(int curve, VORNMILDomain interval, VORNMILOrientedBox& box);
 
 // ---- surfaces
 
-VORNMILResult VORNMILSurfaceGetSpan(int surface, VORNMILSpan& span);
-VORNMILResult VORNMILSurfaceGetParametrization(int surface, VORNMILParamDef& u, VORNMILParamDef& v);
-VORNMILResult VORNMILEvaluateSurface(int surface, VORNMILUVPoint uv, VORNMILVector& position);
+VORNMIL_EXPORT VORNMILResult VORNMILSurfaceGetSpan(int surface, VORNMILSpan& span);
+VORNMIL_EXPORT VORNMILResult VORNMILSurfaceGetParametrization(int surface, VORNMILParamDef& u,
+                                                              VORNMILParamDef& v);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateSurface(int surface, VORNMILUVPoint uv, VORNMILVector& position);
 // The derivative of order i in u and j in v is vector i + j * (uOrder + 1). `triangular` leaves out those
 // whose i + j is above the higher of the two orders, and the rest move up.
-VORNMILResult VORNMILEvaluateSurface(int surface, VORNMILUVPoint uv, int uOrder, int vOrder, bool triangular,
-                                     VORNMILVectors& vectors);
+VORNMIL_EXPORT VORNMILResult VORNMILEvaluateSurface(int surface, VORNMILUVPoint uv, int uOrder, int vOrder,
+                                                    bool triangular, VORNMILVectors& vectors);
 // The natural normal, of length 1.
-VORNMILResult VORNMILSurfaceEvalWithNormal(int surface, VORNMILUVPoint uv, VORNMILVector& position,
-                                           VORNMILVector& normal);
-VORNMILResult VORNMILSurfaceEvalCurvature(int surface, VORNMILUVPoint uv, VORNMILCurvature& curvature);
-VORNMILResult VORNMILInvertOnSurface(int surface, const VORNMILVector& position, VORNMILUVPoint& uv);
-VORNMILResult VORNMILSurfaceGetBoxWithinParamSpan(int surface, const VORNMILSpan& span,
-                                                  VORNMILOrientedBox& box);
+VORNMIL_EXPORT VORNMILResult VORNMILSurfaceEvalWithNormal(int surface, VORNMILUVPoint uv,
+                                                          VORNMILVector& position, VORNMILVector& normal);
+VORNMIL_EXPORT VORNMILResult VORNMILSurfaceEvalCurvature(int surface, VORNMILUVPoint uv,
+                                                         VORNMILCurvature& curvature);
+VORNMIL_EXPORT VORNMILResult VORNMILInvertOnSurface(int surface, const VORNMILVector& position,
+                                                    VORNMILUVPoint& uv);
+VORNMIL_EXPORT VORNMILResult VORNMILSurfaceGetBoxWithinParamSpan(int surface, const VORNMILSpan& span,
+                                                                 VORNMILOrientedBox& box);
 
 // Of a point, curve or surface.
-VORNMILResult VORNMILGeomGetMinDistanceFromVector(int geometry, const VORNMILVector& position,
-                                                  VORNMILNearestPoint& nearest);
+VORNMIL_EXPORT VORNMILResult VORNMILGeomGetMinDistanceFromVector(int geometry, const VORNMILVector& position,
+                                                                 VORNMILNearestPoint& nearest);
 
 // ---- vectors; each answers BadArgument for a zero vector
 
-VORNMILResult VORNMILVectorNormalise(const VORNMILVector& vector, VORNMILVector& normalised);
-VORNMILResult VORNMILPerpVector(const VORNMILVector& vector, VORNMILVector& perpendicular);
+VORNMIL_EXPORT VORNMILResult VORNMILVectorNormalise(const VORNMILVector& vector, VORNMILVector& normalised);
+VORNMIL_EXPORT VORNMILResult VORNMILPerpVector(const VORNMILVector& vector, VORNMILVector& perpendicular);
 // Either way round, within a millionth of a radian.
-VORNMILResult VORNMILAreVectorsParallel(const VORNMILVector& a, const VORNMILVector& b, bool& parallel);
+VORNMIL_EXPORT VORNMILResult VORNMILAreVectorsParallel(const VORNMILVector& a, const VORNMILVector& b,
+                                                       bool& parallel);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "vornmil/export.h"
 #include "vornmil/types.h"
 
 // Binary reads every binary encoding and writes the neutral one. The other two read nothing and write binary.
@@ -21,20 +22,21 @@ struct VORNMILFileSaveOpt {
 
 // The parts of a part file or of a partition file, into the current partition. A file of the other kind or
 // of another format is BadFile, found from its first bytes.
-VORNMILResult VORNMILRead(const std::filesystem::path& path, const VORNMILFileReadOpt& options,
-                          VORNMILTags& parts);
-VORNMILResult VORNMILReadPartition(const std::filesystem::path& path, const VORNMILPartitionReadOpt& options,
-                                   VORNMILTags& parts);
+VORNMIL_EXPORT VORNMILResult VORNMILRead(const std::filesystem::path& path, const VORNMILFileReadOpt& options,
+                                         VORNMILTags& parts);
+VORNMIL_EXPORT VORNMILResult VORNMILReadPartition(const std::filesystem::path& path,
+                                                  const VORNMILPartitionReadOpt& options, VORNMILTags& parts);
 
 // The version of the kernel that wrote the file, even one too new to read. It is handed back with OddHeader
 // too, which says that the file has no keyword header.
-VORNMILResult VORNMILPartReceiveVersion(const std::filesystem::path& path, VORNMILFileFormatEnm format,
-                                        VORNMILNativeSystemVersion& version);
+VORNMIL_EXPORT VORNMILResult VORNMILPartReceiveVersion(const std::filesystem::path& path,
+                                                       VORNMILFileFormatEnm format,
+                                                       VORNMILNativeSystemVersion& version);
 
 // The parts with all they reach; there may be none. A file already at `path` is replaced whole or not at all.
-VORNMILResult VORNMILSave(const VORNMILTags& parts, const std::filesystem::path& path,
-                          const VORNMILFileSaveOpt& options);
+VORNMIL_EXPORT VORNMILResult VORNMILSave(const VORNMILTags& parts, const std::filesystem::path& path,
+                                         const VORNMILFileSaveOpt& options);
 
 // What was wrong, and where, in the last read or save; empty when that succeeded. An attempt in the wrong
 // format or for the wrong kind of file does not replace the reason that another attempt on that file gave.
-VORNMILResult VORNMILFileGetLastError(std::string& reason);
+VORNMIL_EXPORT VORNMILResult VORNMILFileGetLastError(std::string& reason);

@@ -2,6 +2,7 @@
 // Directions need not have length 1. The getters answer BadArgument for geometry of another class.
 #pragma once
 
+#include "vornmil/export.h"
 #include "vornmil/types.h"
 
 struct VORNMILAxisDef {
@@ -20,7 +21,7 @@ struct VORNMILEllipseDef {
 };
 
 // The knots of one parameter. There are sum(multiplicities) - degree - 1 vertices, when periodic too.
-struct VORNMILKnotsDef {
+struct VORNMIL_EXPORT VORNMILKnotsDef {
   int degree = 0;
   std::vector<double> values;  // distinct, ascending
   std::vector<int> multiplicities;
@@ -109,72 +110,74 @@ struct VORNMILKnotList {
 
 // ---- curves
 
-VORNMILResult VORNMILCreateLine(const VORNMILLineDef& line, int& curve);
-VORNMILResult VORNMILCreateCircle(const VORNMILCircleDef& circle, int& curve);
-VORNMILResult VORNMILCreateEllipse(const VORNMILEllipseDef& ellipse, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateLine(const VORNMILLineDef& line, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateCircle(const VORNMILCircleDef& circle, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateEllipse(const VORNMILEllipseDef& ellipse, int& curve);
 // NotPeriodic when it is marked periodic and its ends do not meet.
-VORNMILResult VORNMILCreateBSplineCurve(const VORNMILBSplCrvDef& spline, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplineCurve(const VORNMILBSplCrvDef& spline, int& curve);
 // Vertices are x, y, z and, with dimension 4, a weight by which they are not multiplied.
-VORNMILResult VORNMILCreateBSplineCurve_2(int dimension, const std::vector<double>& vertices,
-                                          const VORNMILKnotList& knots, int& curve);
-VORNMILResult VORNMILCreateTrimCurve(int basis, VORNMILDomain interval, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplineCurve_2(int dimension, const std::vector<double>& vertices,
+                                                         const VORNMILKnotList& knots, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateTrimCurve(int basis, VORNMILDomain interval, int& curve);
 // An SP-curve on that very 2D B-curve and surface.
-VORNMILResult VORNMILPCurveCreate(const VORNMILPCurveDef& pcurve, int& curve);
+VORNMIL_EXPORT VORNMILResult VORNMILPCurveCreate(const VORNMILPCurveDef& pcurve, int& curve);
 // SP-curves, in order, from a copy of a 2D B-curve or of a bounded curve in the plane z = 0.
-VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves);
+VORNMIL_EXPORT VORNMILResult VORNMILCurveEmbedOnSurface(int curve, int surface, VORNMILTags& spCurves);
 // The same for an interval, as a line needs.
-VORNMILResult VORNMILCurveEmbedOnSurface(int curve, VORNMILDomain interval, int surface,
-                                         VORNMILTags& spCurves);
+VORNMIL_EXPORT VORNMILResult VORNMILCurveEmbedOnSurface(int curve, VORNMILDomain interval, int surface,
+                                                        VORNMILTags& spCurves);
 // A copy that runs the other way. B-curves and SP-curves keep their range; on lines and conics t becomes -t.
-VORNMILResult VORNMILReverseCurve(int curve, int& reversed);
+VORNMIL_EXPORT VORNMILResult VORNMILReverseCurve(int curve, int& reversed);
 
-VORNMILResult VORNMILGetLine(int curve, VORNMILLineDef& line);
-VORNMILResult VORNMILGetCircle(int curve, VORNMILCircleDef& circle);
-VORNMILResult VORNMILGetEllipse(int curve, VORNMILEllipseDef& ellipse);
-VORNMILResult VORNMILGetBSplineCurve(int curve, VORNMILBSplCrvDef& spline);
-VORNMILResult VORNMILGetTrimCurveData(int curve, int& basis, VORNMILDomain& interval);
+VORNMIL_EXPORT VORNMILResult VORNMILGetLine(int curve, VORNMILLineDef& line);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCircle(int curve, VORNMILCircleDef& circle);
+VORNMIL_EXPORT VORNMILResult VORNMILGetEllipse(int curve, VORNMILEllipseDef& ellipse);
+VORNMIL_EXPORT VORNMILResult VORNMILGetBSplineCurve(int curve, VORNMILBSplCrvDef& spline);
+VORNMIL_EXPORT VORNMILResult VORNMILGetTrimCurveData(int curve, int& basis, VORNMILDomain& interval);
 // Of an SP-curve, or a trimmed one.
-VORNMILResult VORNMILPCurveGetData(int curve, VORNMILPCurveDef& pcurve);
+VORNMIL_EXPORT VORNMILResult VORNMILPCurveGetData(int curve, VORNMILPCurveDef& pcurve);
 // The chart of an intersection curve within the interval, whose two ends are included.
-VORNMILResult VORNMILCurveGetPoints(int curve, VORNMILDomain interval, std::vector<VORNMILVector>& points,
-                                    std::vector<double>& parameters);
+VORNMIL_EXPORT VORNMILResult VORNMILCurveGetPoints(int curve, VORNMILDomain interval,
+                                                   std::vector<VORNMILVector>& points,
+                                                   std::vector<double>& parameters);
 // The two surfaces of an intersection curve; none for any other curve.
-VORNMILResult VORNMILGetCurveCommonSurfs(int curve, VORNMILTags& surfaces);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCurveCommonSurfs(int curve, VORNMILTags& surfaces);
 
 // ---- surfaces
 
-VORNMILResult VORNMILCreatePlane(const VORNMILPlaneDef& plane, int& surface);
-VORNMILResult VORNMILCreateCylinder(const VORNMILCylinderDef& cylinder, int& surface);
-VORNMILResult VORNMILCreateCone(const VORNMILConeDef& cone, int& surface);
-VORNMILResult VORNMILCreateSphere(const VORNMILSphereDef& sphere, int& surface);
-VORNMILResult VORNMILCreateTorus(const VORNMILTorusDef& torus, int& surface);
-VORNMILResult VORNMILCreateBSplSurface(const VORNMILBSplSrfDef& spline, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreatePlane(const VORNMILPlaneDef& plane, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateCylinder(const VORNMILCylinderDef& cylinder, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateCone(const VORNMILConeDef& cone, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateSphere(const VORNMILSphereDef& sphere, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateTorus(const VORNMILTorusDef& torus, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplSurface(const VORNMILBSplSrfDef& spline, int& surface);
 // Vertices as for VORNMILCreateBSplineCurve_2; u runs fastest.
-VORNMILResult VORNMILCreateBSplSurface_2(int dimension, const std::vector<double>& vertices,
-                                         const VORNMILKnotList& u, const VORNMILKnotList& v, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateBSplSurface_2(int dimension, const std::vector<double>& vertices,
+                                                        const VORNMILKnotList& u, const VORNMILKnotList& v,
+                                                        int& surface);
 // Refuses a distance of zero, and one that turns an analytic surface inside out.
-VORNMILResult VORNMILCreateOffsetSurface(const VORNMILOffsetDef& offset, int& surface);
-VORNMILResult VORNMILCreateSweptSurface(const VORNMILSweptDef& swept, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateOffsetSurface(const VORNMILOffsetDef& offset, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateSweptSurface(const VORNMILSweptDef& swept, int& surface);
 // Refuses a profile that lies along the axis, or passes through it more than once.
-VORNMILResult VORNMILCreateSpunSurface(const VORNMILSpunDef& spun, int& surface);
-VORNMILResult VORNMILSpinCurveWithOptions(int profile, const VORNMILAxisDef& axis,
-                                          const VORNMILCurveSpinOpt& options, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILCreateSpunSurface(const VORNMILSpunDef& spun, int& surface);
+VORNMIL_EXPORT VORNMILResult VORNMILSpinCurveWithOptions(int profile, const VORNMILAxisDef& axis,
+                                                         const VORNMILCurveSpinOpt& options, int& surface);
 
-VORNMILResult VORNMILGetPlane(int surface, VORNMILPlaneDef& plane);
-VORNMILResult VORNMILGetCylinder(int surface, VORNMILCylinderDef& cylinder);
-VORNMILResult VORNMILGetCone(int surface, VORNMILConeDef& cone);
-VORNMILResult VORNMILGetSphere(int surface, VORNMILSphereDef& sphere);
-VORNMILResult VORNMILGetTorus(int surface, VORNMILTorusDef& torus);
-VORNMILResult VORNMILGetBSplineSurface(int surface, VORNMILBSplSrfDef& spline);
-VORNMILResult VORNMILGetOffsetSurface(int surface, VORNMILOffsetDef& offset);
-VORNMILResult VORNMILGetSweptSurface(int surface, VORNMILSweptDef& swept);
-VORNMILResult VORNMILGetSpunSurface(int surface, VORNMILSpunDef& spun);
-VORNMILResult VORNMILGetBlendSurface(int surface, VORNMILBlendDef& blend);
+VORNMIL_EXPORT VORNMILResult VORNMILGetPlane(int surface, VORNMILPlaneDef& plane);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCylinder(int surface, VORNMILCylinderDef& cylinder);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCone(int surface, VORNMILConeDef& cone);
+VORNMIL_EXPORT VORNMILResult VORNMILGetSphere(int surface, VORNMILSphereDef& sphere);
+VORNMIL_EXPORT VORNMILResult VORNMILGetTorus(int surface, VORNMILTorusDef& torus);
+VORNMIL_EXPORT VORNMILResult VORNMILGetBSplineSurface(int surface, VORNMILBSplSrfDef& spline);
+VORNMIL_EXPORT VORNMILResult VORNMILGetOffsetSurface(int surface, VORNMILOffsetDef& offset);
+VORNMIL_EXPORT VORNMILResult VORNMILGetSweptSurface(int surface, VORNMILSweptDef& swept);
+VORNMIL_EXPORT VORNMILResult VORNMILGetSpunSurface(int surface, VORNMILSpunDef& spun);
+VORNMIL_EXPORT VORNMILResult VORNMILGetBlendSurface(int surface, VORNMILBlendDef& blend);
 
 // ---- moving parts
 
 // Moves, scales or mirrors the body in place. CannotDo when the transform's axes are further than the
 // tolerance from being perpendicular and equally long.
-VORNMILResult VORNMILBodyTransform(int body, int transform, double tolerance);
+VORNMIL_EXPORT VORNMILResult VORNMILBodyTransform(int body, int transform, double tolerance);
 // Moves the instances. Placements stay rigid, so to scale, they come to place scaled copies of their parts.
-VORNMILResult VORNMILTransformAssembly(int assembly, int transform);
+VORNMIL_EXPORT VORNMILResult VORNMILTransformAssembly(int assembly, int transform);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vornmil/building.h"
+#include "vornmil/export.h"
 
 // ---- edges and coedges
 
@@ -15,14 +16,17 @@ struct VORNMILBoundedCurve {
 };
 
 // A tolerant edge answers its first coedge's curve. Without `withInterval`, `ends` and `interval` stay zero.
-VORNMILResult VORNMILEdgeGetGeometry(int edge, bool withInterval, VORNMILBoundedCurve& geometry);
+VORNMIL_EXPORT VORNMILResult VORNMILEdgeGetGeometry(int edge, bool withInterval,
+                                                    VORNMILBoundedCurve& geometry);
 // The coedge's own curve, else its edge's.
-VORNMILResult VORNMILCoedgeGetGeom(int coedge, bool withInterval, VORNMILBoundedCurve& geometry);
+VORNMIL_EXPORT VORNMILResult VORNMILCoedgeGetGeom(int coedge, bool withInterval,
+                                                  VORNMILBoundedCurve& geometry);
 // CannotDo for a bare edge.
-VORNMILResult VORNMILEdgeGetDomain(int edge, VORNMILDomain& interval);
+VORNMIL_EXPORT VORNMILResult VORNMILEdgeGetDomain(int edge, VORNMILDomain& interval);
 
 // The vertex of the edge, else the edge, that holds the position within its tolerance; else 0.
-VORNMILResult VORNMILEdgeContainsVector(int edge, const VORNMILVector& position, int& topology);
+VORNMIL_EXPORT VORNMILResult VORNMILEdgeContainsVector(int edge, const VORNMILVector& position,
+                                                       int& topology);
 
 enum class VORNMILDeviationEnm { Worst = 1, Several = 2 };
 struct VORNMILDeviation {
@@ -30,21 +34,23 @@ struct VORNMILDeviation {
   VORNMILVector onFirst, onSecond;
 };
 // How far the shorter edge strays from the longer, the worst place first.
-VORNMILResult VORNMILEdgeGetDeviation(int edge, int otherEdge, VORNMILDeviationEnm wanted,
-                                      std::vector<VORNMILDeviation>& deviations);
+VORNMIL_EXPORT VORNMILResult VORNMILEdgeGetDeviation(int edge, int otherEdge, VORNMILDeviationEnm wanted,
+                                                     std::vector<VORNMILDeviation>& deviations);
 
 // ---- faces, loops and shells
 
 // The low end lies in the surface's first period; a full period is exactly the surface's range.
-VORNMILResult VORNMILFaceGetSpan(int face, VORNMILSpan& span);
-VORNMILResult VORNMILLoopGetType(int loop, VORNMILLoopTypeEnm& type);
+VORNMIL_EXPORT VORNMILResult VORNMILFaceGetSpan(int face, VORNMILSpan& span);
+VORNMIL_EXPORT VORNMILResult VORNMILLoopGetType(int loop, VORNMILLoopTypeEnm& type);
 
 // The vertex or edge of the face, else the face, that holds the point; else 0.
-VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILVector& position, int& topology);
-VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILUVPoint& parameters, int& topology);
+VORNMIL_EXPORT VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILVector& position,
+                                                       int& topology);
+VORNMIL_EXPORT VORNMILResult VORNMILFaceContainsVector(int face, const VORNMILUVPoint& parameters,
+                                                       int& topology);
 
 enum class VORNMILShellSignEnm { Positive = 0, Negative = 1, Open = 2 };  // Positive: round its region
-VORNMILResult VORNMILShellGetSign(int shell, VORNMILShellSignEnm& sign);
+VORNMIL_EXPORT VORNMILResult VORNMILShellGetSign(int shell, VORNMILShellSignEnm& sign);
 
 struct VORNMILOutputTrimmedSurfaceOpt {
   bool ownSurface = true;  // false gives a B-surface
@@ -63,16 +69,16 @@ struct VORNMILTrimmedSurface {
   std::vector<VORNMILDomain> intervals;
   VORNMILTags coedges;
 };
-VORNMILResult VORNMILFaceSubsetSurface(int face, const VORNMILOutputTrimmedSurfaceOpt& options,
-                                       VORNMILTrimmedSurface& trimmed);
+VORNMIL_EXPORT VORNMILResult VORNMILFaceSubsetSurface(int face, const VORNMILOutputTrimmedSurfaceOpt& options,
+                                                      VORNMILTrimmedSurface& trimmed);
 
 // ---- sizes
 
 // Of any topology, instance or assembly. TooLarge when it could not fit into the size box; CannotDo when
 // there is nothing in it.
-VORNMILResult VORNMILBounds(int entity, VORNMILBox& box);
+VORNMIL_EXPORT VORNMILResult VORNMILBounds(int entity, VORNMILBox& box);
 // Of a part, at a fraction of the cost: its bounds hold `inner` and lie within `outer`.
-VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer);
+VORNMIL_EXPORT VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer);
 
 struct VORNMILMassProps {
   double amount = 0;     // the volume if there is a solid, else the area if there is a face, else the length
@@ -82,8 +88,9 @@ struct VORNMILMassProps {
   VORNMILVector centreOfArea;
 };
 // Of bodies, faces and edges together; good to about one part in a million.
-VORNMILResult VORNMILGetMassProps(const VORNMILTags& entities, VORNMILMassProps& properties);
+VORNMIL_EXPORT VORNMILResult VORNMILGetMassProps(const VORNMILTags& entities, VORNMILMassProps& properties);
 
 enum class VORNMILClashTypeEnm { Other = 0, FirstInsideSecond = 1, SecondInsideFirst = 2 };
 // Of two closed bodies, whichever way out: one clash, or none when they lie apart.
-VORNMILResult VORNMILFindTplgyClash(int body, int otherBody, std::vector<VORNMILClashTypeEnm>& clashes);
+VORNMIL_EXPORT VORNMILResult VORNMILFindTplgyClash(int body, int otherBody,
+                                                   std::vector<VORNMILClashTypeEnm>& clashes);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "vornmil/export.h"
 #include "vornmil/types.h"
 
 // Whether the session's file access takes Unicode names.
@@ -19,42 +20,43 @@ struct VORNMILPartStruct {
   int* parts = nullptr;
 };
 
-struct VORNMILGlobals {
+struct VORNMIL_EXPORT VORNMILGlobals {
   // Set by a guarded step that has to be undone. The kernel only keeps it.
   static bool& getRollbackErrorStatus();
 };
 
 // Starts a session, or with `ownSession` false joins the running one. The journal, unless the path is empty,
 // is a log of the session's milestones and failed calls.
-VORNMILResult VORNMILInitializeSession(bool ownSession, const std::filesystem::path& journal = {});
+VORNMIL_EXPORT VORNMILResult VORNMILInitializeSession(bool ownSession,
+                                                      const std::filesystem::path& journal = {});
 // The owner's call deletes every entity, definition and partition; another's only closes the journal.
-VORNMILResult VORNMILTerminateSession(bool ownSession);
+VORNMIL_EXPORT VORNMILResult VORNMILTerminateSession(bool ownSession);
 // After an unexpected exception: flushes the journal. Every milestone stays.
-VORNMILResult VORNMILCleanUpSession();
+VORNMIL_EXPORT VORNMILResult VORNMILCleanUpSession();
 
 // Errors are always answered as results, so these only have to come in pairs.
-VORNMILResult VORNMILCaptureErrorHandler();
-VORNMILResult VORNMILReturnErrorHandler();
+VORNMIL_EXPORT VORNMILResult VORNMILCaptureErrorHandler();
+VORNMIL_EXPORT VORNMILResult VORNMILReturnErrorHandler();
 // Why the last failing call failed, where its result does not tell enough; otherwise empty.
-std::string VORNMILSessionGetFailureReason();
+VORNMIL_EXPORT std::string VORNMILSessionGetFailureReason();
 
 // NotStarted without a session.
-VORNMILResult VORNMILSessionAskPrecision(double& precision);
-VORNMILResult VORNMILSessionAskAnglePrecision(double& precision);
-VORNMILResult VORNMILSessionAskUnicode(bool& enabled);
-VORNMILResult VORNMILSessionAskFrustrum(VORNMILSessionRegisterFrustumOpt& frustrum);
-VORNMILResult VORNMILSessionGetRollbackStatus(bool& enabled);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionAskPrecision(double& precision);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionAskAnglePrecision(double& precision);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionAskUnicode(bool& enabled);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionAskFrustrum(VORNMILSessionRegisterFrustumOpt& frustrum);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionGetRollbackStatus(bool& enabled);
 
-VORNMILResult VORNMILSessionGetNativeVersion(VORNMILNativeSystemVersion& version);
-VORNMILResult VORNMILGetCADSystemName(std::string& name);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionGetNativeVersion(VORNMILNativeSystemVersion& version);
+VORNMIL_EXPORT VORNMILResult VORNMILGetCADSystemName(std::string& name);
 
-bool VORNMILSessionIsContinuityCheckEnabled();
-bool VORNMILSessionIsSelf_X_CheckEnabled();
-bool VORNMILSessionIsGeneralTplgyEnabled();
-VORNMILResult VORNMILSessionSetContinuityCheckFlag(bool enabled);
-VORNMILResult VORNMILSessionSetSelf_X_CheckFlag(bool enabled);
-VORNMILResult VORNMILSessionSetGeneralTplgyFlag(bool enabled);
+VORNMIL_EXPORT bool VORNMILSessionIsContinuityCheckEnabled();
+VORNMIL_EXPORT bool VORNMILSessionIsSelf_X_CheckEnabled();
+VORNMIL_EXPORT bool VORNMILSessionIsGeneralTplgyEnabled();
+VORNMIL_EXPORT VORNMILResult VORNMILSessionSetContinuityCheckFlag(bool enabled);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionSetSelf_X_CheckFlag(bool enabled);
+VORNMIL_EXPORT VORNMILResult VORNMILSessionSetGeneralTplgyFlag(bool enabled);
 
 // The memory is zeroed.
-VORNMILResult VORNMILMemoryAllocate(std::size_t bytes, void*& memory);
-VORNMILResult VORNMILMemoryRelease(void* memory);
+VORNMIL_EXPORT VORNMILResult VORNMILMemoryAllocate(std::size_t bytes, void*& memory);
+VORNMIL_EXPORT VORNMILResult VORNMILMemoryRelease(void* memory);

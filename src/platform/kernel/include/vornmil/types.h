@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vornmil/export.h"
 #include "vornmil/vectors.h"
 
 using VORNMILTags = std::vector<int>;
@@ -128,7 +129,7 @@ enum class VORNMILParamFormEnm { Periodic = 0, Open = 1, Closed = 2 };
 enum class VORNMILParameterSplitDirnEnm { ConstantU = 0, ConstantV = 1 };
 
 // How one parameter of a curve or surface runs.
-struct VORNMILParamDef {
+struct VORNMIL_EXPORT VORNMILParamDef {
   VORNMILDomain range;
   VORNMILParamLimitEnm lowLimit = VORNMILParamLimitEnm::Bounded;
   VORNMILParamLimitEnm highLimit = VORNMILParamLimitEnm::Bounded;

@@ -7,7 +7,9 @@
 #include <limits>
 #include <numbers>
 
-struct VORNMILLimits {
+#include "vornmil/export.h"
+
+struct VORNMIL_EXPORT VORNMILLimits {
   static constexpr double linearResolution = 1e-8;
   static constexpr double angularResolution = 1e-11;
   static constexpr double exactTolerance = 5e-9;  // answered for an exact edge or vertex
@@ -16,7 +18,7 @@ struct VORNMILLimits {
   static constexpr double infinity = std::numeric_limits<double>::infinity();
 };
 
-struct VORNMILVector {
+struct VORNMIL_EXPORT VORNMILVector {
   double x = 0, y = 0, z = 0;
 
   double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
@@ -49,7 +51,7 @@ struct VORNMILVector {
   friend bool operator==(const V& a, const V& b) { return distance(a, b) <= VORNMILLimits::linearResolution; }
 };
 
-struct VORNMILUVPoint {
+struct VORNMIL_EXPORT VORNMILUVPoint {
   double u = 0, v = 0;
 
   double operator[](int i) const { return i == 0 ? u : v; }
@@ -65,7 +67,7 @@ struct VORNMILUVPoint {
   friend double length(const P& a) { return std::sqrt(dot(a, a)); }
 };
 
-struct VORNMILDomain {
+struct VORNMIL_EXPORT VORNMILDomain {
   double low = 0, high = 0;
 
   // Holds nothing, until something is added.
@@ -75,22 +77,28 @@ struct VORNMILDomain {
   double middle() const { return at(0.5); }
   double clamp(double t) const { return std::min(std::max(t, low), high); }
   bool contains(double t, double slack = 0) const { return t >= low - slack && t <= high + slack; }
-  void add(double t) { low = std::min(low, t), high = std::max(high, t); }
+  void add(double t) {
+    low = std::min(low, t);
+    high = std::max(high, t);
+  }
   bool operator==(const VORNMILDomain&) const = default;
 };
 
 // A box in a surface's parameters.
-struct VORNMILSpan {
+struct VORNMIL_EXPORT VORNMILSpan {
   VORNMILDomain u, v;
 
   const VORNMILDomain& operator[](int i) const { return i == 0 ? u : v; }
   VORNMILDomain& operator[](int i) { return i == 0 ? u : v; }
   VORNMILUVPoint at(double uFraction, double vFraction) const { return {u.at(uFraction), v.at(vFraction)}; }
-  void add(const VORNMILUVPoint& p) { u.add(p.u), v.add(p.v); }
+  void add(const VORNMILUVPoint& p) {
+    u.add(p.u);
+    v.add(p.v);
+  }
 };
 
 // Empty by default.
-struct VORNMILBox {
+struct VORNMIL_EXPORT VORNMILBox {
   VORNMILVector low{VORNMILLimits::infinity, VORNMILLimits::infinity, VORNMILLimits::infinity};
   VORNMILVector high = -low;
 
@@ -113,14 +121,14 @@ struct VORNMILBox {
 };
 
 // A right-handed axis system: Z is `axis`, X is `reference`.
-struct VORNMILDualAxisDef {
+struct VORNMIL_EXPORT VORNMILDualAxisDef {
   VORNMILVector location, axis{0, 0, 1}, reference{1, 0, 0};
 
   VORNMILVector yAxis() const { return cross(axis, reference); }
 };
 
 // 4 x 4 by rows: the translation is in column 3 and element (3, 3) is 1 / scale.
-struct VORNMILMorphDef {
+struct VORNMIL_EXPORT VORNMILMorphDef {
   std::array<std::array<double, 4>, 4> matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
   VORNMILVector row(int r) const { return {matrix[r][0], matrix[r][1], matrix[r][2]}; }
