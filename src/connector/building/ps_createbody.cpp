@@ -56,8 +56,10 @@ bool Ps_CreateBody::cnsrtctBody(bool newRoute) {
   Gk_ErrMgr::checkAbort();
   if (!created.body) return false;
   for (int face : closingFaces)
-    if (!ok(VORNMILFaceDeleteFromSheetBody(created.tags[face])))
-      return Ps_BodyTag(created.body).release(), false;
+    if (!ok(VORNMILFaceDeleteFromSheetBody(created.tags[face]))) {
+      Ps_BodyTag(created.body).release();
+      return false;
+    }
 
   resultTags_ = std::move(created.tags);
   if (!cocoon_) cocoon_ = std::make_shared<Ps_CocoonTag>();
@@ -77,8 +79,10 @@ void Ps_CreateBody::mergeEdges(int kept, int removed) {
   });
   std::erase_if(relations, [&](const VORNMILTplgyRelation& relation) { return relation.parent == removed; });
   for (VORNMILTplgyRelation& relation : relations) {
-    if (relation.child == removed)
-      relation.child = kept, relation.sense = usedAlong ? Sense::Against : Sense::With;
+    if (relation.child == removed) {
+      relation.child = kept;
+      relation.sense = usedAlong ? Sense::Against : Sense::With;
+    }
     relation.parent -= relation.parent > removed;
     relation.child -= relation.child > removed;
   }

@@ -72,7 +72,8 @@ bool Ps_SheetBody::importSurface(const VORNIdentifier& face, const Gk_Span& span
   VORNGenericSurfaceImporter importer(exporter_->geometry(), sense, span);
   importer.SetMorph(context->getMorph());
   importer.ImportSurface(exporter_->ask(&Exporter::GetFaceSurface, face));
-  surface_ = importer.GetSurface(), sense_ = importer.GetSense();
+  surface_ = importer.GetSurface();
+  sense_ = importer.GetSense();
   context_ = {Ps_SurfaceTag(surface_), importer.GetBiLinMap(), importer.GetApproxInfo(), context};
   return true;
 }
@@ -113,7 +114,10 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   flipRetryDone_ = false;
   const bool sliver = sliver_;  // a later try may lack curves, and then tells nothing
   const bool lacksLoop = numLoops() < edgedLoops(loops);
-  if (seedBySubtraction(loops) && !bodies_.empty()) return tellCoarseCurves(coarse_), true;
+  if (seedBySubtraction(loops) && !bodies_.empty()) {
+    tellCoarseCurves(coarse_);
+    return true;
+  }
 
   const Coarseness ofFirst = coarse_;
   const Ps_Faults faults = body_ ? bodyFaults(body_, topologyCheck) : Ps_Faults{};
@@ -133,7 +137,10 @@ bool Ps_SheetBody::seed(const VORNIdentifier& face, VORNBRepExporter* exporter) 
   tellCoarseCurves(body_ == firstSheet ? ofFirst : coarse_);
   if (body_ == firstSheet ? lacksLoop : numLoops() < edgedLoops(loops))
     VORNLossEvent::Fire(VORNLossKind::Face, "A loop of a face could not be built, and is left out.");
-  if (!Ps_OptionDoc::DoHealing()) return bodies_.push_back(body_), true;
+  if (!Ps_OptionDoc::DoHealing()) {
+    bodies_.push_back(body_);
+    return true;
+  }
 
   if (Ps_OptionDoc::SplitSheetForExclusiveLoops() && keptFirst && numLoops() > 1 && !faults.empty() &&
       (allLoopsOfOneType(body_) || faults.has(Ps_FaultState::VertexOffEdge)))
@@ -255,7 +262,10 @@ bool Ps_SheetBody::takeDifference(Ps_BodyTag outer, const Ps_Bodies& inner, std:
     for (std::size_t i = 0; i < pieces.size() && faults.empty(); ++i)
       faults = bodyFaults(pieces[i], fullCheck);
     if (pieces.size() != 1) {
-      if (faults.empty()) bodies_ = pieces, body_ = pieces.empty() ? body_ : Ps_BodyTag();
+      if (faults.empty()) {
+        bodies_ = pieces;
+        body_ = pieces.empty() ? body_ : Ps_BodyTag();
+      }
       return !bodies_.empty();
     }
     if (faults.size() > faultsBefore || faults.firstState() == Ps_FaultState::Corrupt ||

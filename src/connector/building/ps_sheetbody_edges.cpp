@@ -44,10 +44,12 @@ VORNMILResult projectStretches(int curve, const std::vector<VORNMILDomain>& stre
     const VORNMILDomain piece{start, stretch.high};
     VORNMILTags spCurves;
     if (lengthOf(curve, piece) > shortestPiece && ok(project(curve, piece, surface, tolerance, spCurves)) &&
-        allSound(spCurves))
-      appendAll(made, spCurves), start = piece.high;
-    else
+        allSound(spCurves)) {
+      appendAll(made, spCurves);
+      start = piece.high;
+    } else {
       discard(spCurves);
+    }
   }
   if (start == whole.high) return VORNMILResult::Ok;
   discard(std::exchange(made, {}));

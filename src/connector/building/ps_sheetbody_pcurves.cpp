@@ -62,8 +62,10 @@ bool Ps_SheetBody::seedWithPCurve(const VORNIdentifier& pcurve, const Gk_Domain&
   VORNMILDomain domain{importer.GetDomain().low, importer.GetDomain().high};
   VORNMILTags pieces;
   bool done = preProcess2DCurves(curve, domain, pieces, fitted) == VORNMILResult::NotDone;
-  if (const VORNMILTags whole = fitted ? embedded(fitted, surface_) : VORNMILTags{}; !whole.empty())
-    fillTrimData(whole), done = true;
+  if (const VORNMILTags whole = fitted ? embedded(fitted, surface_) : VORNMILTags{}; !whole.empty()) {
+    fillTrimData(whole);
+    done = true;
+  }
   if (!sense_) std::ranges::reverse(pieces);
   done = done || (!pieces.empty() &&
                   std::ranges::all_of(pieces, [&](int piece) { return embedPiece(piece, curve); }));
@@ -121,10 +123,12 @@ VORNMILResult Ps_SheetBody::preProcess2DCurves(int& pcurve, VORNMILDomain& domai
     const VORNMILTags spans = spansOf(pcurve, stretch, spline.knots);
     const int smooth = fitThrough(spans);
     if (stretches.size() == 1) fitted = smooth;
-    if (smooth && !fitted)
-      pieces.push_back(smooth), discard(spans);
-    else
+    if (smooth && !fitted) {
+      pieces.push_back(smooth);
+      discard(spans);
+    } else {
       appendAll(pieces, spans);
+    }
   }
   return VORNMILResult::Ok;
 }
@@ -137,7 +141,8 @@ VORNMILResult Ps_SheetBody::make2Dbcurve(int bCurve, int& result) {
     std::vector<double> flat;
     for (int i = 0; i < countOf(spline.vertices); ++i)
       if (i % spline.dimension != 2) flat.push_back(spline.vertices[i]);
-    spline.vertices = flat, --spline.dimension;
+    spline.vertices = flat;
+    --spline.dimension;
     discard({std::exchange(bCurve, ask(VORNMILCreateBSplineCurve, spline))});
   }
   discard({std::exchange(result, bCurve)});

@@ -69,8 +69,9 @@ void dropDeadAndCorrupt(Ps_Bodies& bodies) {
 void partCrossingFaces(Ps_Bodies& bodies) {
   const int depth = Ps_OptionDoc::_deepHealing();
   const bool asked = Ps_OptionDoc::FixIntersectionInFaces() == 1;
-  if (!(depth == 1 && asked) &&
-      !(depth == 2 && (asked || Ps_OptionDoc::Deprecated_FixFaFaInconsistency() == 1)))
+  if (!(depth == Ps_HealingDepth::Deep && asked) &&
+      !(depth == Ps_HealingDepth::OldHealer &&
+        (asked || Ps_OptionDoc::Deprecated_FixFaFaInconsistency() == 1)))
     return;
   Ps_Bodies kept, made;
   for (Ps_BodyTag body : bodies) {
@@ -145,8 +146,9 @@ VORNResult Ps_Stitcher::StitchBodies(Ps_Bodies& bodies, bool skipSingle, bool ke
 // Areas stand in for lengths here.
 void Ps_Stitcher::SetSewTolerancesFromFaceAreas(const Ps_Bodies& bodies) {
   constexpr double leastArea = 1e-10;
-  minTolerance_ = Ps_OptionDoc::MinSewTol(), maxTolerance_ = Ps_OptionDoc::MaxSewTol();
-  if (Ps_OptionDoc::_deepHealing() != 1) return;
+  minTolerance_ = Ps_OptionDoc::MinSewTol();
+  maxTolerance_ = Ps_OptionDoc::MaxSewTol();
+  if (Ps_OptionDoc::_deepHealing() != Ps_HealingDepth::Deep) return;
   std::vector<double> areas;
   for (Ps_BodyTag body : bodies)
     if (askOr(VORNMILBodyGetType, body) == Ps_BodyType::Sheet)

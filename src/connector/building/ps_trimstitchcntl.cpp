@@ -155,7 +155,8 @@ Ps_Bodies Ps_TrimStitchCntl::trimFace(const VORNIdentifier& face,
                       Ps_SheetBody builder(context_);
                       const bool built = unbounded ? builder.CreateFaceFromFreeSurface(face, exporter_)
                                                    : builder.seed(face, exporter_);
-                      sheets = builder.getBodyVect(), sliver = builder.isSliver();
+                      sheets = builder.getBodyVect();
+                      sliver = builder.isSliver();
                       if (built) appendAll(sourced, builder.sourcedEdges());
                       return built;
                     });

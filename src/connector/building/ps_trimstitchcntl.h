@@ -14,7 +14,10 @@ class Ps_BaseStitchCntl {
   Ps_BaseStitchCntl(const Ps_CocoonTag* cocoon, Gk_ImportContext* context, VORNBRepExporter* exporter);
 
   Ps_CocoonTag* getCocoon() const { return cocoon_.get(); }
-  bool registerCallback(Ps_CallbackSupport* callback) { return callback_ = callback, true; }
+  bool registerCallback(Ps_CallbackSupport* callback) {
+    callback_ = callback;
+    return true;
+  }
   // Faces come through the exporter, so an envelope is only let go of.
   VORNResult seed(Gk_EnvelopeHandle, bool) { return {}; }
 

@@ -10,8 +10,9 @@ namespace sheet_curves {
 inline constexpr double leastTolerance = 1e-6, greatestTolerance = 1e-3;
 inline constexpr double shortestCurve = 1e-8;
 
-// Tolerances are products of tens, so they are compared with a little room.
-inline bool atMost(double tolerance, double bound) { return tolerance <= bound * (1 + 1e-9); }
+// Tolerances are products of tens, so they are compared with a little room, of the bound.
+inline constexpr double roomAtBound = 1e-9;
+inline bool atMost(double tolerance, double bound) { return tolerance <= bound * (1 + roomAtBound); }
 
 inline VORNMILDomain domainOf(int curve) { return ask(VORNMILGetCurveDomain, curve); }
 

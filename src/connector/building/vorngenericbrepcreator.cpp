@@ -147,7 +147,10 @@ bool VORNGenericBRepCreator::buildLumps(const VORNIdentifiers& lumps, Ps_Bodies&
   builders.reserve(lumps.size());
   for (const VORNIdentifier& lump : lumps) {
     VORNGenericBRepCreator& builder = builders.emplace_back(subBuilder(false));
-    if (!builder.buildLump(lump)) return releaseAll(bodies), false;
+    if (!builder.buildLump(lump)) {
+      releaseAll(bodies);
+      return false;
+    }
     bodies.push_back(builder.cocoon_->extractSolids().front());
     lumps_.insert(lump, bodies.back());
   }

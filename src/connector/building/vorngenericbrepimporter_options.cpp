@@ -12,7 +12,6 @@ namespace {
 constexpr char topology[] = "Import/Mode/Solid/Tplgy", solidsAsWires[] = "Import/Mode/Solid/Tplgy.false/Wire",
                solidsAsSheets[] = "Import/Mode/Solid/Tplgy.false/Trim",
                sewSolids[] = "Import/Mode/Solid/Tplgy.false/Trim.true/Stitch";
-constexpr int oldHealer = 2;
 
 // Those that are passed on as given: the user's name, then the connector's where it differs.
 constexpr std::pair<const char*, const char*> userOptions[] = {
@@ -122,7 +121,7 @@ void Importer::takeHealingOptions() {
   if (document_->IsUserOptionSet("FixFaceFaceInconsistency")) {
     const std::optional<int> level = GetUserOption("FixFaceFaceInconsistency").asInt();
     Options::Deprecated_FixFaFaInconsistency.set(level.value_or(-1));
-    if (level && level != oldHealer && Options::_deepHealing() != oldHealer)
+    if (level && level != Ps_HealingDepth::OldHealer && Options::_deepHealing() != Ps_HealingDepth::OldHealer)
       Options::_deepHealing.set(*level);
     warnOfDeprecation("FixFaFaInconsistency option has been deprecated",
                       "option FixIntersectionInFaces instead.");
@@ -130,11 +129,12 @@ void Importer::takeHealingOptions() {
 
   if (!document_->IsUserOptionSet("DeepHealing")) return;
   const std::optional<int> depth = GetUserOption("DeepHealing").asInt();
-  if (depth == oldHealer) {
+  if (depth == Ps_HealingDepth::OldHealer) {
     warnOfDeprecation("DeepHealing=2 has been deprecated option value",
                       "the option value DeepHealing=1 or DeepHealing=true instead");
-    Options::_deepHealing.set(oldHealer);
-  } else if (depth.value_or(0) == 0 && Options::_deepHealing() == oldHealer) {
+    Options::_deepHealing.set(Ps_HealingDepth::OldHealer);
+  } else if (depth.value_or(Ps_HealingDepth::Standard) == Ps_HealingDepth::Standard &&
+             Options::_deepHealing() == Ps_HealingDepth::OldHealer) {
     Options::_deepHealing.set(Options::Deprecated_FixFaFaInconsistency());
   } else if (depth && Options::Deprecated_FixFaFaInconsistency() == 0) {
     Options::_deepHealing.set(*depth);

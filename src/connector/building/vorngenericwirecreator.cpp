@@ -212,7 +212,10 @@ VORNResult VORNGenericWireCreator::buildFromTopology(const std::vector<VORNIdent
     Ps_BodyTag body;
     const VORNResult built = buildChain(edges, body);
     if (body) bodies.push_back(body);
-    if (!built.IsSuccess()) return VORNMILDeleteEntity(bodies), built;
+    if (!built.IsSuccess()) {
+      VORNMILDeleteEntity(bodies);
+      return built;
+    }
     refused |= !body;
   }
   if (bodies.empty()) return VORNResult::NothingToDo;

@@ -150,6 +150,7 @@ bool isSurfaceClosedInV(int surface) { return closesSmoothly(surface, 1); }
 bool getMassProps(int entity, double& amount, double& periphery) {
   VORNMILMassProps properties{.amount = -1, .periphery = -1};
   const bool measured = ok(VORNMILGetMassProps({entity}, properties));
-  amount = properties.amount, periphery = properties.periphery;
+  amount = properties.amount;
+  periphery = properties.periphery;
   return measured;
 }

@@ -50,7 +50,10 @@ VORNResult IsBoxValid(const Ps_Bodies& bodies, const Ps_Assemblies& assemblies, 
   appendAll(parts, assemblies);
   VORNResult result;
   for (int part : parts) {
-    Ps_Rollback::guarded([&] { return result = judgeBox(part, scale), true; });
+    Ps_Rollback::guarded([&] {
+      result = judgeBox(part, scale);
+      return true;
+    });
     if (result.IsFailure()) break;
   }
   return result;

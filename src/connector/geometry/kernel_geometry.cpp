@@ -70,7 +70,10 @@ int makeSphere(const VORNPlacement& placement, double radius, const VORNMorph3D&
 }
 
 int makeTorus(VORNPlacement placement, double major, double minor, bool lemon, const VORNMorph3D& morph) {
-  if (lemon) major = -major, placement.d1 = -placement.d1;
+  if (lemon) {
+    major = -major;
+    placement.d1 = -placement.d1;
+  }
   const double scale = morph.scaleFactor();
   if (std::abs(major * scale) < noLength) return makeSphere(placement, minor, morph);
   return make(VORNMILCreateTorus, {kernelAxes(placement, morph), major * scale, minor * scale});

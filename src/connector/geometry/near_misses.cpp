@@ -51,7 +51,10 @@ bool evenOutSeam(VORNMILBSplSrfDef& surface, int direction) {
     seam.push_back(from + (vertices.at(index(1, k)) - from) * (before / across));
     if (!(distance(seam.back(), vertices.at(index(0, k))) <= largestMove)) return false;
   }
-  for (int k = 0; k < width; ++k) vertices.set(index(0, k), seam[k]), vertices.set(index(last, k), seam[k]);
+  for (int k = 0; k < width; ++k) {
+    vertices.set(index(0, k), seam[k]);
+    vertices.set(index(last, k), seam[k]);
+  }
   return true;
 }
 

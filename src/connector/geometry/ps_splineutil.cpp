@@ -154,8 +154,10 @@ Ps_SplineSurfaceMaker::Ps_SplineSurfaceMaker(VORNBSplineNetDef3D net, const VORN
 bool Ps_SplineSurfaceMaker::remakeFrom(const VORNBSplineNetDef3D& net, bool unlessDegenerate) {
   const int remade = Ps_SplineUtil::createSplineSurface(net, morph_);
   if (!remade) return false;
-  if (unlessDegenerate && firstFault(remade).state == Ps_FaultState::Degenerate)
-    return discard(remade), false;
+  if (unlessDegenerate && firstFault(remade).state == Ps_FaultState::Degenerate) {
+    discard(remade);
+    return false;
+  }
   discard(std::exchange(surface_, remade));
   net_ = net;
   return true;
@@ -172,7 +174,7 @@ void Ps_SplineSurfaceMaker::repairPoles(bool kernelFirst) {
   const bool degenerate = fault.state == Ps_FaultState::Degenerate;
   if (!degenerate && fault.state != Ps_FaultState::SelfIntersecting) return;
   if (kernelFirst && degenerate) VORNMILFindSurfDegenAndFix(surface_);
-  if (kernelFirst && !degenerate && Ps_OptionDoc::_deepHealing() == 1)
+  if (kernelFirst && !degenerate && Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep)
     VORNMILFindSurfSelfIntAndFix(surface_, false);
 
   // The tolerance is taken first as metres, then as a length in the source's unit.

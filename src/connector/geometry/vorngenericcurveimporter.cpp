@@ -50,7 +50,10 @@ VORNResult VORNGenericCurveImporter::importConic(const VORNIdentifier& id, VORNG
 
   VORNMILDualAxisDef axes = kernelAxes(placement, morph_);
   domainMap_ = map_;
-  if (map_.isReversed()) axes.axis = -axes.axis, domainMap_ = {-map_.scale, -map_.shift};
+  if (map_.isReversed()) {
+    axes.axis = -axes.axis;
+    domainMap_ = {-map_.scale, -map_.shift};
+  }
   // The larger radius comes first, a quarter turn on.
   if (!Gk_Func::lesseq(r2, r1, Gk_Def::FuzzReal)) {
     std::swap(r1, r2);

@@ -160,7 +160,8 @@ VORNResult VORNGenericSurfaceImporter::importNurbs(const VORNIdentifier& id) {
     return VORNResult::Failure;
   }
   if (Ps_OptionDoc::DoHealing()) maker.repairPoles(true);
-  maker.smoothBreaks(Ps_OptionDoc::_deepHealing() == 1 ? Smoothing::Knots : Smoothing::NetThenKnots);
+  maker.smoothBreaks(Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep ? Smoothing::Knots
+                                                                           : Smoothing::NetThenKnots);
   surface_ = maker.getSurface();
   sense_ ^= maker.isReversed();
   if (maker.isCylinder()) approx_ = std::make_shared<Gk_SurfApproxInfo>(Gk_SurfApproxInfo::PCurveState::Lost);

@@ -48,7 +48,8 @@ Ps_Bodies UseNewHealer(Ps_BodyTag body, int position) {
   }
   if (isLineWork(healer.getBodyType())) return withCurvesFixed(body);
   const Ps_Bodies healed = fillIntermediateBodyVec(healer.getCocoon(), body);
-  const bool splits = Ps_OptionDoc::_deepHealing() == 1 && Ps_OptionDoc::FixIntersectionInFaces() == 1;
+  const bool splits =
+      Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep && Ps_OptionDoc::FixIntersectionInFaces() == 1;
   return splits ? fixFaceInconsistency(healed, position) : healed;
 }
 
@@ -64,7 +65,7 @@ Ps_Bodies UseOldHealer(Ps_BodyTag body, int position) {
 
 Ps_Bodies repairCocoon(Ps_Bodies bodies) {
   if (!Ps_OptionDoc::DoHealing()) return bodies;
-  const auto heal = Ps_OptionDoc::_deepHealing() == 2 ? UseOldHealer : UseNewHealer;
+  const auto heal = Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::OldHealer ? UseOldHealer : UseNewHealer;
   Ps_Bodies healed;
   for (int i = 0; i < countOf(bodies); ++i) {
     const bool passes = Ps_OptionDoc::HealBodyPostProcessMelo() && !bodies[i].IsWireBody();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "checks/faults.h"
+#include "healing/healer_limits.h"
 #include "model/ps_bodytag.h"
 #include "vorn/bspline.h"
 
@@ -134,8 +135,9 @@ class Ps_Healer {
   // Appends to the cocoon, with the body's attributes.
   void adopt(const VORNMILTags& bodies);
 
-  static constexpr double _maxVertexTol = 0.1, _maxEdgeTol = 0.1, _minEdgeTol = 1e-6;
-  static constexpr double shortEdge = 1e-5;
+  static constexpr double _maxVertexTol = healerMaxVertexTolerance, _maxEdgeTol = healerMaxEdgeTolerance,
+                          _minEdgeTol = healerMinEdgeTolerance;
+  static constexpr double shortEdge = oldHealerShortEdge;
 
   int _body;
   int _finalBody = 0;  // a body that a repair made to stand for it

@@ -16,7 +16,7 @@ Ps_Healer2::Ps_Healer2(const char* fileName) {
   if (!parts.empty()) *this = Ps_Healer2(parts.front());
 }
 
-bool Ps_Healer2::isDeep() { return Ps_OptionDoc::_deepHealing() == 1; }
+bool Ps_Healer2::isDeep() { return Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep; }
 
 bool Ps_Healer2::healBody() {
   if (isDeep() && Ps_OptionDoc::SimplifyBodyBeforeHealing()) simplifyBodyGeometry(_body, "_body");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "checks/faults.h"
+#include "healing/healer_limits.h"
 #include "model/ps_bodytag.h"
 
 class Ps_Healer2 {
@@ -68,8 +69,9 @@ class Ps_Healer2 {
   bool DoesSurfaceHaveDegenCheckError(int face) const;
 
  private:
-  static constexpr double _maxVertexTol = 0.1, _maxEdgeTol = 0.1, _minEdgeTol = 1e-6;
-  static constexpr double shortEdge = 3e-5;
+  static constexpr double _maxVertexTol = healerMaxVertexTolerance, _maxEdgeTol = healerMaxEdgeTolerance,
+                          _minEdgeTol = healerMinEdgeTolerance;
+  static constexpr double shortEdge = newHealerShortEdge;
   static bool isDeep();
 
   VORNMILResult EdgeRepair(int edge, bool retryAtCoarseTolerance);

@@ -194,7 +194,10 @@ VORNMILResult Ps_Healer2::RemoveBadFacesFromBody() {
   VORNHashList<int> bad;
   int slivers = 0;
   for (int face : _badFaces)
-    if (bad.insert(face)) slivers += IsSliver(face), announceFaceRemoved(face);
+    if (bad.insert(face)) {
+      slivers += IsSliver(face);
+      announceFaceRemoved(face);
+    }
 
   // A sliver whose neighbours close over it takes nothing away from the shape.
   const bool closed = Ps_BodyTag(_body).RemoveFaces(bad.list());

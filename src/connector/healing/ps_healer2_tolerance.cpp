@@ -14,10 +14,11 @@ constexpr double negligibleDeviation = 1e-7;
 constexpr double smallEdge = 1.2e-5;
 constexpr double longestCollapsedOnRepair = 1.592038744439864e-05;
 
-// The most that the kernel's edge repair may use.
+// The most that the kernel's edge repair may use, unless the environment says otherwise.
 double forcedTolerance() {
+  constexpr double unlessSet = 0.1;
   static const double tolerance = [] {
-    double value = 0.1;
+    double value = unlessSet;
     VORNEnvironment::GetVariable("QEL_FORCE_TOLERANCE", value);
     return value;
   }();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "healing/ps_healer.h"
+#include "model/ps_surfacetag.h"
 #include "repairs/shared_repairs.h"
 
 using enum Ps_FaultState;
@@ -24,7 +25,7 @@ void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geo
     return;
   }
   VORNMILTags pcurves;
-  for (double tolerance : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+  for (double tolerance : projectionTolerances) {
     VORNMILDeleteEntity(std::exchange(pcurves, {}));
     VORNMILCreatePCurveFromCurveAndSurface_2(geometry.curve, geometry.interval, surface, tolerance,
                                              {.sameSense = geometry.sense}, pcurves);

@@ -232,7 +232,7 @@ VORNResult Utils::postProcessEntitiesDefaultBrep(Ps_DocumentTag* document) {
 }
 
 VORNResult Utils::postProcessEntitiesBraskBrep(Ps_DocumentTag* document) {
-  if (document) sortAndRepair(*document, Ps_OptionDoc::_deepHealing() == 1, false);
+  if (document) sortAndRepair(*document, Ps_OptionDoc::_deepHealing() == Ps_HealingDepth::Deep, false);
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "geometry/kernel_geometry.h"
 #include "geometry/ps_splineutil.h"
+#include "model/ps_surfacetag.h"
 #include "session/ps_rollback.h"
 
 namespace {
@@ -9,7 +10,6 @@ namespace {
 constexpr int u = 0, v = 1;
 constexpr double clearOfFault = 2, wellClearOfFault = 4;  // in steps
 constexpr double netTolerance = 1e-4, offsetTolerance = 1e-6;
-constexpr std::array pcurveTolerances{1e-6, 1e-5, 1e-4, 1e-3, 1e-2};
 
 // The iso-curves of a surface at even steps of one parameter.
 struct Ribs {
@@ -64,7 +64,7 @@ VORNMILResult moveCoedgeCurve(int coedge, int surface) {
   if (const VORNMILResult read = VORNMILCoedgeGetGeom(coedge, true, old); !ok(read)) return read;
   VORNMILTplgyDeleteGeom(coedge);
   VORNMILResult result{};
-  for (double tolerance : pcurveTolerances) {
+  for (double tolerance : projectionTolerances) {
     VORNMILTags pcurves;
     result = VORNMILCreatePCurveFromCurveAndSurface_2(old.curve, old.interval, surface, tolerance,
                                                       {old.sense}, pcurves);

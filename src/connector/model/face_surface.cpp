@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::array projectionTolerances{1e-6, 1e-5, 1e-4, 1e-3, 1e-2};
-
 // A second try is made with the kernel's geometry checks off.
 VORNMILResult attach(const std::function<VORNMILResult()>& call) {
   if (ok(call())) return VORNMILResult::Ok;
@@ -25,7 +23,10 @@ VORNMILResult project(const VORNMILBoundedCurve& old, int surface, int& pcurve) 
     VORNMILTags made;
     result = VORNMILCreatePCurveFromCurveAndSurface_2(old.curve, old.interval, surface, tolerance,
                                                       {.sameSense = old.sense}, made);
-    if (ok(result) && made.size() == 1) return pcurve = made[0], result;
+    if (ok(result) && made.size() == 1) {
+      pcurve = made[0];
+      return result;
+    }
     VORNMILDeleteEntity(made);
   }
   return ok(result) ? VORNMILResult::NotDone : result;

@@ -210,8 +210,10 @@ Gk_Span Ps_SurfaceTag::getSpanForAllFaces() const {
   Gk_Span used;
   for (int face : faces) used.extend(Ps_Span(askOr(VORNMILFaceGetSpan, face)));
   for (const auto& [range, inUse] : {std::pair{&span.u, used.u}, {&span.v, used.v}})
-    if (!range->isFinite())
-      range->low = std::max(range->low, inUse.low), range->high = std::min(range->high, inUse.high);
+    if (!range->isFinite()) {
+      range->low = std::max(range->low, inUse.low);
+      range->high = std::min(range->high, inUse.high);
+    }
   return span;
 }
 

@@ -10,6 +10,8 @@
 
 // What an approximation on a surface tries in turn, finest first.
 inline constexpr std::array approximationTolerances{1e-6, 1e-5, 1e-4, 1e-3};
+// What projecting a curve onto a surface tries in turn, finest first, until it gives one SP-curve.
+inline constexpr std::array projectionTolerances{1e-6, 1e-5, 1e-4, 1e-3, 1e-2};
 
 class Ps_SurfaceTag : public Ps_EntityTag {
  public:

@@ -20,8 +20,14 @@ class Conversion {
     climb(coarsest, nonRational, true);
     bool setting = nonRational;
     if (result_ == Result::ConversionFailed) climb(lastResort, setting = !nonRational, true);
-    if (result_ == Result::ConversionFailed) widen(), climb(lastResort, setting = nonRational, false);
-    if (result_ == Result::BadSpan) widen(), climb(lastResort, setting, false);
+    if (result_ == Result::ConversionFailed) {
+      widen();
+      climb(lastResort, setting = nonRational, false);
+    }
+    if (result_ == Result::BadSpan) {
+      widen();
+      climb(lastResort, setting, false);
+    }
     asserted(result_);
     return made_;
   }
@@ -62,8 +68,10 @@ void Ps_SurfaceTag::GetSpanForBSpline(const Gk_Span& span, VORNMILSpan& wanted) 
       Ps_OptionDoc::_SupportSurfaceSharing() ? ask(VORNMILSurfaceGetOwningFaces, tag_) : VORNMILTags();
   if (faces.size() < 2) return;
   for (int face : faces)
-    if (VORNMILSpan used; ok(VORNMILFaceGetSpan(face, used)))
-      wanted.add(used.at(0, 0)), wanted.add({used.u.high, used.v.high});
+    if (VORNMILSpan used; ok(VORNMILFaceGetSpan(face, used))) {
+      wanted.add(used.at(0, 0));
+      wanted.add({used.u.high, used.v.high});
+    }
 
   std::array<VORNMILParamDef, 2> own;
   asserted(VORNMILSurfaceGetParametrization(tag_, own[0], own[1]));

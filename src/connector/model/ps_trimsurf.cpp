@@ -34,8 +34,11 @@ bool Ps_TrimSurf::prepareTrimSurf(Ps_FaceTag face) {
   sense_ = trimmed->sense;
   const VORNMILSurfaceTrimDataDef& data = trimmed->trim;
   for (std::size_t i = 0; i < data.curves.size(); ++i) {
-    if (i == 0 || data.loopNumbers[i] != data.loopNumbers[i - 1])
-      curves_.emplace_back(), fins_.emplace_back(), domains_.emplace_back();
+    if (i == 0 || data.loopNumbers[i] != data.loopNumbers[i - 1]) {
+      curves_.emplace_back();
+      fins_.emplace_back();
+      domains_.emplace_back();
+    }
     curves_.back().push_back(data.curves[i]);
     fins_.back().push_back(trimmed->coedges[i]);
     domains_.back().emplace_back(data.domains[i].low, data.domains[i].high);

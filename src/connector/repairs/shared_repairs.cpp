@@ -15,8 +15,10 @@ void collapseTowardsShortestNeighbour(int edge) {
   double shortest = VORNMILLimits::infinity;
   for (int vertex : ends)
     for (int other : edgesAtVertex(vertex))
-      if (const auto length = lengthOfEdge(other); other != edge && length && *length < shortest)
-        shortest = *length, staying = vertex;
+      if (const auto length = lengthOfEdge(other); other != edge && length && *length < shortest) {
+        shortest = *length;
+        staying = vertex;
+      }
   VORNMILEdgeEulerMergeVertices(edge, otherEndOfEdge(edge, staying));
 }
 
@@ -65,7 +67,10 @@ VORNMILResult tolerizeVertex(int vertex, double tolerance, double limit, int tri
 bool collapseSmallEdgesAround(int edge, double shortLength, const std::function<bool()>& refit) {
   const std::optional<double> length = lengthOfEdge(edge);
   if (!length) return false;
-  if (*length < shortLength) return collapseTowardsShortestNeighbour(edge), false;
+  if (*length < shortLength) {
+    collapseTowardsShortestNeighbour(edge);
+    return false;
+  }
 
   bool merged = false;
   for (int end : {0, 1})

@@ -22,6 +22,13 @@ class Ps_Option {
   VORNOption* option_ = nullptr;
 };
 
+// The values of `_deepHealing`, which the user sets as "DeepHealing".
+struct Ps_HealingDepth {
+  static constexpr int Standard = 0;
+  static constexpr int Deep = 1;       // the new healer, with its further repairs
+  static constexpr int OldHealer = 2;  // deprecated: the old healer
+};
+
 class Ps_OptionDoc {
  public:
   Ps_OptionDoc() = delete;

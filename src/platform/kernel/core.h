@@ -27,8 +27,20 @@ using Fault = VORNMILCheckError;
 using CheckOptions = VORNMILBodyCheckOpt;
 
 inline constexpr double resolution = VORNMILLimits::linearResolution;
+// A gap this small is rounding: the point is on the curve or surface, or at the place, as it is.
+inline constexpr double roundingGap = resolution / 10;
 inline constexpr double pi = std::numbers::pi;
 inline constexpr double twoPi = 2 * pi;
+// A tolerance is the radius of a ball or tube round the exact place. Two things that each keep within it,
+// on opposite sides, may be this many tolerances apart: it is how far a vertex or an edge reaches.
+inline constexpr double toleranceDiameter = 2;
+// Of the length of a parameter range or period: parameters nearer than this are the same, and a step this
+// long moves to one side of a place without leaving it.
+inline constexpr double sameParameter = 1e-9;
+// Of the resolution: an iteration whose step or miss has fallen below this has converged.
+inline constexpr double convergedStep = 1e-3;
+// Unit vectors whose cross product is shorter than this are parallel.
+inline constexpr double parallelSine = 1e-6;
 
 // Thrown inside the kernel; the public call undoes its work and answers `result`.
 struct Failure {

@@ -2,6 +2,7 @@
 #include "operations/shells.h"
 #include "store/attributes.h"
 #include "support/bodies.h"
+#include "support/pieces.h"
 #include "tolerance/tolerance.h"
 #include "topology/assemble.h"
 #include "vornmil/vornmil.h"
@@ -164,6 +165,40 @@ TEST_F(FaceEdits, ATolerantRingMayBeTrimmedInAnotherPeriod) {
   setFinCurve(fin, addGeometry(ring, {get<Face>(side).surface}), get<Fin>(fin).curveSense);
   for (const double u : {1.0, 4.0}) splitAll(body, 0, u);
   expectSound(body, area, 1e-4);
+}
+
+// A patch 4 cm square that says it is periodic in v, though its ends lie apart, as a corrupt file may; and
+// its edge along the end v = 2 swings a long way off, so that its trace leaps between the two ends.
+TEST_F(FaceEdits, ALoopThatLeapsBetweenTheEndsOfASurfaceIsNotSplit) {
+  constexpr double far = 1e17;
+  std::vector<Vec3> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 3; ++j) {
+      poles.push_back({0.01 * i, 0.02 * (j - 1), j == 1 ? 0.003 * i : 0});
+      weights.push_back(1 + 0.1 * j);
+    }
+  const Knots along{3, {0, 0.5, 2}, {4, 1, 4}}, closing{2, {0.5, 2}, {3, 3}, true};
+  const auto surface = make_shared<BSurface>(std::array{along, closing}, poles, weights);
+  const Tag face = makeFace(), loop = makeLoop(face);
+  setSurface(face, addGeometry(surface), true);
+  const std::vector<Vec3> corners{{0, -0.02, 0}, {0.04, -0.02, 0}, {0.04, 0.02, 0}, {0, 0.02, 0}};
+  Tags vertices;
+  for (const Vec3& corner : corners) vertices.push_back(makeVertex(corner));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Vec3 &from = corners[i], &to = corners[(i + 1) % corners.size()];
+    const bool astray = i == 2;
+    const std::vector<Vec3> edgePoles =
+        astray ? std::vector<Vec3>{from, {0.03, 0.02, 0}, {0.02, 0.02, 0}, {far, 0.02, 0}, to}
+               : std::vector<Vec3>{from, to};
+    const Tag edge = makeEdge(vertices[i], vertices[(i + 1) % corners.size()]);
+    setEdgeCurve(edge, addGeometry(make_shared<BCurve>(astray ? along : bezier(1), edgePoles)), true);
+    appendFin(loop, edge, true);
+  }
+  const Tag body = makeBody({{face}}, Filling::Void);
+  Tags made;
+  EXPECT_EQ(VORNMILFaceSplitAtParam(face, 0.5, VORNMILParameterSplitDirnEnm(1), made), Result::CannotDo);
+  EXPECT_EQ(countsOf(body), (Counts{1, 4, 4}));
 }
 
 TEST_F(FaceEdits, CreasesAreSplitAndStaySplit) {

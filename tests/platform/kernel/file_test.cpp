@@ -412,7 +412,10 @@ TEST_F(Files, PartitionFilesAreReadOnlyAsSuch) {
 
 TEST_F(Files, DamageIsRefusedWithWhatAndWhereAndLeavesNothing) {
   const Tag top = emptyAssembly();
-  for (Tag body : {block(), splineSolid(), offsetSolid()}) place(top, body);
+  const NamedCurve spline = everyCurve().at(3);
+  int wire = 0;
+  VORNMILCreateWireBodyFromCurve(addLooseGeometry(spline.curve), spline.interval, wire);
+  for (Tag body : {block(), splineSolid(), offsetSolid(), Tag(wire)}) place(top, body);
   const auto setting = [&](Type type, xt::Name field, auto value, int skip = 0) {
     const auto nodes = xt::writeParts({top});
     if constexpr (std::is_same_v<decltype(value), Type>)
@@ -441,6 +444,8 @@ TEST_F(Files, DamageIsRefusedWithWhatAndWhereAndLeavesNothing) {
       {setting(Type::Assembly, "sub_instance", 0), "is not reached"},
       {setting(Type::NurbsSurface, "n_u_knots", 2'000'000'000), "fewer knots"},
       {setting(Type::NurbsSurface, "u_degree", 30'000), "B_SURFACE node"},
+      {setting(Type::NurbsSurface, "v_periodic", 1), "is periodic, but its ends do not meet"},
+      {setting(Type::NurbsCurve, "periodic", 1), "is periodic, but its ends do not meet"},
       {setting(Type::Plane, "normal", Vec3{}), "invalid geometric data"},
       {setting(Type::Point, "pvec", NAN), "pvec is not a number"},
       {setting(Type::Transform, "rotation_matrix", 3), "no rotation"},

@@ -138,7 +138,10 @@ VORNMILResult VORNMILFindSurfDegenAndFix(int surface) {
 VORNMILResult VORNMILFindSurfSelfIntAndFix(int surface, bool thorough) {
   return call([&] {
     if (!findSelfIntersection(*surfaceAt(surface))) return;
-    mendInPlace<BSurface>(
-        surface, [&](const BSurface& spline) { return withoutCrossings(spline, thorough ? 1e-2 : 1e-4); });
+    // How far the control net may move, of its size: a thorough mend may move it further.
+    constexpr double thoroughMove = 1e-2, carefulMove = 1e-4;
+    mendInPlace<BSurface>(surface, [&](const BSurface& spline) {
+      return withoutCrossings(spline, thorough ? thoroughMove : carefulMove);
+    });
   });
 }

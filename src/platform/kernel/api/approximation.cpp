@@ -49,12 +49,15 @@ Result convertCurve(int curve, Interval interval, bool cubic, bool nonRational,
     bool same = hasExactSpline(*shape);
     const BCurvePtr made = failingWith(failure, [&] {
       BCurvePtr spline = toBCurve(*shape, interval, tolerance);
-      if ((nonRational && !spline->weights.empty()) || (cubic && spline->knots.degree > 3))
-        same = false, spline = fitCurve(*shape, interval, tolerance);
-      else if (cubic)
+      if ((nonRational && !spline->weights.empty()) || (cubic && spline->knots.degree > 3)) {
+        same = false;
+        spline = fitCurve(*shape, interval, tolerance);
+      } else if (cubic) {
         spline = SplineNet::of(*spline).raised(3).curve(spline->dimension);
+      }
       if (breaksOf(*spline, continuity).empty()) return spline;
-      same = false, spline = fitCurve(*shape, interval, tolerance, true);
+      same = false;
+      spline = fitCurve(*shape, interval, tolerance, true);
       require(breaksOf(*spline, continuity).empty(), failure);
       return spline;
     });
@@ -90,8 +93,9 @@ std::vector<BCurvePtr> imagesOn(const Curve& curve, Interval interval, const Sur
   auto images = keepExisting && existing && existing->surface == surface
                     ? std::vector{projectToSurface(curve, interval, *surface, tolerance)}
                     : projectInPieces(curve, interval, *surface, tolerance);
+  constexpr double noLength = resolution / 100;  // an image shorter than this is a point on the surface
   const auto showsNothing = [&](const BCurvePtr& image) {
-    return !hasLength(SPCurve(surface, image), image->knots.range(), resolution / 100);
+    return !hasLength(SPCurve(surface, image), image->knots.range(), noLength);
   };
   std::erase_if(images, showsNothing);
   require(!images.empty());
@@ -164,8 +168,10 @@ VORNMILResult VORNMILSurfaceConvertToBSpline(int surface, const VORNMILSpan& spa
     const BSurfacePtr made = failingWith(Result::ConversionFailed, [&] {
       const BSurfacePtr spline = toBSurface(*shape, span, tolerance);
       const int degree = std::max(spline->knots[0].degree, spline->knots[1].degree);
-      if ((nonRational && !spline->weights.empty()) || (cubic && degree > 3))
-        return same = false, fitSurface(*shape, span, tolerance);
+      if ((nonRational && !spline->weights.empty()) || (cubic && degree > 3)) {
+        same = false;
+        return fitSurface(*shape, span, tolerance);
+      }
       return cubic ? raisedToCubic(spline) : spline;
     });
     bSurface = addLooseGeometry(made);

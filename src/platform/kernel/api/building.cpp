@@ -129,7 +129,8 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
   outcome = FaultState::SheetBad;
   return call([&] {
     const TrimmedSheet sheet = makeTrimmedSheet(surface, trim, tolerance);
-    body = sheet.body, outcome = sheet.outcome;
+    body = sheet.body;
+    outcome = sheet.outcome;
   });
 }
 
@@ -183,9 +184,14 @@ VORNMILResult VORNMILCreateWireBodyFromCurve_2(const VORNMILTags& curves,
     const Tag wire = makeWire(made);
     require(options.allowDisjoint || shellsOf(wire).size() == 1, Result::CannotDo);
     require(options.allowBranches || get<Body>(wire).type == BodyType::Wire, Result::CannotDo);
-    body = wire, edges = {}, indices = {};
+    body = wire;
+    edges = {};
+    indices = {};
     for (int i = 0; i < std::ssize(made); ++i)
-      if (made[i]) edges.push_back(made[i]), indices.push_back(i);
+      if (made[i]) {
+        edges.push_back(made[i]);
+        indices.push_back(i);
+      }
   });
 }
 
@@ -198,7 +204,8 @@ VORNMILResult VORNMILCreateWireBodyFromEdges(const VORNMILTags& edges, int& body
     for (std::size_t i = 0; i < distinct.size(); ++i) copyOf[distinct[i]] = copies[i];
     Tags made;
     for (Tag edge : edges) made.push_back(copyOf.at(edge));
-    body = makeWire(copies), products = made;
+    body = makeWire(copies);
+    products = made;
   });
 }
 

@@ -22,7 +22,8 @@ Interval checked(Interval interval) {
 
 Vec3 tangentAt(const Curve& curve, double t) {
   const Vec3 derivative = checked(curve.derivative(t));
-  require(length(derivative) * curve.parameter().range.length() > resolution / 1000, Result::Singular);
+  constexpr double standsStill = resolution / 1000;  // what the whole range moves at this speed
+  require(length(derivative) * curve.parameter().range.length() > standsStill, Result::Singular);
   return unit(derivative);
 }
 
@@ -35,17 +36,20 @@ Vec3 partialDerivative(const Surface& surface, UV uv, int i, int j) {
   }
   require(i + j <= highestDifferenced, Result::EvaluationFailed);
   const int d = j > i;
+  // Of the parameter range, at most a turn, for each order differenced.
+  constexpr double differenceStep = 1e-4;
   UV step;
-  step[d] = 1e-4 * (i + j - 2) * std::min(surface.parameter(d).range.length(), twoPi);
+  step[d] = differenceStep * (i + j - 2) * std::min(surface.parameter(d).range.length(), twoPi);
   const auto lower = [&](UV where) { return partialDerivative(surface, where, i - 1 + d, j - d); };
   return (lower(uv + step) - lower(uv - step)) / (2 * step[d]);
 }
 
 // At a pole, the curvature a little way inside, where the derivatives and the normal must be taken together.
 VORNMILCurvature curvatureAt(const Surface& surface, UV uv) {
+  constexpr double inside = 1e-6;  // of the way to the middle of the span
   SurfacePoint s = surface.evaluate(uv, 2);
-  if (length(cross(s.du, s.dv)) <= 1e-9 * (dot(s.du, s.du) + dot(s.dv, s.dv))) {
-    uv = uv + 1e-6 * (surface.span().at(0.5, 0.5) - uv);
+  if (length(cross(s.du, s.dv)) <= noTangentPlane * (dot(s.du, s.du) + dot(s.dv, s.dv))) {
+    uv = uv + inside * (surface.span().at(0.5, 0.5) - uv);
     s = surface.evaluate(uv, 2);
   }
   const Vec3 normal = checked(surface.normal(uv));
@@ -116,7 +120,9 @@ Result VORNMILEvaluateCurveWithHandedTangent(int curve, double t, VORNMILHandEnm
                                              Vec3& tangent) {
   return call([&] {
     const CurvePtr shape = curveAt(curve);
-    const double aside = 1e-11 * shape->parameter().range.length() + 1e-15 * std::abs(t);
+    // Past a break, by a step of the range that rounding at the parameter cannot undo.
+    constexpr double ofRange = 1e-11, ofParameter = 1e-15;
+    const double aside = ofRange * shape->parameter().range.length() + ofParameter * std::abs(t);
     tangent = tangentAt(*shape, hand == VORNMILHandEnm::Left ? t - aside : t + aside);
     position = shape->at(t);
   });
@@ -206,5 +212,5 @@ Result VORNMILPerpVector(const Vec3& vector, Vec3& across) {
 }
 
 Result VORNMILAreVectorsParallel(const Vec3& a, const Vec3& b, bool& parallel) {
-  return call([&] { parallel = length(cross(checkedDirection(a), checkedDirection(b))) < 1e-6; });
+  return call([&] { parallel = length(cross(checkedDirection(a), checkedDirection(b))) < parallelSine; });
 }

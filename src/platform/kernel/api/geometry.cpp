@@ -55,7 +55,8 @@ std::vector<Vec3> armsOf(const SpunSurface& spun) {
   std::vector<Vec3> arms;
   for (double u : inEqualParts(spun.pieces(0, spun.parameter(0).range), 4)) {
     const Vec3 arm = cross(spun.axis, spun.profile->at(u) - spun.origin);
-    if (length(arm) > 100 * resolution) arms.push_back(unit(arm));
+    constexpr double onAxis = 100 * resolution;  // a point of the profile this near the axis has no arm
+    if (length(arm) > onAxis) arms.push_back(unit(arm));
   }
   return arms;
 }
@@ -70,8 +71,9 @@ int makeSpun(int profile, const VORNMILAxisDef& axis, const VORNMILCurveSpinOpt&
   std::vector<Vec3> arms = armsOf(*spun);
   require(!arms.empty());
   if (curve->parameter().closed()) arms.push_back(arms.front());
+  constexpr double opposed = -1 + 1e-9;  // the cosine between arms on either side of the axis
   int crossings = 0;
-  for (std::size_t i = 1; i < arms.size(); ++i) crossings += dot(arms[i - 1], arms[i]) < -1 + 1e-9;
+  for (std::size_t i = 1; i < arms.size(); ++i) crossings += dot(arms[i - 1], arms[i]) < opposed;
   require(crossings <= 1);
   return addLooseGeometry(spun, {profile});
 }
@@ -107,7 +109,7 @@ Result VORNMILCreateTrimCurve(int basis, Interval interval, int& curve) {
   return call([&] {
     const auto trimmed = std::make_shared<TrimmedCurve>(curveAt(basis), interval);
     const ParamDef whole = trimmed->basis->parameter();
-    const double slack = 1e-9 * whole.range.length();
+    const double slack = sameParameter * whole.range.length();
     require(interval.length() > 0, Result::BadInterval);
     require(whole.closed()
                 ? interval.length() <= whole.range.length() + slack
@@ -192,7 +194,8 @@ Result VORNMILCurveGetPoints(int curve, Interval interval, std::vector<Vec3>& po
     std::vector<double> chart = shape.pieces(interval);
     std::vector<Vec3> positions;
     for (double t : chart) positions.push_back(shape.at(t));
-    points = std::move(positions), parameters = std::move(chart);
+    points = std::move(positions);
+    parameters = std::move(chart);
   });
 }
 

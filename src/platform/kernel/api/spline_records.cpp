@@ -1,7 +1,5 @@
 #include "api/spline_records.h"
 
-#include "geometry/parameters.h"
-
 namespace mil {
 namespace {
 
@@ -82,20 +80,14 @@ Knots knotsOf(const VORNMILKnotList& list) {
 BCurvePtr makeCurve(Knots knots, Poles poles, int dimension) {
   auto curve = std::make_shared<BCurve>(std::move(knots), std::move(poles.points), std::move(poles.weights),
                                         dimension);
-  const Interval range = curve->knots.range();
-  require(!curve->knots.periodic || curve->at(range.low) == curve->at(range.high), Result::NotPeriodic);
+  require(meetsItself(*curve), Result::NotPeriodic);
   return curve;
 }
 
 BSurfacePtr makeSurface(std::array<Knots, 2> knots, Poles poles) {
   auto surface =
       std::make_shared<BSurface>(std::move(knots), std::move(poles.points), std::move(poles.weights));
-  for (int d : {0, 1}) {
-    if (!surface->knots[d].periodic) continue;
-    const Knots& other = surface->knots[1 - d];
-    const std::vector<double> across = inEqualParts(surface->pieces(1 - d, other.range()), other.degree + 1);
-    require(boundedParameter(*surface, d, surface->knots[d].range(), across).closed(), Result::NotPeriodic);
-  }
+  for (int d : {0, 1}) require(meetsItself(*surface, d), Result::NotPeriodic);
   return surface;
 }
 

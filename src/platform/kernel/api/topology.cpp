@@ -125,7 +125,10 @@ Result VORNMILFaceGetVertices(int face, Tags& vertices) { return query<Face>(fac
 Result VORNMILFaceGetSurface(int face, int& surface) { return query<Face>(face, surface, &Face::surface); }
 
 Result VORNMILFaceGetOrientedSurface(int face, int& surface, bool& sense) {
-  return call([&] { surface = get<Face>(face).surface, sense = get<Face>(face).sense; });
+  return call([&] {
+    surface = get<Face>(face).surface;
+    sense = get<Face>(face).sense;
+  });
 }
 
 Result VORNMILLoopGetBody(int loop, int& body) { return query<Loop>(loop, body, bodyOf); }
@@ -195,7 +198,10 @@ Result VORNMILEdgeGetTolerance(int edge, double& tolerance) {
 Result VORNMILEdgeGetCurve(int edge, int& curve) { return query<Edge>(edge, curve, &Edge::curve); }
 
 Result VORNMILEdgeGetOrientedCurve(int edge, int& curve, bool& sense) {
-  return call([&] { curve = get<Edge>(edge).curve, sense = get<Edge>(edge).sense; });
+  return call([&] {
+    curve = get<Edge>(edge).curve;
+    sense = get<Edge>(edge).sense;
+  });
 }
 
 Result VORNMILReverseEdge(int edge) {
@@ -218,8 +224,14 @@ Result VORNMILVertexGetOrientedEdges(int vertex, Tags& edges, std::vector<bool>&
     edges.clear();
     leaving.clear();
     for (Tag edge : around) {
-      if (get<Edge>(edge).start == vertex) edges.push_back(edge), leaving.push_back(true);
-      if (get<Edge>(edge).end == vertex) edges.push_back(edge), leaving.push_back(false);
+      if (get<Edge>(edge).start == vertex) {
+        edges.push_back(edge);
+        leaving.push_back(true);
+      }
+      if (get<Edge>(edge).end == vertex) {
+        edges.push_back(edge);
+        leaving.push_back(false);
+      }
     }
   });
 }

@@ -46,7 +46,10 @@ Tag bodyLike(Tag original, const BodyContent& content, Filling filling) {
 
 void destroyContent(const BodyContent& content) {
   Tags vertices;
-  for (Tag edge : content.wireEdges) appendTags(vertices, verticesOf(edge)), destroy(edge);
+  for (Tag edge : content.wireEdges) {
+    appendTags(vertices, verticesOf(edge));
+    destroy(edge);
+  }
   destroyFaces(content.faces);
   destroyUnused({}, vertices);
   std::ranges::for_each(content.loneVertices, destroy);
@@ -135,7 +138,8 @@ std::vector<BodyContent> piecesOf(Tag body) {
     BodyContent& piece = pieces.emplace_back();
     for (int i : set) {
       const Shell& shell = get<Shell>(shells[i]);
-      appendTags(piece.faces, shell.backFaces), appendTags(piece.wireEdges, shell.wireEdges);
+      appendTags(piece.faces, shell.backFaces);
+      appendTags(piece.wireEdges, shell.wireEdges);
       if (shell.vertex) piece.loneVertices.push_back(shell.vertex);
     }
     std::ranges::sort(piece.faces);

@@ -149,8 +149,10 @@ Rim::Foot Rim::nearest(const Vec3& point) const {
   std::size_t segment = 1;
   double least = VORNMILLimits::infinity;
   for (std::size_t i = 1; i < samples_.size(); ++i)
-    if (const double d = distanceToChord(point, samples_[i - 1].position, samples_[i].position); d < least)
-      least = d, segment = i;
+    if (const double d = distanceToChord(point, samples_[i - 1].position, samples_[i].position); d < least) {
+      least = d;
+      segment = i;
+    }
   const Foot &a = samples_[segment - 1], &b = samples_[segment];
   const double hint = std::lerp(a.t, b.t, fractionAlong(point, a.position, b.position));
   Foot foot{path.interval.clamp(path.curve->invert(point, hint))};
@@ -201,8 +203,11 @@ std::vector<RimMatch> findMatches(const std::vector<const Rim*>& rims, double to
   std::vector<Candidate> candidates;
   std::vector<std::vector<int>> partners(rims.size());
   for (const auto& [a, b] : treeOf(rims, tolerance).overlappingPairs())
-    if (const auto found = match(*rims[a], *rims[b], tolerance))
-      candidates.push_back({*found, a, b}), partners[a].push_back(b), partners[b].push_back(a);
+    if (const auto found = match(*rims[a], *rims[b], tolerance)) {
+      candidates.push_back({*found, a, b});
+      partners[a].push_back(b);
+      partners[b].push_back(a);
+    }
 
   // A face narrower than the tolerance has one rim near each of two rims that also match each other.
   // Joined across it, they would leave it out, so its own rims are joined first.

@@ -167,10 +167,12 @@ class EdgeJoiner {
   void joinOne(const RimMatch& match, double tolerance) {
     const Tag a = rims_.at(match.first).face, b = rims_.at(match.second).face;
     const bool twisted = sides_.find(side(a, false)) == sides_.find(side(b, match.opposed));
-    if (!twisted && attempt([&] { return join(match, tolerance); }))
-      relate(a, b, match.opposed), joined_.push_back(match.first);
-    else if (match.gap <= coincident)
+    if (!twisted && attempt([&] { return join(match, tolerance); })) {
+      relate(a, b, match.opposed);
+      joined_.push_back(match.first);
+    } else if (match.gap <= coincident) {
       refused_.push_back({VORNMILSewProblemEnm::Other, {match.first, match.second}});
+    }
   }
 
   bool join(const RimMatch& match, double tolerance) {
@@ -278,7 +280,10 @@ class Gatherer {
   explicit Gatherer(const Tags& sheets) : sheets_(sheets), groups_(sheets.size()), freeEdges_(sheets.size()) {
     for (int i = 0; i < std::ssize(sheets); ++i) {
       contents_.push_back(contentOf(sheets[i]));
-      for (Tag face : contents_[i].faces) faces_.push_back(face), inputOf_[face] = i;
+      for (Tag face : contents_[i].faces) {
+        faces_.push_back(face);
+        inputOf_[face] = i;
+      }
       freeEdges_[i] = countFreeEdges(i);
     }
   }
@@ -337,11 +342,17 @@ class Gatherer {
     for (const std::vector<int>& group : groups_.sets())
       if (std::ranges::all_of(group, [&](int input) { return countFreeEdges(input) == 0; }))
         appendTags(closed, contentOfGroup(group).faces);
-    attempt([&] { return turnCavities(closed), true; });
+    attempt([&] {
+      turnCavities(closed);
+      return true;
+    });
     arrangeShells(scratch, {closed}, Filling::Solid);
     for (const Tags& lump : lumpsOf(scratch)) {
       Mass mass;
-      const bool measured = attempt([&] { return mass = massOf(lump), true; });
+      const bool measured = attempt([&] {
+        mass = massOf(lump);
+        return true;
+      });
       if (!measured || !(std::abs(mass.volume) > thinnestSolid * mass.area)) continue;
       if (mass.volume < 0) std::ranges::for_each(lump, reverseFace);
       solidFaces_.insert(lump.begin(), lump.end());

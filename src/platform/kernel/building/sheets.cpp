@@ -75,7 +75,10 @@ class SpanBoundary {
     std::vector<int> sides;
     Tags corners;
     for (int side = 0; side < 4; ++side)
-      if (!collapsed(side)) sides.push_back(side), corners.push_back(makeVertex(corner(side)));
+      if (!collapsed(side)) {
+        sides.push_back(side);
+        corners.push_back(makeVertex(corner(side)));
+      }
     require(sides.size() >= 2, Result::UnsuitableSurface);
     const Tag loop = makeLoop(face);
     for (std::size_t i = 0; i < sides.size(); ++i)

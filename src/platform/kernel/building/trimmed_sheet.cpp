@@ -22,7 +22,10 @@ struct Trim {
   int next = 0, twin = -1;  // the twin runs back along it
   bool dropped = false;
 
-  void turn() { path = path.reversed(), std::swap(from, to); }
+  void turn() {
+    path = path.reversed();
+    std::swap(from, to);
+  }
   Vec3 tangent(double fraction) const {
     return unit(path.curve->derivative(path.parameterAt(fraction))) * (path.forward ? 1 : -1);
   }
@@ -32,7 +35,8 @@ struct Trim {
 Trim readTrim(Tag curve, Interval interval) {
   Trim trim{curve, pathOver(curve, interval)};
   require(untrimmed(*trim.path.curve).as<SPCurve>());
-  trim.from = trim.path.at(0), trim.to = trim.path.at(1);
+  trim.from = trim.path.at(0);
+  trim.to = trim.path.at(1);
   for (double fraction : {0.25, 0.5, 0.75, 1.0})
     trim.extent = std::max(trim.extent, distance(trim.from, trim.path.at(fraction)));
   require(std::isfinite(trim.extent + length(trim.from)));
@@ -150,8 +154,10 @@ class SheetTrimmer {
     for (const Trim& trim : trims_)
       boxes.push_back(Box{(trim.from + trim.to) / 2, (trim.from + trim.to) / 2}.grown(snug_));
     for (const auto& [i, j] : BoxTree(std::move(boxes)).overlappingPairs())
-      if (trims_[i].twin < 0 && trims_[j].twin < 0 && areTwins(trims_[i], trims_[j]))
-        trims_[i].twin = j, trims_[j].twin = i;
+      if (trims_[i].twin < 0 && trims_[j].twin < 0 && areTwins(trims_[i], trims_[j])) {
+        trims_[i].twin = j;
+        trims_[j].twin = i;
+      }
   }
 
   // Whether the twins are the two sides of a seam: a period apart in a closed parameter. Twins that are
@@ -205,7 +211,8 @@ class SheetTrimmer {
     DisjointSets corners(trims_.size());
     for (const auto& [i, j] : BoxTree(std::move(boxes)).overlappingPairs()) corners.unite(i, j);
 
-    ends_.resize(trims_.size()), starts_.resize(trims_.size());
+    ends_.resize(trims_.size());
+    starts_.resize(trims_.size());
     for (const std::vector<int>& set : corners.sets()) {
       if (trims_[set[0]].dropped || (set.size() == 1 && isRing(set[0]))) continue;
       const Tag vertex = makeCorner(set);
@@ -218,7 +225,8 @@ class SheetTrimmer {
     double least = snug_;
     for (int i : set) {
       const Trim &before = trims_[i], &after = trims_[before.next];
-      ends.add(before.to), ends.add(after.from);
+      ends.add(before.to);
+      ends.add(after.from);
       least = std::min({least, toleranceOf(before), toleranceOf(after)});
     }
     const Pole* pole = poleAt(ends.centre());

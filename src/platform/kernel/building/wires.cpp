@@ -77,7 +77,10 @@ std::vector<Stop> stopsAlong(const Path& path, Tag body) {
     if (!box.contains(position)) continue;
     bool atEnd = false;
     for (int end : {0, 1})
-      if (distance(path.at(end), position) <= reach) stops[end].vertex = vertex, atEnd = true;
+      if (distance(path.at(end), position) <= reach) {
+        stops[end].vertex = vertex;
+        atEnd = true;
+      }
     const double t = path.curve->invertWithin(position, path.interval);
     if (!atEnd && distance(path.curve->at(t), position) <= toleranceOf(vertex)) stops.push_back({t, vertex});
   }
@@ -143,7 +146,8 @@ Tags imprintOnRegion(Tag region, const Path& path) {
     const Path piece{path.curve, {stops[i - 1].t, stops[i].t}};
     const Tag start = stops[i - 1].vertex, end = stops[i].vertex;
     if (isThereAlready(piece, start, end)) continue;
-    cover(start, piece.at(0)), cover(end, piece.at(1));
+    cover(start, piece.at(0));
+    cover(end, piece.at(1));
     made.push_back(makeWireEdge(piece, start, end));
   }
   content.wireEdges.insert(content.wireEdges.end(), made.begin(), made.end());

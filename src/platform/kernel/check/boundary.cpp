@@ -157,9 +157,8 @@ class Meeting {
         together = together || (!oneFin && runTogether(a, points[0], reach));
       }
     // Edges may leave a vertex side by side, but one that stays so to its other end is a spike.
-    const auto endsHere = [&](const End& end) {
-      return distance(place, end.point->position) <= 2 * resolution;
-    };
+    constexpr double atEnd = 2 * resolution;
+    const auto endsHere = [&](const End& end) { return distance(place, end.point->position) <= atEnd; };
     return together && std::ranges::none_of(ends[0], endsHere) && std::ranges::none_of(ends[1], endsHere);
   }
 
@@ -212,7 +211,10 @@ Faults findCrossings(const FaceDomain& domain) {
   std::vector<Box> boxes;
   for (const LoopTrace& loop : domain.loops)
     for (const Arc& arc : isLoneRing(domain, loop) ? std::span<const Arc>() : loop.arcs)
-      if (arc.fin) arcs.emplace_back(&loop, &arc), boxes.push_back(boxOf(arc));
+      if (arc.fin) {
+        arcs.emplace_back(&loop, &arc);
+        boxes.push_back(boxOf(arc));
+      }
 
   Faults faults;
   std::set<std::pair<Tag, Tag>> reported;
@@ -272,13 +274,17 @@ bool boundOneRegion(const FaceDomain& domain) {
   int outer = 0, unclear = 0, winding = 0;
   for (const LoopTrace& loop : domain.loops) {
     if (loop.type == LoopType::WindingAway || std::abs(loop.winding[across]) > 1) return false;
-    outer += loop.type == LoopType::Outer, unclear += loop.type == LoopType::Unclear,
-        winding += isWinding(loop);
+    outer += loop.type == LoopType::Outer;
+    unclear += loop.type == LoopType::Unclear;
+    winding += isWinding(loop);
   }
   const int endsHeld = domain.holdsEnd[0] + domain.holdsEnd[1];
   if (outer > 1 || (outer && winding) || (winding && winding + endsHeld != 2)) return false;
   if (outer + unclear + winding + endsHeld == 0) return false;
-  if (winding == 2 && domain.bandArea < -1e-3 * domain.span.u.length() * domain.span.v.length()) return false;
+  // Of the span's area: a band that is less negative than this is the rounding of an empty one.
+  constexpr double emptyBand = 1e-3;
+  if (winding == 2 && domain.bandArea < -emptyBand * domain.span.u.length() * domain.span.v.length())
+    return false;
 
   for (bool high : {false, true}) {
     const bool isPole = std::ranges::any_of(layout.poles, [&](const SurfaceLayout::Pole& pole) {

@@ -101,7 +101,7 @@ class Checker {
     eachFace([&](Tag face, Faults& faults) {
       const auto isUsed = [&](const Vec3& p) {
         const auto domain = FaceDomain::of(face);
-        return domain->contains(domain->surface->invert(p)) && !domain->boundaryAt(p, 100 * resolution);
+        return domain->contains(domain->surface->invert(p)) && !domain->boundaryAt(p, unusedBeyond);
       };
       checkShape(get<Face>(face).surface, options_.geometryLevel, isUsed, faults);
     });
@@ -109,7 +109,7 @@ class Checker {
       const Edge& edge = get<Edge>(tag);
       const auto isUsed = [&](const Vec3& p) {
         const Path path = edgePath(tag);
-        return distance(path.curve->at(path.curve->invertWithin(p, path.interval)), p) <= 100 * resolution;
+        return distance(path.curve->at(path.curve->invertWithin(p, path.interval)), p) <= unusedBeyond;
       };
       if (edge.curve) checkShape(edge.curve, options_.geometryLevel, isUsed, faults);
       for (Tag fin : edge.fins)

@@ -6,6 +6,10 @@
 
 namespace mil {
 
+// A flaw of a surface or curve this near a face's boundary or an edge's end, or this far off an edge, lies
+// where no face or edge uses it.
+inline constexpr double unusedBeyond = 100 * resolution;
+
 // Whether the edge has its curve or curves, and its vertices their points.
 bool isPlaced(Tag edge);
 

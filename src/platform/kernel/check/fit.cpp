@@ -6,8 +6,11 @@
 namespace mil {
 namespace {
 
-// Lets pass what is out by a rounding error, as a tolerance set to the very gap may be.
-bool exceeds(double gap, double tolerance) { return !(gap <= tolerance * (1 + 1e-6)); }
+// A tolerance set to the very gap it covers may come out short of it by a rounding error.
+constexpr double roundingSlack = 1e-6;
+
+// Lets pass what is out by a rounding error.
+bool exceeds(double gap, double tolerance) { return !(gap <= tolerance * (1 + roundingSlack)); }
 
 bool hasSurface(Tag fin) { return get<Fin>(fin).loop && get<Face>(faceOfFin(fin)).surface; }
 
@@ -33,19 +36,26 @@ Apart strayOf(const FinTrace& trace, const FinTrace& other, const Edge& edge) {
         return {0, p};
     return {distance(p, other.path.curve->at(other.nearest(p))), p};
   };
+  // A trace of few points is sampled finer between them.
   constexpr std::size_t fewPoints = 8;
-  const int parts = trace.points.size() < fewPoints ? 4 : 2;
+  constexpr int partsBetweenFew = 4, partsBetweenMany = 2;
+  // Below this the samples are near enough, and the worst of them is not searched for a worse one.
+  constexpr double searchAbove = resolution / 4;
+  const int parts = trace.points.size() < fewPoints ? partsBetweenFew : partsBetweenMany;
   Apart worst{{}, gapAt(trace.path.interval.middle()).size};
   double at = 0, stride = 0;
   for (std::size_t i = 1; i < trace.points.size(); ++i)
     for (int k = i == 1 ? 0 : 1; k <= parts; ++k) {
       const double from = trace.points[i - 1].t, to = trace.points[i].t,
                    t = std::lerp(from, to, 1.0 * k / parts);
-      if (const Gap gap = gapAt(t); gap.size > worst.size)
-        worst.widen(gap), at = t, stride = std::abs(to - from) / parts;
+      if (const Gap gap = gapAt(t); gap.size > worst.size) {
+        worst.widen(gap);
+        at = t;
+        stride = std::abs(to - from) / parts;
+      }
     }
   const Interval& interval = trace.path.interval;
-  if (worst.size > resolution / 4)
+  if (worst.size > searchAbove)
     worst.widen(climb(gapAt, interval.clamp(at - stride), interval.clamp(at + stride)));
   return worst;
 }
@@ -70,7 +80,8 @@ Apart finsApart(const Edge& edge) {
 bool keepWithinTube(const Apart& apart, const Edge& edge) {
   constexpr double widest = 3.5;
   if (edge.tolerance == 0) return !exceeds(apart.size, resolution);
-  return !exceeds(apart.atMiddle, 2 * edge.tolerance) && !exceeds(apart.size, widest * edge.tolerance);
+  return !exceeds(apart.atMiddle, toleranceDiameter * edge.tolerance) &&
+         !exceeds(apart.size, widest * edge.tolerance);
 }
 
 double distanceFrom(const Surface& surface, const Vec3& p, std::optional<UV> hint = {}) {
@@ -80,10 +91,11 @@ double distanceFrom(const Surface& surface, const Vec3& p, std::optional<UV> hin
 // Of the vertex at one end of the fin, from the fin's surface.
 double heightOf(Tag vertex, const FinTrace& trace, bool atEnd) {
   const TracePoint& end = atEnd ? trace.points.back() : trace.points[0];
+  // So near the traced end, the surface would answer the same.
+  constexpr double atTracedEnd = resolution / 2;
   const double fromEnd = distance(positionOf(vertex), end.position);
-  return fromEnd <= resolution / 2
-             ? fromEnd
-             : std::min(fromEnd, distanceFrom(*trace.surface, positionOf(vertex), end.uv));
+  return fromEnd <= atTracedEnd ? fromEnd
+                                : std::min(fromEnd, distanceFrom(*trace.surface, positionOf(vertex), end.uv));
 }
 
 // The edge's curve, or those of its fins, each from the edge's start to its end.
@@ -107,7 +119,7 @@ void checkCourse(const Edge& edge, const Course& course, Faults& faults) {
   const Path& path = course.path;
   const double tolerance = toleranceOf(edge.tag);
   if (!edge.start) {
-    if (exceeds(distance(path.at(0), path.at(1)), 2 * tolerance))
+    if (exceeds(distance(path.at(0), path.at(1)), toleranceDiameter * tolerance))
       faults.push_back({edge.tag, 0, {}, FaultState::CurveCannotSpan});
     return;
   }
@@ -199,10 +211,12 @@ bool cornersOverlap(const FaceDomain& domain, const LoopTrace& loop) {
 bool hasVertexAt(const FaceDomain& domain, const Vec3& position) {
   return std::ranges::any_of(domain.loops, [&](const LoopTrace& loop) {
     const auto isThere = [&](Tag vertex, double reach) {
-      return vertex && distance(positionOf(vertex), position) <= std::max(reach, 2 * toleranceOf(vertex));
+      return vertex && distance(positionOf(vertex), position) <=
+                           std::max(reach, toleranceDiameter * toleranceOf(vertex));
     };
+    // A lone vertex reaches as far as it is off its surface, on either side.
     return isThere(get<Loop>(loop.loop).vertex,
-                   distance(loop.end.position, domain.surface->at(loop.end.uv)) * 2) ||
+                   distance(loop.end.position, domain.surface->at(loop.end.uv)) * toleranceDiameter) ||
            std::ranges::any_of(
                loop.fins, [&](const FinTrace& fin) { return isThere(startOfFin(fin.fin), fin.poleReach); });
   });
@@ -245,7 +259,7 @@ Gap edgeGap(Tag tag) {
     if (hasSurface(fin)) gap.widen(FinTrace::of(fin)->standOff);
   if (!edge.start)
     for (const Course& course : coursesOf(edge))
-      gap.widen({distance(course.path.at(0), course.path.at(1)) / 2, course.path.at(0)});
+      gap.widen({distance(course.path.at(0), course.path.at(1)) / toleranceDiameter, course.path.at(0)});
   return gap;
 }
 

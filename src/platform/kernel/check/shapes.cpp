@@ -68,8 +68,7 @@ std::optional<Vec3> findCrease(const FaceDomain& domain, int direction, double v
     uv[direction] = value;
     uv[1 - direction] = domain.span[1 - direction].at((i + 0.5) / samples);
     const Vec3 position = domain.surface->at(uv);
-    if (domain.contains(uv) && !domain.boundaryAt(position, domain.tolerance + 100 * resolution))
-      return position;
+    if (domain.contains(uv) && !domain.boundaryAt(position, domain.tolerance + unusedBeyond)) return position;
   }
   return {};
 }
@@ -108,7 +107,7 @@ void checkEdgeContinuity(Tag tag, Faults& faults) {
     if (parameter.closed()) t -= period * std::floor((t - path.interval.low) / period);
     const Vec3 position = curve->at(t);
     const auto isThere = [&](Tag vertex) {
-      return vertex && distance(positionOf(vertex), position) <= 2 * toleranceOf(vertex);
+      return vertex && distance(positionOf(vertex), position) <= toleranceDiameter * toleranceOf(vertex);
     };
     const bool atEnd = edge.start && (position == path.at(0) || position == path.at(1));
     if (path.interval.contains(t) && !atEnd && !isThere(edge.start) && !isThere(edge.end))

@@ -80,7 +80,8 @@ bool isConnected(const Tags& members) {
       if (tag) sets.unite(i, firstUser.try_emplace(tag, i).first->second);
     };
     if (const auto* edge = find<Edge>(members[i])) {
-      use(edge->start), use(edge->end);
+      use(edge->start);
+      use(edge->end);
       continue;
     }
     for (Tag loop : get<Face>(members[i]).loops) {

@@ -73,7 +73,10 @@ class TextStream : public Cursor {
   }
 
   char character() {
-    if (owedSpaces_ > 0) return --owedSpaces_, ' ';
+    if (owedSpaces_ > 0) {
+      --owedSpaces_;
+      return ' ';
+    }
     const char first = *take(1);
     if (first != '\\' || !escapes) return first;
     switch (*take(1)) {
@@ -81,8 +84,8 @@ class TextStream : public Cursor {
       case '0': return '\0';
       case 'n': return '\r';
       case 'r': return '\n';
-      case '9': return owedSpaces_ = 8, ' ';
-      default: return --at_, '\\';
+      case '9': owedSpaces_ = 8; return ' ';
+      default: --at_; return '\\';
     }
   }
 

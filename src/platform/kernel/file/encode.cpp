@@ -78,7 +78,11 @@ class BinarySink {
     shortInteger(index / pointerRadix);
   }
   void real(double value) { put(value); }
-  void vector(const double* xyz) { put(xyz[0]), put(xyz[1]), put(xyz[2]); }
+  void vector(const double* xyz) {
+    put(xyz[0]);
+    put(xyz[1]);
+    put(xyz[2]);
+  }
   void logical(bool value) { byte(value); }
   void characters(std::string_view text) { bytes += text; }
   void appendTo(std::string& file) const { file += bytes; }
@@ -181,7 +185,7 @@ class NodeEncoder {
     switch (code) {
       case 'p': return out_.pointer(static_cast<int>(*cell));
       case 'f': return out_.real(*cell);
-      case 'i': return out_.real(cell[0]), out_.real(cell[1]);
+      case 'i': out_.real(cell[0]); return out_.real(cell[1]);
       case 'v':
       case 'h': return out_.vector(cell);
       case 'n':

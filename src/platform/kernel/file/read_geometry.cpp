@@ -5,6 +5,7 @@ namespace {
 
 // Blends on blends reach about half of this.
 constexpr int deepestGeometry = 32;
+constexpr auto notPeriodic = "is periodic, but its ends do not meet";
 
 Frame readFrame(Node node, Name location, Name axis) {
   return {node.vector(location), node.vector(axis), node.vector("x_axis")};
@@ -171,7 +172,10 @@ GeometryPtr Reader::makeBCurve(Node nurbs) {
                 nurbs.integer("n_knots"), nurbs.integer("degree"), nurbs.flag("periodic"));
   const int dimension = nurbs.integer("vertex_dim") == 2 + nurbs.flag("rational") ? 2 : 3;
   auto [poles, weights] = readPoles(nurbs, nurbs.integer("n_vertices"), dimension);
-  return std::make_shared<BCurve>(std::move(knots), std::move(poles), std::move(weights), dimension);
+  auto curve = std::make_shared<BCurve>(std::move(knots), std::move(poles), std::move(weights), dimension);
+  // A curve in (u, v) may close round a periodic surface, a period apart.
+  nurbs.expect(dimension == 2 || meetsItself(*curve), notPeriodic);
+  return curve;
 }
 
 std::shared_ptr<Surface> Reader::makeSurface(Node node) {
@@ -218,6 +222,7 @@ std::shared_ptr<Surface> Reader::makeBSurface(Node node) {
   auto [poles, weights] = readPoles(nurbs, rows * columns, 3);
   auto surface = std::make_shared<BSurface>(std::move(knots), std::move(poles), std::move(weights));
   nurbs.expect(surface->knots[0].poleCount() == rows, "has a wrong count of vertices");
+  for (int direction : {0, 1}) nurbs.expect(meetsItself(*surface, direction), notPeriodic);
   surface->extended = readExtension(node.link("data", Type::SurfaceData), surface->knots);
   return surface;
 }

@@ -185,7 +185,10 @@ struct Vocabulary {
 
   constexpr Vocabulary() {
     add("term_use");  // the only later field that carries anything for us
-    for (const LayoutText& layout : baseLayouts) add(layout.common), add(layout.fields);
+    for (const LayoutText& layout : baseLayouts) {
+      add(layout.common);
+      add(layout.fields);
+    }
   }
   // `size` for an unknown name.
   constexpr std::size_t find(std::string_view name) const {

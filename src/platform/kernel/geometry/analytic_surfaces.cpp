@@ -108,8 +108,10 @@ std::vector<double> Cylinder::pieces(int direction, Interval interval) const {
 
 Cone::Cone(Frame frame, double radius, double sinHalfAngle, double cosHalfAngle)
     : frame(checkedFrame(frame)), radius(radius), sinHalfAngle(sinHalfAngle), cosHalfAngle(cosHalfAngle) {
-  require(usable(radius) && std::min(sinHalfAngle, cosHalfAngle) > 1e-14);
-  require(std::abs(sinHalfAngle * sinHalfAngle + cosHalfAngle * cosHalfAngle - 1) < 1e-6);
+  constexpr double flattest = 1e-14;  // the sine or cosine of a cone that is not a plane or a cylinder
+  constexpr double unitSlack = 1e-6;  // how far the sine and cosine may miss a unit circle
+  require(usable(radius) && std::min(sinHalfAngle, cosHalfAngle) > flattest);
+  require(std::abs(sinHalfAngle * sinHalfAngle + cosHalfAngle * cosHalfAngle - 1) < unitSlack);
 }
 
 ParamDef Cone::parameter(int direction) const {
@@ -166,8 +168,10 @@ Torus::Torus(Frame frame, double majorRadius, double minorRadius)
 ParamDef Torus::parameter(int direction) const {
   if (direction == 0) return angleParameter;
   // Radii that agree to within rounding mean a tube that touches the axis.
-  if (majorRadius > minorRadius + resolution / 10) return {.range = {-pi, pi}, .form = ParamForm::Periodic};
-  const double end = majorRadius > minorRadius * (1 - 1e-13) ? pi : std::acos(-majorRadius / minorRadius);
+  if (majorRadius > minorRadius + roundingGap) return {.range = {-pi, pi}, .form = ParamForm::Periodic};
+  constexpr double sameRadius = 1e-13;  // of the minor radius, where the tube only touches the axis
+  const double end =
+      majorRadius > minorRadius * (1 - sameRadius) ? pi : std::acos(-majorRadius / minorRadius);
   return {{-end, end}, ParamLimit::Pole, ParamLimit::Pole};
 }
 

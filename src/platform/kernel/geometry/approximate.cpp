@@ -8,7 +8,8 @@ namespace {
 // Equal rational arcs of at most a quarter turn, which join with a continuous derivative.
 BCurvePtr conicSpline(const Frame& frame, double xRadius, double yRadius, Interval interval) {
   require(interval.length() < 100 * twoPi, Result::BadInterval);
-  const int arcs = std::max(1, static_cast<int>(std::ceil(interval.length() / (pi / 2) - 1e-9)));
+  constexpr double rounding = 1e-9;  // of a quarter turn, so that a whole number of them is not one more
+  const int arcs = std::max(1, static_cast<int>(std::ceil(interval.length() / (pi / 2) - rounding)));
   const double weight = std::cos(interval.length() / arcs / 2);
   SplineNet net{2, {interval.low}, 1, {}, true};
   for (int i = 0; i <= 2 * arcs; ++i) {

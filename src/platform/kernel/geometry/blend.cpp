@@ -16,7 +16,8 @@ using Arc = std::array<Vec3, arcParts>;
 Arc arcBetween(const Vec3& from, const Vec3& to, const Vec3& tangent, double radius) {
   Vec3 quarter = unit(cross(from, tangent));
   const Vec3 aside = to - dot(to, from) * from;
-  if (length(aside) > 1e-3) quarter = std::copysign(1.0, dot(aside, quarter)) * unit(aside);
+  constexpr double clearlyAside = 1e-3;  // of unit directions: nearer than this, the tangent says the way
+  if (length(aside) > clearlyAside) quarter = std::copysign(1.0, dot(aside, quarter)) * unit(aside);
   const double angle = std::atan2(dot(to, quarter), dot(to, from));
   return {radius * from, radius * quarter, {radius * (angle < -0.9 * pi ? angle + twoPi : angle)}};
 }
@@ -50,7 +51,7 @@ const Interpolant& BlendSurface::arcs() const {
       for (std::size_t i = 0; i < ts.size(); ++i) {
         // The tangent at the last parameter must still be this segment's.
         const Vec3 centre = data.spine->at(ts[i]);
-        const Vec3 tangent = data.spine->derivative(ts[i] + 1e-9 * (ts[ts.size() / 2] - ts[i]));
+        const Vec3 tangent = data.spine->derivative(ts[i] + sameParameter * (ts[ts.size() / 2] - ts[i]));
         const auto towards = [&](int side) { return unit(probes[side].touch(centre).point - centre); };
         std::ranges::copy(arcBetween(towards(0), towards(1), tangent, radius()), &values[i * arcParts]);
       }
@@ -79,8 +80,9 @@ ParamDef BlendSurface::parameter(int direction) const {
       own = {range};
     }
     if (own.closed()) return own;
-    if (std::abs(width(own.range.low)) < 10 * resolution) own.lowLimit = ParamLimit::Pole;
-    if (std::abs(width(own.range.high)) < 10 * resolution) own.highLimit = ParamLimit::Pole;
+    constexpr double pointed = 10 * resolution;  // a blend this narrow at an end comes to a point there
+    if (std::abs(width(own.range.low)) < pointed) own.lowLimit = ParamLimit::Pole;
+    if (std::abs(width(own.range.high)) < pointed) own.highLimit = ParamLimit::Pole;
     return own;
   });
 }
@@ -131,7 +133,7 @@ UV BlendSurface::invert(const Vec3& p, std::optional<UV> hint) const {
   const UV foot{u, std::clamp(pole ? (hint ? hint->v : 0) : angle / whole, 0.0, 1.0)};
 
   const double gap = distance(at(foot), p);
-  if (gap < resolution / 10) return foot;
+  if (gap < roundingGap) return foot;
 
   const UV beyond{u, angle / whole};
   if (!pole && gap > resolution && overstepped().contains(beyond.v) && at(beyond) == p) return beyond;

@@ -8,7 +8,8 @@ namespace {
 
 Vec3 outwardFromAxis(const Frame& frame, const Vec3& p) {
   const Vec3 local = p - frame.location, arm = local - dot(local, frame.axis) * frame.axis;
-  return length(arm) > 1e-14 ? unit(arm) : frame.reference;
+  constexpr double onAxis = 1e-14;  // an arm this short has no direction
+  return length(arm) > onAxis ? unit(arm) : frame.reference;
 }
 
 Contact touchBall(const Vec3& centre, double radius, const Vec3& p) {

@@ -97,7 +97,8 @@ double Ellipse::invert(const Vec3& p, std::optional<double> hint) const {
   const double x = dot(p - frame.location, frame.reference) / xRadius;
   const double y = dot(p - frame.location, frame.yAxis()) / yRadius;
   double t = angleOf(x, y, {});
-  if (std::abs(x * x + y * y - 1) * std::max(xRadius, yRadius) > 1e-12) {
+  constexpr double onEllipse = 1e-12;  // how far off the ellipse the point may be to take its angle as it is
+  if (std::abs(x * x + y * y - 1) * std::max(xRadius, yRadius) > onEllipse) {
     const double corner = pi / 2 * std::floor(t / (pi / 2));
     const Interval quadrant{corner, corner + pi / 2};
     t = descend(*this, p, std::clamp(t, quadrant.at(0.02), quadrant.at(0.98)), quadrant);
@@ -177,7 +178,7 @@ ParamDef TrimmedCurve::parameter() const {
       if (found.length() > 0) range = found;
     }
     const ParamDef whole = basis->parameter();
-    const bool round = whole.closed() && std::abs(range.length() / whole.range.length() - 1) < 1e-9;
+    const bool round = whole.closed() && std::abs(range.length() / whole.range.length() - 1) < sameParameter;
     return ParamDef{.range = range, .form = round ? whole.form : ParamForm::Open};
   });
 }

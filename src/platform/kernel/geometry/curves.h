@@ -84,6 +84,9 @@ class BCurve : public OfClass<Class::BCurve, Curve> {
 };
 using BCurvePtr = std::shared_ptr<const BCurve>;
 
+// False for a spline that is said to be periodic but whose ends do not meet: evaluation would jump there.
+bool meetsItself(const BCurve& curve);
+
 class SPCurve : public OfClass<Class::SPCurve, Curve> {
  public:
   SPCurve(SurfacePtr surface, BCurvePtr uvCurve);

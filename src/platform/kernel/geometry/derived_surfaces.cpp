@@ -49,7 +49,8 @@ class Meridian : public View {
     out[0] = place(out[0]);
     if (out.size() < 2) return;
     const Vec3 velocity = across(out[1], axis_);
-    const bool onAxis = out[0].x < resolution / 100;
+    constexpr double axisReach = resolution / 100;
+    const bool onAxis = out[0].x < axisReach;
     const Vec3 outward =
         !onAxis ? arm / out[0].x : unit(t < parameter_.range.middle() ? velocity : -velocity);
     out[1] = {dot(velocity, outward), dot(out[1], axis_)};
@@ -95,7 +96,7 @@ SurfacePtr simplerOffset(const Surface& base, double by) {
 std::optional<SurfacePoint> offsetOf(const SurfacePoint& s, double distance) {
   const Vec3 product = cross(s.du, s.dv);
   const double size = length(product);
-  if (!(size > 1e-9 * (dot(s.du, s.du) + dot(s.dv, s.dv)))) return {};
+  if (!(size > noTangentPlane * (dot(s.du, s.du) + dot(s.dv, s.dv)))) return {};
   const Vec3 normal = product / size;
   const Vec3 byU = cross(s.duu, s.dv) + cross(s.du, s.duv), byV = cross(s.duv, s.dv) + cross(s.du, s.dvv);
   return SurfacePoint{s.p + distance * normal, s.du + distance / size * across(byU, normal),
@@ -134,10 +135,13 @@ SurfacePoint OffsetSurface::evaluate(UV uv, int order) const {
     const std::optional<Vec3> plain = regularNormal(below);
     return {below.p + distance * (plain ? *plain : base->normal(uv))};
   }
+  // Towards the middle, by a share of the span, of at most this much of it.
+  constexpr double differenceStep = 1e-7, longestRange = 100.0;
   const Span range = base->span();
   UV step;
   for (int d : {0, 1})
-    step[d] = std::copysign(1e-7 * std::min(range[d].length(), 100.0), range[d].middle() - uv[d]);
+    step[d] =
+        std::copysign(differenceStep * std::min(range[d].length(), longestRange), range[d].middle() - uv[d]);
   const auto firstOrder = [&](UV where) {
     if (const auto point = offsetOf(base->evaluate(where, 2), distance)) return *point;
     const SurfacePoint near = base->evaluate(where + 10 * step, 2);
@@ -160,7 +164,7 @@ UV OffsetSurface::invert(const Vec3& p, std::optional<UV> hint) const {
   if (simplified()) return simplified()->invert(p, hint);
   const UV foot = base->invert(p, hint);
   const double gap = length(at(foot) - p);
-  if (gap < resolution / 10) return foot;
+  if (gap < roundingGap) return foot;
   if (hint || gap < 0.01 * std::abs(distance)) return Surface::invert(p, foot);
   const UV other = Surface::invert(p);
   return length(at(other) - p) < gap ? other : foot;
@@ -235,12 +239,18 @@ ParamDef SpunSurface::parameter(int direction) const {
       Interval range{
           startParameter.value_or(own.closed() ? endParameter.value_or(0) - period : own.range.low),
           endParameter.value_or(own.closed() ? startParameter.value_or(0) + period : own.range.high)};
-      if (own.closed() && range.length() < 1e-9 * period) range.high += period;
+      if (own.closed() && range.length() < sameParameter * period) range.high += period;
       if (range.length() < 0) std::swap(range.low, range.high);
-      if (range.length() > 0) own.range = range, own.form = ParamForm::Open;
+      if (range.length() > 0) {
+        own.range = range;
+        own.form = ParamForm::Open;
+      }
     }
     const auto onAxis = [&](double u) { return across(profile->at(u) - origin, axis) == Vec3{}; };
-    if (startParameter || onAxis(own.range.low)) own.lowLimit = ParamLimit::Pole, own.form = ParamForm::Open;
+    if (startParameter || onAxis(own.range.low)) {
+      own.lowLimit = ParamLimit::Pole;
+      own.form = ParamForm::Open;
+    }
     if (endParameter || onAxis(own.range.high)) own.highLimit = ParamLimit::Pole;
     return own;
   });

@@ -55,10 +55,12 @@ struct Nodes {
   // Halves the marked spans; answers, for each new span, whether it lies near one of them.
   std::vector<bool> split(const std::vector<bool>& marked) {
     Nodes old = *this;
-    at.clear(), seed.clear();
+    at.clear();
+    seed.clear();
     std::vector<bool> near;
     for (int i = 0; i < old.spans(); ++i) {
-      at.push_back(old.at[i]), seed.push_back(old.seed[i]);
+      at.push_back(old.at[i]);
+      seed.push_back(old.seed[i]);
       const auto from = marked.begin() + std::max(0, i - reachOfChange);
       const auto to = marked.begin() + std::min(old.spans(), i + reachOfChange + 1);
       near.push_back(std::find(from, to, true) != to);
@@ -66,9 +68,12 @@ struct Nodes {
       const double middle = old.within(i, 0.5);
       require(middle - old.at[i] > finestSpan * (old.at.back() - old.at.front()) && middle < old.at[i + 1],
               Result::ToleranceNotMet);
-      at.push_back(middle), seed.push_back(false), near.push_back(true);
+      at.push_back(middle);
+      seed.push_back(false);
+      near.push_back(true);
     }
-    at.push_back(old.at.back()), seed.push_back(true);
+    at.push_back(old.at.back());
+    seed.push_back(true);
     return near;
   }
 };
@@ -164,7 +169,9 @@ class Cubic {
     for (int column = 0; column < width_; ++column) {
       const Vec3 a = arriving_[index(arrival, column)].weighted,
                  b = leaving_[index(departure, column)].weighted;
-      before += dot(a, a), after += dot(b, b), product += dot(a, b);
+      before += dot(a, a);
+      after += dot(b, b);
+      product += dot(a, b);
     }
     const bool corner = isCorner ? isCorner(arrival, departure)
                                  : !(product > std::cos(cornerAngle) * std::sqrt(before * after));
@@ -266,7 +273,8 @@ class SurfaceFit {
           if (faultOfU || !faultOfV) inU[i] = true;
           if (faultOfV || !faultOfU) inV[j] = true;
         }
-    nodes_[0].split(inU), nodes_[1].split(inV);
+    nodes_[0].split(inU);
+    nodes_[1].split(inV);
     return any(inU) || any(inV);
   }
 
@@ -303,7 +311,8 @@ class SurfaceFit {
 }  // namespace
 
 bool goesRound(const ParamDef& parameter, Interval interval) {
-  return parameter.closed() && std::abs(interval.length() / parameter.range.length() - 1) < 1e-12;
+  constexpr double wholePeriod = 1e-12;  // how far the interval may miss the period by rounding
+  return parameter.closed() && std::abs(interval.length() / parameter.range.length() - 1) < wholePeriod;
 }
 
 std::vector<double> subdivided(const std::vector<double>& cuts, int spans) {

@@ -9,6 +9,10 @@
 namespace mil {
 namespace {
 
+// Of a range: how far inside its ends a search for flaws starts, where collapsed sides, flat corners and
+// profiles that meet the axis are no flaw.
+constexpr double rimInset = 1e-3;
+
 constexpr double leastLoop = 100 * resolution;  // anything smaller is where the ends of a shape meet
 constexpr std::size_t mostSamples = 6000;
 constexpr int mostDescents = 200;
@@ -25,7 +29,8 @@ std::vector<Joint> jointsOf(const Knots& knots) {
   const Interval range = knots.range();
   const auto first = std::ranges::find(knots.values, range.low),
              last = std::ranges::find(knots.values, range.high);
-  const auto beside = [](auto knot, int way) { return *knot + 1e-7 * (knot[way] - *knot); };
+  constexpr double besideKnot = 1e-7;  // of the span on that side: where each side's derivative is taken
+  const auto beside = [](auto knot, int way) { return *knot + besideKnot * (knot[way] - *knot); };
   std::vector<Joint> joints;
   for (auto knot = first; knot < last; ++knot)
     if (knots.multiplicities[knot - knots.values.begin()] >= knots.degree &&
@@ -56,7 +61,7 @@ std::vector<double> breaksAmong(const Curve& curve, const Knots& knots, bool ofL
 
 std::vector<double> breaksWithin(const std::vector<double>& breaks, const ParamDef& basis, Interval range) {
   std::vector<double> result;
-  const double slack = 1e-9 * range.length(), period = basis.range.length();
+  const double slack = sameParameter * range.length(), period = basis.range.length();
   for (double t : breaks) {
     if (basis.closed()) t += period * std::ceil((range.low - t) / period);
     if (range.contains(t, -slack)) result.push_back(t);
@@ -86,7 +91,8 @@ const Curve* sectionOf(const Geometry& shape) {
 // Whether the control polygon, and with it the curve, always makes headway in one direction.
 bool advances(const BCurve& curve) {
   const Vec3 chord = curve.poles.back() - curve.poles.front();
-  const double least = 1e-4 * dot(chord, chord) / double(curve.poles.size());
+  constexpr double leastHeadway = 1e-4;  // of an even share of the chord, along it, for each leg
+  const double least = leastHeadway * dot(chord, chord) / double(curve.poles.size());
   for (std::size_t i = 1; i < curve.poles.size(); ++i)
     if (!(dot(curve.poles[i] - curve.poles[i - 1], chord) > least)) return false;
   return length(chord) > resolution;
@@ -145,7 +151,8 @@ bool isGraph(const BSurface& surface) {
   const auto admit = [&](int d, const Vec3& leg, int count) {
     const double ahead = dot(leg, d == 0 ? toU : toV);
     lean[d] = std::max(lean[d], std::abs(dot(leg, d == 0 ? toV : toU)) / ahead);
-    return ahead > 1e-4 / count;
+    constexpr double leastAhead = 1e-4;  // of an even share of the way across, for each leg
+    return ahead > leastAhead / count;
   };
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j)
@@ -182,10 +189,13 @@ std::optional<UV> flipBetween(const Surface& surface, UV from, Vec3 normalFrom, 
     const UV middle = (from + to) * 0.5;
     const Vec3 normal = unit(areaVector(surface, middle));
     if (length(normal) == 0) return middle;
-    if (dot(normal, normalFrom) < dot(normal, normalTo))
-      to = middle, normalTo = normal;
-    else
-      from = middle, normalFrom = normal;
+    if (dot(normal, normalFrom) < dot(normal, normalTo)) {
+      to = middle;
+      normalTo = normal;
+    } else {
+      from = middle;
+      normalFrom = normal;
+    }
     if (dot(normalFrom, normalTo) > -0.5) return {};
   }
   return from;
@@ -272,7 +282,7 @@ std::optional<Vec3> findAxisCrossing(const SpunSurface& spun) {
   if (!spun.profile->as<BCurve>()) return {};
   const auto radius = [&](double t) { return length(cross(spun.profile->at(t) - spun.origin, spun.axis)); };
   const Interval range = spun.parameter(0).range;
-  const Interval inside{range.at(1e-3), range.at(1 - 1e-3)};
+  const Interval inside{range.at(rimInset), range.at(1 - rimInset)};
   const auto t = findZero([&](double u) { return radius(u) * stalled / resolution; },
                           closeSamples(*spun.profile, inside));
   if (!t || radius((*t + range.low) / 2) < leastLoop || radius((*t + range.high) / 2) < leastLoop) return {};
@@ -368,7 +378,8 @@ std::optional<UV> findFold(const Surface& surface) {
     if (const auto line = findStalledLine(*spline, span)) return line;
 
   // Just inside the rim, where collapsed sides and flat corners have no normal and do no harm.
-  const Span inside{{span.u.at(1e-3), span.u.at(1 - 1e-3)}, {span.v.at(1e-3), span.v.at(1 - 1e-3)}};
+  const Span inside{{span.u.at(rimInset), span.u.at(1 - rimInset)},
+                    {span.v.at(rimInset), span.v.at(1 - rimInset)}};
   const auto [us, vs] = sampleGrid(surface, inside, mostSamples);
   std::vector<Vec3> normals;
   const auto place = [&, &us = us, &vs = vs](std::size_t k) {

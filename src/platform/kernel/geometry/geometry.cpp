@@ -21,7 +21,8 @@ double gaussLength(const Curve& curve, Interval interval) {
 double refinedLength(const Curve& curve, Interval interval, double estimate, int depth) {
   const Interval first{interval.low, interval.middle()}, second{interval.middle(), interval.high};
   const double a = gaussLength(curve, first), b = gaussLength(curve, second);
-  if (depth == 0 || !(std::abs(a + b - estimate) > 1e-9 * estimate + 1e-12)) return a + b;
+  constexpr double relative = 1e-9, absolute = 1e-12;  // how near the halves' sum must come to the estimate
+  if (depth == 0 || !(std::abs(a + b - estimate) > relative * estimate + absolute)) return a + b;
   return refinedLength(curve, first, a, depth - 1) + refinedLength(curve, second, b, depth - 1);
 }
 
@@ -84,7 +85,7 @@ double Curve::invertWithin(const Vec3& p, Interval interval) const {
   const double t = nearestPeriod(parameter(), invert(p), interval.middle());
   if (interval.contains(t)) return t;
   if (type() == Class::Line || type() == Class::Circle) return interval.clamp(t);
-  if (distance(at(interval.clamp(t)), at(t)) < resolution / 10) return interval.clamp(t);
+  if (distance(at(interval.clamp(t)), at(t)) < roundingGap) return interval.clamp(t);
   return nearestOn(*this, seedsOf(*this, interval), p);
 }
 
@@ -120,7 +121,10 @@ UV Surface::invert(const Vec3& p, std::optional<UV> hint) const {
   if (pole && !(at(uv) == p)) {
     // The walk may be stuck there, with the way on along another parameter line.
     const UV other = nearest();
-    if (distance(at(other), p) < distance(at(uv), p)) uv = other, pole = poleAt(*this, other);
+    if (distance(at(other), p) < distance(at(uv), p)) {
+      uv = other;
+      pole = poleAt(*this, other);
+    }
   }
   if (pole) uv[1 - *pole] = boundsOf(*this)[1 - *pole].clamp((*hint)[1 - *pole]);
   return {nearestPeriod(parameter(0), uv.u, hint->u), nearestPeriod(parameter(1), uv.v, hint->v)};
@@ -133,11 +137,14 @@ Vec3 Surface::normal(UV uv) const {
 
   const Span range = span();
   const UV extent{length(here.du) * range.u.length(), length(here.dv) * range.v.length()};
-  const bool collapsed = std::min(extent.u, extent.v) < 4 * resolution;
-  if (!collapsed && length(product) > 1e-9 * length(here.du) * length(here.dv)) return unit(product);
+  constexpr double collapsedExtent = 4 * resolution;  // a side this short is a point
+  const bool collapsed = std::min(extent.u, extent.v) < collapsedExtent;
+  if (!collapsed && length(product) > noTangentPlane * length(here.du) * length(here.dv))
+    return unit(product);
 
-  // Normals a little way inside, carried on to this point.
-  UV inward{1e-5 * range.u.length(), 1e-5 * range.v.length()};
+  // Normals a little way inside, carried on to this point: this far, of the span.
+  constexpr double inside = 1e-5;
+  UV inward{inside * range.u.length(), inside * range.v.length()};
   for (int d : {0, 1})
     if (uv[d] > range[d].middle()) inward[d] = -inward[d];
   if (const std::optional<int> pole = poleAt(*this, uv)) inward[1 - *pole] = 0;

@@ -12,6 +12,10 @@
 
 namespace mil {
 
+// Of the sizes of a surface's first derivatives, multiplied: where their cross product is shorter than
+// this, the surface has no tangent plane and its normal no direction.
+inline constexpr double noTangentPlane = 1e-9;
+
 class Geometry;
 class Curve;
 class Surface;

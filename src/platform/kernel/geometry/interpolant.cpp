@@ -50,8 +50,10 @@ std::unique_ptr<Interpolant::Part> Interpolant::fit(std::size_t segment, Interva
   const bool stalled = part->error > errorBefore / 2;
   const bool hopeless = part->error > gross && (spareJumpSplits_[segment] -= stalled) < 0;
   const bool settled = part->error < accuracy || (part->error < noise && stalled) || hopeless;
-  if (!settled && depth < deepest && spareSplits_ > 0)
-    part->coefficients = std::vector<Vec3>(), --spareSplits_;
+  if (!settled && depth < deepest && spareSplits_ > 0) {
+    part->coefficients = std::vector<Vec3>();
+    --spareSplits_;
+  }
   return part;
 }
 
@@ -82,7 +84,7 @@ void Interpolant::evaluate(double t, std::span<Vec3> out) const {
   }
   if (within != t) {
     for (int n = 0; n <= degree; ++n) basis[0][n] += (t - within) * basis[1][n];
-    if (std::abs(t - within) > 1e-9 * interval.length()) basis[2].fill(0);
+    if (std::abs(t - within) > sameParameter * interval.length()) basis[2].fill(0);
   }
   for (std::size_t r = 0; r < orders; ++r)
     for (std::size_t k = 0; k < width_; ++k) {

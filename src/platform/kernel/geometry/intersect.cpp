@@ -148,12 +148,13 @@ std::vector<Approach> intersect(const Curve& first, Interval onFirst, const Curv
   };
   const auto alongside = [&](const Approach& at) {
     return length(cross(unit(first.derivative(at.parameters[0].u)),
-                        unit(second.derivative(at.parameters[1].u)))) < 1e-6;
+                        unit(second.derivative(at.parameters[1].u)))) < parallelSine;
   };
   std::vector<Approach> result;
   for (auto begin = meetings.begin(), end = begin; begin != meetings.end(); begin = end) {
     for (++end; end != meetings.end() && together(end[-1], *end);) ++end;
-    if (distance(begin->points[0], end[-1].points[0]) > 10 * resolution && alongside(*begin) &&
+    constexpr double longContact = 10 * resolution;  // a run of meetings shorter than this is one point
+    if (distance(begin->points[0], end[-1].points[0]) > longContact && alongside(*begin) &&
         alongside(end[-1]))
       result.insert(result.end(), {*begin, end[-1]});
     else

@@ -9,7 +9,7 @@ namespace {
 
 constexpr double nearlyTangent = 0.01;  // the sine of the angle between the surfaces
 constexpr double chartAngle = 0.12;     // between a chord and the tangents at its ends
-constexpr double onSurface = resolution / 10;
+constexpr double onSurface = roundingGap;
 constexpr int leastChords = 10, mostHalvings = 8, mostIterations = 25;
 constexpr std::size_t mostStations = 20'000;
 
@@ -41,7 +41,8 @@ class Tracer {
       p += step;
       if (length(step) > onSurface / 10) continue;
       if (std::max(length(offsets[0]), length(offsets[1])) > onSurface) return {};
-      station.point = p, station.tangent = unit(along);
+      station.point = p;
+      station.tangent = unit(along);
       return station;
     }
     return {};
@@ -51,8 +52,10 @@ class Tracer {
   bool reach(const Station& to, double way, int halvings, std::vector<Station>& stations) const {
     const Station from = stations.back();
     const Vec3 chord = unit(to.point - from.point) * way;
-    if (std::min(dot(chord, from.tangent), dot(chord, to.tangent)) > std::cos(chartAngle))
-      return stations.push_back(to), true;
+    if (std::min(dot(chord, from.tangent), dot(chord, to.tangent)) > std::cos(chartAngle)) {
+      stations.push_back(to);
+      return true;
+    }
     if (halvings == 0 || stations.size() > mostStations) return false;
     const auto middle = settle((from.point + to.point) / 2, &from);
     return middle && reach(*middle, way, halvings - 1, stations) && reach(to, way, halvings - 1, stations);
@@ -93,7 +96,8 @@ std::optional<Trace> traceBeside(const Tracer& tracer, const Path& guide) {
   auto& stations = trace.stations;
   for (const Vec3& mark : marks) {
     const auto station = tracer.settle(mark, stations.empty() ? nullptr : &stations.back());
-    if (!station || distance(station->point, mark) > std::max(length / 4, 1e-5)) return {};
+    constexpr double nearMark = 1e-5;  // how far a station may settle from its mark, at least
+    if (!station || distance(station->point, mark) > std::max(length / 4, nearMark)) return {};
     if (stations.empty()) {
       stations.push_back(*station);
       continue;
@@ -111,7 +115,10 @@ std::optional<Trace> traceBeside(const Tracer& tracer, const Path& guide) {
   const double margin = length / 50;
   trace.closed = distance(stations.front().point, stations.back().point) < shortest && stations.size() > 8 &&
                  dot(stations.front().tangent, stations.back().tangent) > std::cos(chartAngle);
-  if (trace.closed) return stations.back() = stations.front(), trace;
+  if (trace.closed) {
+    stations.back() = stations.front();
+    return trace;
+  }
   for (double way : {trace.way, -trace.way}) {
     tracer.overrun(way, std::min(margin, distance(stations.front().point, stations.back().point) / 4),
                    stations);

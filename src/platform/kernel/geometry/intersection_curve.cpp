@@ -10,6 +10,10 @@ namespace mil {
 namespace {
 
 constexpr double converged = 1e-12;
+// A normal's cross product or determinant below this means the surfaces touch there, and cross nowhere.
+constexpr double touching = 1e-9;
+// A point this near both surfaces lies on the curve, and an end pulled no further than this stays.
+constexpr double onBoth = resolution / 5;
 constexpr int mostSteps = 20;
 
 // Finds the curve's points one after the other, each near the one before.
@@ -25,7 +29,7 @@ class Follower {
   Vec3 tangentAt(const Vec3& p) {
     if (boundary_) return unit(contactLine(firstAlong(p)).du);
     const Vec3 product = cross(probes_[0].touch(p).normal, probes_[1].touch(p).normal);
-    return length(product) > 1e-9 ? unit(product) : Vec3{};
+    return length(product) > touching ? unit(product) : Vec3{};
   }
 
   // The point in the plane through the guess. Where there is none within `reach`, the guess.
@@ -34,7 +38,8 @@ class Follower {
     const std::optional<double> along = along_;
     const Vec3 found = boundary_ ? solveOnContactLine(guess, planeNormal) : solveOnBranch(guess, planeNormal);
     if (distance(found, guess) <= reach + resolution) return found;
-    probes_ = probes, along_ = along;
+    probes_ = probes;
+    along_ = along;
     return guess;
   }
 
@@ -71,9 +76,13 @@ class Follower {
     if (lean_ * branch_ < 0)
       for (const Vec3& aside : {lastMiss_, stray, -2 * stray, 4 * stray, -8 * stray}) {
         const Vec3 other = solveOnBoth(guess + aside, planeNormal);
-        if (lean_ * branch_ > 0) return lastMiss_ = other - guess, other;
+        if (lean_ * branch_ > 0) {
+          lastMiss_ = other - guess;
+          return other;
+        }
       }
-    return lastMiss_ = -stray, first;
+    lastMiss_ = -stray;
+    return first;
   }
 
   // Newton's method, which stops when it comes no nearer.
@@ -84,19 +93,21 @@ class Follower {
       const Contact a = probes_[0].touch(p), b = probes_[1].touch(p);
       const double aGap = dot(a.point - p, a.normal), bGap = dot(b.point - p, b.normal);
       const double miss = std::abs(aGap) + std::abs(bGap);
-      if (miss < least)
-        best = p, least = miss;
-      else
+      if (miss < least) {
+        best = p;
+        least = miss;
+      } else {
         ++setbacks;
+      }
       const Vec3 alongB = cross(b.normal, planeNormal), alongA = cross(planeNormal, a.normal);
       const double determinant = dot(a.normal, alongB);
-      lean_ = std::abs(determinant) > 1e-9 ? determinant : 0;
+      lean_ = std::abs(determinant) > touching ? determinant : 0;
       if (lean_ == 0) return i == 0 ? p + aGap * a.normal : best;
       const Vec3 step = (aGap * alongB + bGap * alongA) / determinant;
       p += step;
       if (length(step) < 100 * converged) return p;
     }
-    if (least > resolution / 10) lean_ = -branch_;
+    if (least > roundingGap) lean_ = -branch_;
     return best;
   }
 
@@ -147,7 +158,9 @@ std::vector<Chord> chordsOfChart(const IntersectionCurve& curve) {
     const Interval interval{t, t + scale * distance(start, end)};
     if (!(interval.length() > 0) || distance(start, end) < converged) continue;
     chords.push_back({start, end, interval, tangent, tangentAt(end)});
-    start = end, tangent = chords.back().endTangent, t = interval.high;
+    start = end;
+    tangent = chords.back().endTangent;
+    t = interval.high;
   }
   return chords;
 }
@@ -158,7 +171,7 @@ Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve)
   Follower follower(curve.surfaces);
   if (!follower.liesOnBoth(end, resolution)) return {};
   const Vec3 pull = end - follower.solve(end, chord.direction(), distance(chord.start, chord.end) / 8);
-  return length(pull) > resolution / 5 ? pull : Vec3{};
+  return length(pull) > onBoth ? pull : Vec3{};
 }
 
 // What a surface within its range cannot leave, grown by any offset: the box of an elementary one, as far
@@ -166,8 +179,10 @@ Vec3 pullTo(const Vec3& end, const Chord& chord, const IntersectionCurve& curve)
 std::optional<Box> hullOf(const Surface& surface) {
   double offset = 0;
   const Surface* base = &surface;
-  while (const auto* offsetSurface = base->as<OffsetSurface>())
-    offset += offsetSurface->distance, base = offsetSurface->base.get();
+  while (const auto* offsetSurface = base->as<OffsetSurface>()) {
+    offset += offsetSurface->distance;
+    base = offsetSurface->base.get();
+  }
   if (base->type() >= Class::Plane && base->type() <= Class::Torus)
     return base->box(base->span()).grown(std::abs(offset));
   const auto* spline = base->as<BSurface>();
@@ -226,7 +241,7 @@ void sample(const std::array<SurfacePtr, 2>& surfaces, const Chord& chord, std::
   follower.keepToBranchOf(chord.startTangent + chord.endTangent, chord.direction());
   const double size = distance(chord.start, chord.end);
   // Near a terminator the surfaces fix the curve so poorly that a parabola which fits them is better.
-  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), resolution / 5);
+  const bool guessHolds = chord.toTerminator && follower.liesOnBoth(chord.guess(0.5), onBoth);
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const double fraction = (ts[i] - chord.interval.low) / chord.interval.length();
     const double toSingular = chord.startTangent == Vec3{} ? fraction : 1 - fraction;

@@ -10,7 +10,10 @@ class Lazy {
  public:
   Lazy() = default;
   Lazy(const Lazy&) {}
-  Lazy& operator=(const Lazy&) { return value_.reset(), *this; }
+  Lazy& operator=(const Lazy&) {
+    value_.reset();
+    return *this;
+  }
 
   template <class Make>
   const T& get(Make make) const {

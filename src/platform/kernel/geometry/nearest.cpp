@@ -14,6 +14,14 @@ constexpr int mostSteps = 60;
 // step is at most a thousandth of what the surface's shape asks for: rounding or a warp holds the walk there.
 constexpr int mostMisses = 5;
 constexpr double longestStep = 0.125;  // of the range
+// Of the diagonal's products and sizes: below these, rounding decides a 2 by 2 system's answer.
+constexpr double singular = 1e-14, lopsided = 1e-24;
+// Of the first derivatives' terms: Newton's step is taken where the second ones add this much to them, and
+// otherwise that of the tangents alone, or of a tenth of them, which cannot overshoot as far.
+constexpr double convexEnough = 1e-6, bentEnough = 1e-3, leastBend = 0.1;
+// Where one parameter is blocked at its bounds, the other moves alone when it gains this much of what the
+// blocked one would.
+constexpr double worthAlone = 1e-3;
 
 using Chord = CurveSeeds::Chord;
 
@@ -67,7 +75,7 @@ Box boxOfSamples(const Vec3* samples, std::size_t stride) {
 // Solves the symmetric system [a b; b c] x = right. Where that is singular, moves one coordinate only.
 UV solve(double a, double b, double c, UV right) {
   const double determinant = a * c - b * b;
-  if (determinant > 1e-14 * a * c && std::min(a, c) > 1e-24 * std::max(a, c))
+  if (determinant > singular * a * c && std::min(a, c) > lopsided * std::max(a, c))
     return {(c * right.u - b * right.v) / determinant, (a * right.v - b * right.u) / determinant};
   if (a >= c) return {a > 0 ? right.u / a : 0, 0};
   return {0, right.v / c};
@@ -80,7 +88,7 @@ UV stepTowards(const SurfacePoint& at, const Vec3& p, UV uv, const Span& bounds)
   const UV slope{dot(gap, at.du), dot(gap, at.dv)};
   const double e = dot(at.du, at.du), f = dot(at.du, at.dv), g = dot(at.dv, at.dv);
   const double a = e - dot(gap, at.duu), b = f - dot(gap, at.duv), c = g - dot(gap, at.dvv);
-  const bool convex = a > 0 && a * c - b * b > 1e-6 * (e * g - f * f);
+  const bool convex = a > 0 && a * c - b * b > convexEnough * (e * g - f * f);
   const UV step = convex ? solve(a, b, c, slope) : solve(e, f, g, slope);
 
   const auto blocked = [&](int d, double move) {
@@ -88,14 +96,14 @@ UV stepTowards(const SurfacePoint& at, const Vec3& p, UV uv, const Span& bounds)
   };
   if (!blocked(0, step.u) && !blocked(1, step.v)) return step;
   const auto alone = [&](double rise, double second, double first) {
-    return first > 1e-24 * (e + g) ? rise / (second > 1e-3 * first ? second : first) : 0;
+    return first > lopsided * (e + g) ? rise / (second > bentEnough * first ? second : first) : 0;
   };
   const UV single{alone(slope.u, a, e), alone(slope.v, c, g)};
   const double uGain = blocked(0, single.u) ? 0 : single.u * slope.u;
   const double vGain = blocked(1, single.v) ? 0 : single.v * slope.v;
   if (blocked(0, step.u) != blocked(1, step.v)) {
-    if (blocked(1, step.v) && uGain > 1e-3 * vGain) return {single.u, 0};
-    if (blocked(0, step.u) && vGain > 1e-3 * uGain) return {0, single.v};
+    if (blocked(1, step.v) && uGain > worthAlone * vGain) return {single.u, 0};
+    if (blocked(0, step.u) && vGain > worthAlone * uGain) return {0, single.v};
   }
   return uGain > vGain ? UV{single.u, 0} : UV{0, vGain > 0 ? single.v : 0};
 }
@@ -141,7 +149,7 @@ double descend(const Curve& curve, const Vec3& p, double start, Interval bounds)
   for (int i = 0; i < mostSteps; ++i) {
     const Vec3 gap = p - at[0];
     const double speed = dot(at[1], at[1]), bend = speed - dot(gap, at[2]);
-    double step = dot(gap, at[1]) / (bend > 1e-3 * speed ? bend : 0.1 * speed);
+    double step = dot(gap, at[1]) / (bend > bentEnough * speed ? bend : leastBend * speed);
     // Where the curve stands still, its second derivative tells whether moving off brings it nearer.
     const bool still = speed * limit * limit < converged * converged;
     if (still) step = bend >= 0 ? 0 : t + limit > bounds.high ? -limit : limit;
@@ -149,10 +157,12 @@ double descend(const Curve& curve, const Vec3& p, double start, Interval bounds)
     if (!(std::abs(to - t) * (still ? 1 : std::sqrt(speed)) > converged)) return std::isnan(to) ? t : to;
 
     curve.evaluate(to, next);
-    if (distance(p, next[0]) <= length(gap) + noiseAt(p))
-      t = to, at = next;
-    else
+    if (distance(p, next[0]) <= length(gap) + noiseAt(p)) {
+      t = to;
+      at = next;
+    } else {
       limit = std::abs(to - t) / 3;
+    }
   }
   return t;
 }
@@ -172,10 +182,15 @@ UV descend(const Surface& surface, const Vec3& p, UV start, const Span& bounds) 
     if (length(at.du) * std::abs(step.u) + length(at.dv) * std::abs(step.v) <= converged) return to;
 
     const SurfacePoint next = surface.evaluate(to, 2);
-    if (distance(p, next.p) <= distance(p, at.p) + noiseAt(p))
-      uv = to, at = next, trust = std::min(1.0, 2 * trust), misses = 0;
-    else
-      trust /= 4, ++misses;
+    if (distance(p, next.p) <= distance(p, at.p) + noiseAt(p)) {
+      uv = to;
+      at = next;
+      trust = std::min(1.0, 2 * trust);
+      misses = 0;
+    } else {
+      trust /= 4;
+      ++misses;
+    }
   }
   return uv;
 }
@@ -234,7 +249,10 @@ double nearestOn(const Curve& curve, const CurveSeeds& seeds, const Vec3& p) {
     if (distanceTo(chord, p) - chord.sag < least) {
       const double t = descend(curve, p, chord.interval.at(fractionAlong(chord, p)), chord.interval);
       const double gap = distance(curve.at(t), p);
-      if (gap < least) best = t, least = gap;
+      if (gap < least) {
+        best = t;
+        least = gap;
+      }
     }
     return least < converged ? 0 : least;
   };
@@ -266,7 +284,10 @@ UV nearestOn(const Surface& surface, const SurfaceSeeds& seeds, const Vec3& p) {
     if (distanceTo(cell.box, p) >= least) continue;
     const UV uv = descend(surface, p, cell.sample, bounds);
     const double gap = distance(surface.at(uv), p);
-    if (gap < least) best = uv, least = gap;
+    if (gap < least) {
+      best = uv;
+      least = gap;
+    }
   }
   return {reduced(surface.parameter(0), best.u), reduced(surface.parameter(1), best.v)};
 }

@@ -98,13 +98,14 @@ double angleOf(double x, double y, std::optional<double> hint) {
 
 std::vector<double> anglePieces(Interval interval) {
   constexpr double most = 256;
-  const double count = std::ceil(interval.length() / (pi / 4) - 1e-6);
+  constexpr double rounding = 1e-6;  // of an eighth of a turn, so that a whole number of them is not one more
+  const double count = std::ceil(interval.length() / (pi / 4) - rounding);
   return inEqualParts({interval.low, interval.high}, count > 1 ? static_cast<int>(std::min(count, most)) : 1);
 }
 
 std::vector<double> piecesAt(const std::vector<double>& cuts, const ParamDef& parameter, Interval interval) {
   constexpr int mostPeriods = 16;
-  const double period = parameter.range.length(), margin = 1e-9 * interval.length();
+  const double period = parameter.range.length(), margin = sameParameter * interval.length();
   const double first = parameter.closed() ? std::floor((interval.low - parameter.range.low) / period) : 0;
   std::vector<double> pieces{interval.low};
   for (int turn = 0; turn < (parameter.closed() ? mostPeriods : 1); ++turn) {
@@ -181,19 +182,25 @@ Span naturalExtent(const Surface& surface, const Span& span, const Sides& sides,
 Span splineExtent(const Surface& surface, const Sides& sides, const Span& licensed) {
   const Span own = surface.span();
   Span extent = naturalExtent(surface, own, sides, {own.u.length() / 2, own.v.length() / 2});
-  for (int d : {0, 1}) extent[d].add(licensed[d].low), extent[d].add(licensed[d].high);
+  for (int d : {0, 1}) {
+    extent[d].add(licensed[d].low);
+    extent[d].add(licensed[d].high);
+  }
   return extent;
 }
 
 std::optional<Vec3> regularNormal(const SurfacePoint& at) {
   const Vec3 product = cross(at.du, at.dv);
   const double size = length(product);
-  return size > 1e-5 * (dot(at.du, at.du) + dot(at.dv, at.dv)) ? std::optional(product / size) : std::nullopt;
+  constexpr double regular = 1e-5;  // of the first derivatives' sizes squared
+  return size > regular * (dot(at.du, at.du) + dot(at.dv, at.dv)) ? std::optional(product / size)
+                                                                  : std::nullopt;
 }
 
 void differenceHigherOrders(const Curve& curve, double t, std::span<Vec3> out) {
   if (out.size() <= 3) return;
-  const double step = 1e-3 * curve.parameter().range.length();
+  constexpr double differenceStep = 1e-3;  // of the range
+  const double step = differenceStep * curve.parameter().range.length();
   for (int extra = 1; extra + 2 < std::ssize(out); ++extra) {
     Vec3 sum;
     double factor = std::pow(step, -extra);

@@ -118,7 +118,8 @@ class Trail {
 
   Foot seek(const Vec3& p, UV near, bool anywhere = false) const {
     UV uv = anywhere ? surface_.invert(p) : surface_.invert(p, near);
-    if (!bounds_.u.contains(uv.u, -1e-12) || !bounds_.v.contains(uv.v, -1e-12))
+    constexpr double inside = 1e-12;  // a foot on the bounds is searched for within them
+    if (!bounds_.u.contains(uv.u, -inside) || !bounds_.v.contains(uv.v, -inside))
       uv = descend(surface_, p, uv, boundsNear(uv));
     return footAt(p, uv + periodsTowards(parameters_, uv, near));
   }
@@ -137,7 +138,10 @@ class Trail {
       const Foot foot = seek(curve_.at(steps[0]), *startHint);
       const bool nearest = foot.standOff() <= 10 * tolerance_ ||
                            foot.standOff() <= 2 * seek(foot.onCurve, foot.uv, true).standOff();
-      if (nearest && !idleDirection(foot.uv)) return feet_[steps[0]] = foot, 0;
+      if (nearest && !idleDirection(foot.uv)) {
+        feet_[steps[0]] = foot;
+        return 0;
+      }
     }
     const std::size_t middle = steps.size() / 2;
     const Vec3 p = curve_.at(steps[middle]);
@@ -202,7 +206,7 @@ BCurvePtr ownImage(const Curve& curve, Interval interval, const Surface& surface
   const auto* onSurface = curve.as<SPCurve>();
   if (!onSurface || onSurface->surface->type() != surface.type()) return nullptr;
   const ParamDef own = onSurface->uvCurve->parameter();
-  const double slack = 1e-9 * own.range.length();
+  const double slack = sameParameter * own.range.length();
   const bool within = own.range.contains(interval.low, slack) && own.range.contains(interval.high, slack);
   if (!within && !own.closed()) return nullptr;
   const BCurvePtr piece = segment(*onSurface->uvCurve, interval);
@@ -212,7 +216,7 @@ BCurvePtr ownImage(const Curve& curve, Interval interval, const Surface& surface
       shifted(piece, periodsTowards(parametersOf(*onSurface->surface), asUV(piece->at(interval.middle())),
                                     surface.span().at(0.5, 0.5)));
   const auto agrees = [&](double t) {
-    return distance(surface.at(asUV(image->at(t))), curve.at(t)) <= resolution / 10;
+    return distance(surface.at(asUV(image->at(t))), curve.at(t)) <= roundingGap;
   };
   return agrees(interval.at(0.37)) && std::ranges::all_of(image->pieces(interval), agrees) ? image : nullptr;
 }
@@ -289,7 +293,7 @@ void appendCutAtSeams(const BCurvePtr& image, const Surface& surface, double tol
   for (int d : {0, 1})
     if (parameters[d].closed()) addSeamCrossings(*image, surface, d, tolerance, cuts);
   std::ranges::sort(cuts);
-  const auto same = [&](double a, double b) { return b - a < 1e-9 * range.length(); };
+  const auto same = [&](double a, double b) { return b - a < sameParameter * range.length(); };
   cuts.erase(std::unique(cuts.begin(), cuts.end(), same), cuts.end());
 
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -298,7 +302,7 @@ void appendCutAtSeams(const BCurvePtr& image, const Surface& surface, double tol
         asUV(image->at(interval.at(0.2)) + image->at(interval.at(0.5)) + image->at(interval.at(0.9))) *
         (1.0 / 3);
     // A hair below the middle of the range, so that a piece along the seam lies at the low end.
-    const UV home = surface.span().at(0.5 - 1e-9, 0.5 - 1e-9);
+    const UV home = surface.span().at(0.5 - sameParameter, 0.5 - sameParameter);
     pieces.push_back(shifted(cuts.size() == 2 ? image : segment(*image, interval),
                              periodsTowards(parameters, mean, home)));
   }

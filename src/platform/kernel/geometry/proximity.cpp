@@ -16,7 +16,8 @@ void flattenBetween(const Curve& curve, Interval piece, const Vec3& from, const 
   const Vec3 chord = unit(to - from);
   const auto alongChord = [&](const Vec3& way) { return dot(unit(way), chord) > std::cos(flatAngle / 3); };
   const bool flat = alongChord(middle[0] - from) && alongChord(to - middle[0]) && alongChord(middle[1]);
-  const bool tiny = distance(from, middle[0]) + distance(middle[0], to) < 10 * resolution;
+  constexpr double tinyPiece = 10 * resolution;
+  const bool tiny = distance(from, middle[0]) + distance(middle[0], to) < tinyPiece;
   if (flat || tiny || depth == 0 || !std::isfinite(length(middle[0]))) return cuts.push_back(piece.high);
   flattenBetween(curve, {piece.low, piece.middle()}, from, middle[0], depth - 1, cuts);
   flattenBetween(curve, {piece.middle(), piece.high}, middle[0], to, depth - 1, cuts);
@@ -111,8 +112,13 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
   const std::array<Interval, 4> bounds{first.span().u, first.span().v, second.span().u, second.span().v};
   std::array<double, 4> x{onFirst.u, onFirst.v, onSecond.u, onSecond.v};
   SurfacePoint a = first.evaluate(onFirst), b = second.evaluate(onSecond);
-  double damping = 1e-6;
-  for (int iteration = 0; iteration < mostIterations && damping < 1e8; ++iteration) {
+  // Levenberg-Marquardt damping, which falls by a fifth after a step that brings the points nearer and
+  // rises tenfold after one that does not.
+  constexpr double firstDamping = 1e-6, leastDamping = 1e-12, mostDamping = 1e8;
+  // The points meet, or no parameter that may move would bring them nearer.
+  constexpr double met = 1e-13, noPull = 1e-8;
+  double damping = firstDamping;
+  for (int iteration = 0; iteration < mostIterations && damping < mostDamping; ++iteration) {
     const Vec3 gap = a.p - b.p;
     std::array<Vec3, 4> columns{a.du, a.dv, -b.du, -b.dv};
     double pull = 0;
@@ -123,7 +129,7 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
       else
         pull = std::max(pull, std::abs(slope));
     }
-    if (length(gap) < 1e-13 || !(pull > 1e-8 * length(gap))) break;
+    if (length(gap) < met || !(pull > noPull * length(gap))) break;
 
     const std::array<double, 4> step = leastSquaresStep(columns, gap, damping);
     std::array<double, 4> next;
@@ -131,10 +137,14 @@ Approach descend(const Patch& first, UV onFirst, const Patch& second, UV onSecon
     if (!std::isfinite(next[0] + next[1] + next[2] + next[3])) break;
     const SurfacePoint nextA = first.evaluate({next[0], next[1]}),
                        nextB = second.evaluate({next[2], next[3]});
-    if (distance(nextA.p, nextB.p) < length(gap))
-      x = next, a = nextA, b = nextB, damping = std::max(damping / 5, 1e-12);
-    else
+    if (distance(nextA.p, nextB.p) < length(gap)) {
+      x = next;
+      a = nextA;
+      b = nextB;
+      damping = std::max(damping / 5, leastDamping);
+    } else {
       damping *= 10;
+    }
   }
   return {{UV{x[0], x[1]}, UV{x[2], x[3]}}, {a.p, b.p}};
 }
@@ -160,7 +170,8 @@ Approach nearestApproach(const Patch& first, const Patch& second) {
     return std::tie(x.least, x.centres, x.a, x.b) < std::tie(y.least, y.centres, y.a, y.b);
   });
   for (auto candidate = candidates.begin(); candidate != tried; ++candidate) {
-    if (candidate->least + 0.01 * resolution >= best.gap()) break;
+    constexpr double noBetter = 0.01 * resolution;  // a candidate that may gain less than this is not tried
+    if (candidate->least + noBetter >= best.gap()) break;
     if (const Approach found = from(*candidate->a, *candidate->b); found.gap() < best.gap()) best = found;
   }
   return best;

@@ -31,7 +31,8 @@ Row leastSquares(const std::vector<Row>& rows) {
   for (int i = 1; i <= wanted.Upper(); ++i) wanted(i) = rows[i - 1].back();
   math_SVD svd(matrixOf(rows, unknowns));
   require(svd.IsDone(), Result::CannotDo);
-  svd.Solve(wanted, found, 1e-13);
+  constexpr double leastSingularValue = 1e-13;  // of the largest: smaller ones are rounding, and dropped
+  svd.Solve(wanted, found, leastSingularValue);
   return {&found(1), &found(1) + unknowns};
 }
 
@@ -171,7 +172,8 @@ SurfacePtr coneOf(const Cloud& cloud, const std::vector<Vec3>& normals) {
   for (const Vec3& p : turned.meridian) rows.push_back({1, p.y, p.x});
   const Row line = leastSquares(rows);
   const double angle = std::atan(std::abs(line[1]));
-  if (!cloud.admits(line[0]) || !Interval{0, pi / 2}.contains(angle, -1e-6)) return nullptr;
+  constexpr double notFlat = 1e-6;  // how far a cone's half angle must keep from 0 and a right angle
+  if (!cloud.admits(line[0]) || !Interval{0, pi / 2}.contains(angle, -notFlat)) return nullptr;
   return std::make_shared<Cone>(cloud.frame(turned.origin, line[1] > 0 ? turned.axis : -turned.axis),
                                 line[0] * cloud.size, std::sin(angle), std::cos(angle));
 }

@@ -87,15 +87,18 @@ std::optional<Interval> firstKink(const BCurve& curve) {
 // Widens the stretch round the fault until a bridge over it is sound.
 BCurvePtr bridgeOver(const BCurve& curve, Interval fault, double limit) {
   const Interval range = curve.knots.range();
-  for (double margin = std::max(fault.length() / 8, 1e-4 * range.length()); margin < range.length();
-       margin *= 1.5) {
+  constexpr double leastMargin = 1e-4;  // of the range
+  constexpr double wider = 1.5;         // each try's margin, of the last one's
+  for (double margin = std::max(fault.length() / 8, leastMargin * range.length()); margin < range.length();
+       margin *= wider) {
     const Interval gap{range.clamp(fault.low - margin), range.clamp(fault.high + margin)};
     Box extent;
     for (double t : subdivided({gap.low, gap.high}, 16)) extent.add(curve.at(t));
     if (extent.diagonal() > limit) break;
     const Vec3 chord = unit(curve.at(gap.high) - curve.at(gap.low));
+    constexpr double leadsCosine = 0.2;  // a bridge's ends must run on along the chord at least this much
     const auto leads = [&](double t, double end) {
-      return t == end || dot(unit(curve.derivative(t)), chord) > 0.2;
+      return t == end || dot(unit(curve.derivative(t)), chord) > leadsCosine;
     };
     if (extent.diagonal() > 10 * resolution && leads(gap.low, range.low) && leads(gap.high, range.high))
       return bridged(curve, gap);
@@ -183,7 +186,10 @@ class Net {
           // Just inside the chord of its neighbours, at the end that it is near.
           const double along = dot(pole - before, after - before) / dot(after - before, after - before);
           const double inside = std::isfinite(along) ? Interval{0, 1}.clamp(along) : 0.5;
-          const double margin = std::isfinite(along) ? std::min(0.3, std::abs(along - inside) + 1e-4) : 0;
+          // Of the chord: at least a little way in from where it stood, and never far from the end.
+          constexpr double leastInset = 1e-4, mostInset = 0.3;
+          const double margin =
+              std::isfinite(along) ? std::min(mostInset, std::abs(along - inside) + leastInset) : 0;
           pole = before + (after - before) * Interval{margin, 1 - margin}.clamp(inside);
         }
   }
@@ -257,7 +263,8 @@ std::vector<SplineNet> compatibleNets(const std::vector<const BCurve*>& curves) 
   for (const BCurve* curve : curves) {
     SplineNet& net = nets.emplace_back(SplineNet::of(*curve).clamped().raised(degree));
     net.reparametrise(nets.front().range());
-    const double same = 1e-10 * net.range().length();
+    constexpr double sameKnot = 1e-10;  // of the range
+    const double same = sameKnot * net.range().length();
     for (double& knot : net.knots)
       if (const auto known = multiplicities.lower_bound(knot - same);
           known != multiplicities.end() && known->first <= knot + same)

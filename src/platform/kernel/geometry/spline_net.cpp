@@ -7,7 +7,9 @@ constexpr int mostTurns = 64;
 
 // Knots nearer to a cut than this are dropped, for they would leave a sliver of a span.
 double sliver(Interval interval) {
-  return 1e-11 * interval.length() + 1e-14 * std::max(std::abs(interval.low), std::abs(interval.high));
+  constexpr double ofLength = 1e-11, ofParameter = 1e-14;
+  return ofLength * interval.length() +
+         ofParameter * std::max(std::abs(interval.low), std::abs(interval.high));
 }
 
 template <class Spline>
@@ -118,7 +120,8 @@ SplineNet withTangents(SplineNet net, Interval interval) {
   const Interval own = net.range();
   for (double overhang : {interval.high - own.high, own.low - interval.low}) {
     const Interval range = net.range();
-    if (overhang > 1e-6 * (range.high - net.knots[net.rowCount() - 1]))
+    constexpr double leastOverhang = 1e-6;  // of the last span
+    if (overhang > leastOverhang * (range.high - net.knots[net.rowCount() - 1]))
       net.append(tangentPiece(net, overhang));
     net.reverse();
     net.reparametrise({-net.range().high, -range.low});

@@ -67,7 +67,10 @@ int evaluateBasis(const std::vector<double>& knots, int degree, double t, std::s
 struct Weighted {
   Vec3 p;
   double w = 0;
-  void add(double factor, const Weighted& other) { p += factor * other.p, w += factor * other.w; }
+  void add(double factor, const Weighted& other) {
+    p += factor * other.p;
+    w += factor * other.w;
+  }
 };
 
 Weighted combine(const BasisRow& row, int degree, const std::vector<Vec3>& poles,
@@ -182,7 +185,8 @@ void BCurve::evaluate(double t, std::span<Vec3> out) const {
   BasisRow weight;
   for (std::size_t r = 0; r < count; ++r) {
     const Weighted sum = combine(rows[r], knots.degree, poles, weights, first);
-    out[r] = sum.p, weight[r] = sum.w;
+    out[r] = sum.p;
+    weight[r] = sum.w;
   }
   std::fill(out.begin() + count, out.end(), Vec3{});
   if (weights.empty()) return;
@@ -282,6 +286,19 @@ std::vector<double> BSurface::pieces(int direction, Interval interval) const {
   };
   const auto& cuts = cuts_.get([&] { return std::array{cutsIn(0), cutsIn(1)}; });
   return piecesAt(cuts[direction], parameter(direction), interval);
+}
+
+bool meetsItself(const BCurve& curve) {
+  const Interval range = curve.knots.range();
+  return !curve.knots.periodic || curve.at(range.low) == curve.at(range.high);
+}
+
+bool meetsItself(const BSurface& surface, int direction) {
+  if (!surface.knots[direction].periodic) return true;
+  const Knots& other = surface.knots[1 - direction];
+  const std::vector<double> across =
+      inEqualParts(surface.pieces(1 - direction, other.range()), other.degree + 1);
+  return boundedParameter(surface, direction, surface.knots[direction].range(), across).closed();
 }
 
 }  // namespace mil

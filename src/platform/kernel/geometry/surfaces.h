@@ -99,6 +99,8 @@ class BSurface : public OfClass<Class::BSurface, Surface> {
 };
 using BSurfacePtr = std::shared_ptr<const BSurface>;
 
+bool meetsItself(const BSurface& surface, int direction);
+
 class OffsetSurface : public OfClass<Class::Offset, Surface> {
  public:
   OffsetSurface(SurfacePtr base, double distance);

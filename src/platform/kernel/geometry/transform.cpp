@@ -21,11 +21,12 @@ CurvePtr reversedIntersection(const IntersectionCurve& curve) {
   Chart chart = curve.chart;
   std::ranges::reverse(chart.points);
   const Interval range = curve.parameter().range;
+  constexpr double beforeEnd = 1e-12;  // of the range: where the derivative is still the last piece's
   const double last = curve.invert(chart.points[0], range.high);
   chart.baseParameter = -last;
   if (chart.points.size() > 1) {
     const double rate =
-        dot(curve.derivative(last - 1e-12 * range.length()), unit(chart.points[0] - chart.points[1]));
+        dot(curve.derivative(last - beforeEnd * range.length()), unit(chart.points[0] - chart.points[1]));
     if (rate > 0) chart.baseScale = 1 / rate;
   }
   return make<IntersectionCurve>(std::array{curve.surfaces[1], curve.surfaces[0]}, chart, curve.end,
@@ -41,13 +42,15 @@ Similarity::Similarity(const Morph& morph, double tolerance)
       scale_(std::cbrt(std::abs(morph.determinant()))),
       mirrors_(morph.determinant() < 0) {
   require(usable(shift_) && usable(scale_) && scale_ > 0, Result::CannotDo);
-  if (std::abs(scale_ - 1) < 1e-14) scale_ = 1;
+  constexpr double roundedUnit = 1e-14;  // a scale that misses 1 by rounding only is 1
+  constexpr double exactAxis = 1e-12;    // what an axis may be out by where the tolerance is smaller
+  if (std::abs(scale_ - 1) < roundedUnit) scale_ = 1;
   const std::array given{morph.mapVector({1, 0, 0}), morph.mapVector({0, 1, 0}), morph.mapVector({0, 0, 1})};
   axes_[0] = unit(given[0]);
   axes_[1] = unit(given[1] - dot(given[1], axes_[0]) * axes_[0]);
   axes_[2] = (mirrors_ ? -1 : 1) * cross(axes_[0], axes_[1]);
   for (int k = 0; k < 3; ++k)
-    require(distance(axes_[k], given[k] / scale_) <= std::max(tolerance, 1e-12), Result::CannotDo);
+    require(distance(axes_[k], given[k] / scale_) <= std::max(tolerance, exactAxis), Result::CannotDo);
 }
 
 const Similarity::Image& Similarity::imageOf(const Geometry& shape) {

@@ -7,6 +7,11 @@ namespace {
 
 constexpr double far = 1e30;
 constexpr int mostTurns = 1000;  // of a face round its surface
+// Of a period: the ray for counting crossings runs this far off the seam, where rounding could count one
+// twice.
+constexpr double offSeam = 1.2345e-12;
+// Of a span's length, at most a unit: how far inside a pole that a loop may run along a point is taken.
+constexpr double offPole = 1e-10;
 
 Span emptySpan() { return {Interval::none(), Interval::none()}; }
 
@@ -14,7 +19,10 @@ bool winds(const LoopTrace& loop) { return loop.winding[0] != 0 || loop.winding[
 
 Span reachOf(const TracePoint& from, const TracePoint& to, UV bulge) {
   Span span = emptySpan();
-  for (UV corner : {from.uv, to.uv}) span.add(corner - bulge), span.add(corner + bulge);
+  for (UV corner : {from.uv, to.uv}) {
+    span.add(corner - bulge);
+    span.add(corner + bulge);
+  }
   return span;
 }
 
@@ -88,14 +96,17 @@ double sweptArea(const LoopTrace& loop, int a, double base) {
   double area = 0, bowed = 0;
   for (const Arc& arc : loop.arcs) {
     const UV step = arc.to->uv - arc.from->uv, bow = arc.fin ? arc.to->bow : UV{};
-    const double lens = (bow[a] * step[b] - bow[b] * step[a]) * 2 / 3;
+    const double lens = (bow[a] * step[b] - bow[b] * step[a]) * 2 / 3;  // of a parabola over the chord
     area += (arc.from->uv[a] + step[a] / 2 - base) * step[b] + lens;
     bowed += std::abs(lens);
   }
-  if (std::abs(area) >= bowed / 2) return area;
+  // Where the bows are a large part of it, each arc is integrated along its trace.
+  constexpr double bowedShare = 0.5;
+  constexpr int parts = 1, points = 5;
+  if (std::abs(area) >= bowed * bowedShare) return area;
   area = 0;
   for (const Arc& arc : loop.arcs)
-    integrateAlong(arc, 1, 5, [&](UV uv, UV step) { area += (uv[a] - base) * step[b]; });
+    integrateAlong(arc, parts, points, [&](UV uv, UV step) { area += (uv[a] - base) * step[b]; });
   return area;
 }
 
@@ -127,7 +138,9 @@ void classify(LoopTrace& loop, const Surface& surface, bool sense) {
   }
   loop.area = (sense ? 1 : -1) * sweptArea(loop, 0, loop.end.uv.u);
   const bool slit = walksEdgesBothWays(loop);
-  const double doubt = doubtfulArea(loop, surface) * (slit ? 4 : 1);
+  // A slit's area is nothing but doubt, from both sides of each of its edges.
+  constexpr double slitDoubt = 4;
+  const double doubt = doubtfulArea(loop, surface) * (slit ? slitDoubt : 1);
   if (std::abs(loop.area) > doubt)
     loop.type = loop.area > 0 ? LoopType::Outer : LoopType::Inner;
   else
@@ -141,15 +154,26 @@ void classify(LoopTrace& loop, const Surface& surface, bool sense) {
 void addExtremes(Span& reached, const FinTrace& fin, const TracePoint& from, const TracePoint& to, int depth,
                  int& spare) {
   constexpr int deepest = 14;
+  // Of the span reached so far: an arc within it by this passes it by.
+  constexpr double reachedSlack = 1e-10;
+  // Of the span reached so far: a bulge below this is noise; the first few halvings look at more.
+  constexpr int shallow = 3;
+  constexpr double shallowNoise = 1e-7, deepNoise = 1e-10;
   const Span reach = reachOf(from, to, to.bulge);
   const auto mayPass = [&](int d) {
-    const double slack = 1e-10 * reached[d].length();
+    const double slack = reachedSlack * reached[d].length();
     return !reached[d].contains(reach[d].low, slack) || !reached[d].contains(reach[d].high, slack);
   };
   // A bulge that is next to nothing is noise on a parameter line, all of which would be searched.
-  const auto matters = [&](int d) { return to.bulge[d] > (depth < 3 ? 1e-7 : 1e-10) * reached[d].length(); };
+  const auto matters = [&](int d) {
+    return to.bulge[d] > (depth < shallow ? shallowNoise : deepNoise) * reached[d].length();
+  };
   if (depth == deepest || !((mayPass(0) && matters(0)) || (mayPass(1) && matters(1)))) return;
-  if (spare-- <= 0) return reached.add(reach.at(0, 0)), reached.add(reach.at(1, 1));
+  if (spare-- <= 0) {
+    reached.add(reach.at(0, 0));
+    reached.add(reach.at(1, 1));
+    return;
+  }
   auto [middle, end] = fin.halve(from, to);
   reached.add(middle.uv);
   for (int d : {0, 1})
@@ -183,10 +207,12 @@ double meet(const Arc& arc, int b, double value) {
   TracePoint from = *arc.from, to = *arc.to;
   for (int i = 0; i < halvings && arc.fin && length(to.bulge) > 0; ++i) {
     const auto [middle, end] = arc.fin->halve(from, to);
-    if ((middle.uv[b] <= value) == (from.uv[b] <= value))
-      from = middle, to = end;
-    else
+    if ((middle.uv[b] <= value) == (from.uv[b] <= value)) {
+      from = middle;
+      to = end;
+    } else {
       to = middle;
+    }
   }
   return std::lerp(from.uv[1 - b], to.uv[1 - b], (value - from.uv[b]) / (to.uv[b] - from.uv[b]));
 }
@@ -250,7 +276,7 @@ void FaceDomain::alignLoops() {
   const bool outer = !winds(lead) && lead.type != LoopType::Inner && !lead.fins.empty();
 
   const Span whole = surface->span();
-  const UV margin = period * 1e-9;
+  const UV margin = period * sameParameter;
   UV target = whole.at(0.5, 0.5), anchor = lead.span.at(0.5, 0.5);
   for (int d : {0, 1})
     if (period[d] > 0 && (outer || (d == along && winds(lead))) &&
@@ -291,7 +317,10 @@ void FaceDomain::findEndsHeld() {
 void FaceDomain::findSpan() {
   span = emptySpan();
   for (const LoopTrace& loop : loops)
-    if (!loop.fins.empty()) span.add(loop.span.at(0, 0)), span.add(loop.span.at(1, 1));
+    if (!loop.fins.empty()) {
+      span.add(loop.span.at(0, 0));
+      span.add(loop.span.at(1, 1));
+    }
   // Real faces take a few thousand halvings at most, and those of many arcs fewer than one an arc. On a
   // surface folded over itself the points found never settle, and every arc would be halved to the bottom.
   constexpr int halvings = 8192, halvingsPerArc = 1;
@@ -309,7 +338,7 @@ void FaceDomain::findSpan() {
 
   UV shift;
   for (int d : {0, 1}) {
-    const double period = layout->period[d], margin = 1e-9 * period;
+    const double period = layout->period[d], margin = sameParameter * period;
     if (!(period > 0)) continue;
     if (span[d].length() >= period - margin || (d == along && holdsEnd[0] != holdsEnd[1])) {
       span[d] = whole[d];
@@ -383,9 +412,9 @@ int FaceDomain::crossings(std::size_t index, UV uv) const {
 int FaceDomain::cover(UV uv, int without) const {
   const UV period = layout->period;
   const int across = 1 - along;
-  uv[across] += 1.2345e-12 * period[across];  // off the seam, where rounding could count a crossing twice
-  for (const SurfaceLayout::Pole& pole : layout->poles) {  // and off a pole, along which a loop may run
-    const double inset = 1e-10 * std::min(span[pole.direction].length(), 1.0);
+  uv[across] += offSeam * period[across];
+  for (const SurfaceLayout::Pole& pole : layout->poles) {
+    const double inset = offPole * std::min(span[pole.direction].length(), 1.0);
     double& value = uv[pole.direction];
     value = pole.high ? std::min(value, pole.value - inset) : std::max(value, pole.value + inset);
   }
@@ -410,6 +439,8 @@ UV FaceDomain::intoSpan(UV uv) const { return uv + layout->shiftTowards(uv, span
 UV FaceDomain::interiorPoint() const {
   constexpr std::array lines{0.493, 0.271, 0.737, 0.113, 0.887, 0.381, 0.619, 0.021, 0.979};
   constexpr std::size_t alwaysTried = 3;
+  // A later line's stretch must be this much longer to be taken, so that the early lines' are preferred.
+  constexpr double clearlyLonger = 1.5;
   const int across = 1 - along;
   UV best = span.at(0.5, 0.5);
   double longest = 0;
@@ -427,7 +458,10 @@ UV FaceDomain::interiorPoint() const {
     std::ranges::sort(cuts);
     for (std::size_t k = 1; k < cuts.size(); ++k) {
       uv[along] = (cuts[k - 1] + cuts[k]) / 2;
-      if (cuts[k] - cuts[k - 1] > 1.5 * longest && contains(uv)) best = uv, longest = cuts[k] - cuts[k - 1];
+      if (cuts[k] - cuts[k - 1] > clearlyLonger * longest && contains(uv)) {
+        best = uv;
+        longest = cuts[k] - cuts[k - 1];
+      }
     }
   }
   return best;
@@ -441,7 +475,7 @@ std::vector<const FinTrace*> FaceDomain::finsNear(const Box& box) const {
         const Edge& edge = get<Edge>(get<Fin>(trace.fin).edge);
         double reach = toleranceOf(edge.tag);
         for (Tag vertex : {edge.start, edge.end})
-          if (vertex) reach = std::max(reach, 2 * toleranceOf(vertex));
+          if (vertex) reach = std::max(reach, toleranceDiameter * toleranceOf(vertex));
         fins_.push_back(&trace);
         boxes.push_back(trace.box.grown(reach));
       }

@@ -32,7 +32,10 @@ class Integrator {
       : domain_(domain), surface_(*domain.surface), a_(domain.along), b_(1 - a_), rule_(rule) {
     Span reach = domain.span;
     for (const LoopTrace& loop : domain.loops)
-      if (!loop.fins.empty()) reach.add(loop.span.at(0, 0)), reach.add(loop.span.at(1, 1));
+      if (!loop.fins.empty()) {
+        reach.add(loop.span.at(0, 0));
+        reach.add(loop.span.at(1, 1));
+      }
     const Class type = surface_.type();
     // Along a ruling the integrands are polynomials.
     const bool ruled = a_ == 1 && (type == Class::Cylinder || type == Class::Cone || type == Class::Swept);
@@ -51,7 +54,10 @@ class Integrator {
       const TracePoint from{0, corner(high, 0)}, to{0, corner(high, 1)};
       addArc(sum, {nullptr, &from, &to}, high ? 1 : -1);
     }
-    if (!domain_.sense) sum.volume = -sum.volume, sum.normal = -sum.normal;
+    if (!domain_.sense) {
+      sum.volume = -sum.volume;
+      sum.normal = -sum.normal;
+    }
     return sum;
   }
 
@@ -82,12 +88,14 @@ class Integrator {
 
   void addArc(Integrals& sum, const Arc& arc, double sign) const {
     const UV from = arc.from->uv, to = arc.to->uv, bulge = arc.fin ? arc.to->bulge : UV{};
-    const auto still = [&](int d, double at) {
-      return std::abs(from[d] - at) + std::abs(to[d] - at) + bulge[d] <= 1e-12 * domain_.span[d].length();
+    // Of the span: an arc that moves no more than these adds nothing, or too little for many points.
+    constexpr double stillArc = 1e-12, shortArc = 1e-4;
+    const auto isStill = [&](int d, double at) {
+      return std::abs(from[d] - at) + std::abs(to[d] - at) + bulge[d] <= stillArc * domain_.span[d].length();
     };
-    if (still(b_, from[b_]) || still(a_, domain_.span[a_].low)) return;
+    if (isStill(b_, from[b_]) || isStill(a_, domain_.span[a_].low)) return;
     const int parts = 1 + static_cast<int>(cutsBetween(b_, from[b_], to[b_]).size());
-    const bool tiny = !arc.fin && std::abs(to[b_] - from[b_]) < 1e-4 * domain_.span[b_].length();
+    const bool tiny = !arc.fin && std::abs(to[b_] - from[b_]) < shortArc * domain_.span[b_].length();
     const int points = tiny ? 1 : arc.fin ? std::min(rule_.points, 4) : fine.points;
     integrateAlong(arc, parts, points, [&](UV uv, UV step) { sum.add(inner(uv), sign * step[b_]); });
   }
@@ -129,7 +137,10 @@ Integrals integrate(const Tags& faces, const Tags& reversed) {
       const auto domain = FaceDomain::of(face);
       Integrals part =
           *remembered<Kept>(domain->memo, Stamp(), [&] { return Kept{Integrator(*domain, rule).run()}; });
-      if (list == &reversed) part.volume = -part.volume, part.normal = -part.normal;
+      if (list == &reversed) {
+        part.volume = -part.volume;
+        part.normal = -part.normal;
+      }
       sum.add(part, 1);
     }
   require(std::isfinite(sum.area + sum.volume), Result::EvaluationFailed);
@@ -150,7 +161,10 @@ Mass massOf(const Tags& faces, const Tags& reversed) {
 // The normals of a closed skin cancel, so what is left of them shows how rough the rough rule was.
 double roughVolume(const Tags& faces, const Tags& reversed) {
   const Integrals sum = integrate<rough>(faces, reversed);
-  const double area = std::abs(sum.area), doubt = (1e-3 * area + 10 * length(sum.normal)) * std::sqrt(area);
+  // What the rough rule may be out by: a share of the area, and many times what is left of the normals.
+  constexpr double ofArea = 1e-3, ofNormals = 10;
+  const double area = std::abs(sum.area),
+               doubt = (ofArea * area + ofNormals * length(sum.normal)) * std::sqrt(area);
   return std::abs(volumeOf(sum)) > doubt ? volumeOf(sum) : volumeOf(integrate<fine>(faces, reversed));
 }
 

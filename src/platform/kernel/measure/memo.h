@@ -23,7 +23,11 @@ class Stamp {
   }
   void add(int value) { add(static_cast<std::uint64_t>(value)); }
   void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
-  void add(const Vec3& p) { add(p.x), add(p.y), add(p.z); }
+  void add(const Vec3& p) {
+    add(p.x);
+    add(p.y);
+    add(p.z);
+  }
   void add(const Stamp& other) { add(other.digest_); }
   void add(const Geometry& shape);
   bool operator==(const Stamp&) const = default;

@@ -26,7 +26,7 @@ Path onClosedCurve(const CurvePtr& curve, const Vec3& atLow, const Vec3& atHigh,
   const double period = range.length();
   const auto footOf = [&](const Vec3& p, double seam) {
     const double t = curve->invert(p);
-    return distance(curve->at(t), curve->at(seam)) <= resolution / 10 ? seam : t;
+    return distance(curve->at(t), curve->at(seam)) <= roundingGap ? seam : t;
   };
   const double low = footOf(atLow, range.low);
   double high = whole ? low + period : footOf(atHigh, range.high);
@@ -41,7 +41,7 @@ double footOnOpenCurve(const Curve& curve, const Vec3& p, double expectedEnd, do
   if (curve.type() == Class::Line) return curve.invert(p);
   const Interval range = curve.parameter().range;
   const double offEnd = distance(curve.at(expectedEnd), p);
-  if (offEnd <= resolution / 10) return expectedEnd;
+  if (offEnd <= roundingGap) return expectedEnd;
   if (offEnd <= reach) return range.clamp(curve.invert(p, expectedEnd));
   const double t = range.clamp(curve.invert(p));
   const bool atOtherEnd = std::abs(t - expectedEnd) > 0.99 * range.length();
@@ -67,7 +67,8 @@ Path between(const CurvePtr& curve, const Vec3& start, const Vec3& end, bool for
 bool spansAsItIs(const Curve& curve, Tag atLow, Tag atHigh, double slack) {
   const Interval range = curve.parameter().range;
   const auto fits = [&](double t, Tag vertex) {
-    return distance(curve.at(t), positionOf(vertex)) <= std::max(toleranceOf(vertex), slack) * (1 + 1e-9);
+    constexpr double rounding = 1e-9;  // of the tolerance
+    return distance(curve.at(t), positionOf(vertex)) <= std::max(toleranceOf(vertex), slack) * (1 + rounding);
   };
   return fits(range.low, atLow) && fits(range.high, atHigh);
 }

@@ -35,7 +35,8 @@ class Walk {
     for (std::size_t i = 1; i < needle_.points.size(); ++i) {
       const TracePoint &a = needle_.points[i - 1], &b = needle_.points[i];
       if (!mayEnter(a.position, b.position, b.sag)) {
-        from.reset(), clear_.reset();
+        from.reset();
+        clear_.reset();
         continue;
       }
       if (!from) visit(from.emplace(sound(a.t)));
@@ -128,7 +129,7 @@ std::optional<Vec3> cutByEdges(const Target& from, const Target& target, bool& n
     const Edge& edge = get<Edge>(get<Fin>(fin->fin).edge);
     double depth = toleranceOf(edge.tag) + fin->standOff.size;
     for (Tag vertex : {edge.start, edge.end})
-      if (vertex) depth = std::max(depth, 2 * toleranceOf(vertex));
+      if (vertex) depth = std::max(depth, toleranceDiameter * toleranceOf(vertex));
     const Needle needle{[&](double t) { return fin->path.curve->at(t); }, fin->points};
     for (const Piercing& piercing :
          target.piercings(needle, depth + target.domain->tolerance + leastDepth, cutFineness))
@@ -281,7 +282,10 @@ std::vector<FaceCut> findCuts(const Tags& faces) {
   for (const auto& [i, k] : BoxTree(std::move(boxes)).overlappingPairs()) {
     const auto known = remembered<Known>(targets[i].domain->memo, Stamp(), [] { return Known{}; });
     auto& [stamp, cut] = known->with[faces[k]];
-    if (stamp != stamps[k]) cut = findCut(targets[i], targets[k]), stamp = stamps[k];
+    if (stamp != stamps[k]) {
+      cut = findCut(targets[i], targets[k]);
+      stamp = stamps[k];
+    }
     if (cut) cuts.push_back({i, k, *cut});
   }
   return cuts;

@@ -25,7 +25,7 @@ const SPCurve* embeddedCurve(const Path& path, const Surface& surface) {
   if (!curve || curve->surface.get() != &surface) return nullptr;
   // Beyond its range a closed curve starts again, which its (u, v) would show as a jump.
   const Interval range = curve->parameter().range;
-  const double slack = 1e-9 * range.length();
+  const double slack = sameParameter * range.length();
   return range.contains(path.interval.low, slack) && range.contains(path.interval.high, slack) ? curve
                                                                                                : nullptr;
 }
@@ -117,8 +117,11 @@ class Tracer {
     const Vec3 p = curve_.at(end);
     const SurfaceLayout::Pole* pole = layout_.poleAt(p, {}, trace_.poleReach);
     if (!pole) return {};
+    // Of the way to the neighbour: many times the end's share of it in the pole's distance, within bounds.
+    constexpr double perDistance = 30, leastShare = 1e-4, mostShare = 0.25;
     const double chord = distance(p, curve_.at(neighbour)) + resolution;
-    return std::lerp(end, neighbour, std::clamp(30 * distance(p, pole->position) / chord, 1e-4, 0.25));
+    return std::lerp(end, neighbour,
+                     std::clamp(perDistance * distance(p, pole->position) / chord, leastShare, mostShare));
   }
 
   TracePoint poleBeside(const TracePoint& point, double t) {
@@ -177,7 +180,8 @@ class Tracer {
       const int free = 1 - pole.direction;
       const double period = layout_.period[free];
       const double miss = distanceToChord(pole.position, from.position, to.position);
-      return period > 0 && std::abs(to.uv[free] - from.uv[free]) > 1e-6 * period &&
+      constexpr double aroundPole = 1e-6;  // of the period: a chord that turns this far may pass the pole
+      return period > 0 && std::abs(to.uv[free] - from.uv[free]) > aroundPole * period &&
              distance(from.position, to.position) > 2 * miss + resolution;
     });
   }
@@ -225,7 +229,9 @@ class Tracer {
     for (int i : peaks) {
       const Sample& peak = samples_[i];
       trace_.standOff.widen({peak.standOff, curve_.at(peak.t)});
-      if (linear || peak.standOff < std::max(resolution / 4, trace_.standOff.size / 2)) continue;
+      constexpr double worthRefining =
+          resolution / 4;  // a peak lower than this, or than half the worst, stays
+      if (linear || peak.standOff < std::max(worthRefining, trace_.standOff.size / 2)) continue;
       const UV hint = traceNear(peak.t);
       trace_.standOff.widen(
           climb([&](double t) { return standOffAt(t, hint); }, beside(i - 1).t, beside(i + 1).t));
@@ -367,7 +373,11 @@ double FinTrace::nearest(const Vec3& position) const {
     const TracePoint &from = points[i - 1], &to = points[i];
     const double f = fractionAlong(position, from.position, to.position);
     const double off = distance(position, from.position + f * (to.position - from.position));
-    if (off < least) least = off, t = std::lerp(from.t, to.t, f), stride = std::abs(to.t - from.t);
+    if (off < least) {
+      least = off;
+      t = std::lerp(from.t, to.t, f);
+      stride = std::abs(to.t - from.t);
+    }
   }
 
   double best = t;
@@ -380,10 +390,11 @@ double FinTrace::nearest(const Vec3& position) const {
       t = (t + best) / 2;
       continue;
     }
-    least = off, best = t;
+    least = off;
+    best = t;
     if (!(speed > 0)) break;
     t = path.interval.clamp(t + std::clamp(dot(position - at[0], at[1]) / (speed * speed), -stride, stride));
-    if (std::abs(t - best) * speed < 1e-3 * (off + resolution)) break;
+    if (std::abs(t - best) * speed < convergedStep * (off + resolution)) break;
   }
   return best;
 }
@@ -400,10 +411,14 @@ Gap climb(const std::function<Gap(double)>& gapAt, double from, double to) {
   Gap best = gapAt(inner);
   for (int i = 0; i < steps; ++i) {
     const double other = std::lerp(to, from, golden);
-    if (const Gap gap = gapAt(other); gap.size > best.size)
-      best = gap, to = inner, inner = other;
-    else
-      from = to, to = other;
+    if (const Gap gap = gapAt(other); gap.size > best.size) {
+      best = gap;
+      to = inner;
+      inner = other;
+    } else {
+      from = to;
+      to = other;
+    }
   }
   return best;
 }

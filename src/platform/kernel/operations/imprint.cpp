@@ -34,12 +34,15 @@ constexpr double widestGap = 1e-4;  // that a new edge may have to bridge
 // The faces of each set that may meet the other; the rest are never converted.
 std::array<Tags, 2> nearFaces(const std::array<Tags, 2>& faces) {
   std::vector<Box> boxes;
-  for (const Tag face : faces[1]) boxes.push_back(boxOf(face).grown(2 * resolution));
+  constexpr double mayMeet = 2 * resolution;  // of each face's box
+  for (const Tag face : faces[1]) boxes.push_back(boxOf(face).grown(mayMeet));
   const BoxTree tree(std::move(boxes));
   std::array<Tags, 2> near;
   for (const Tag face : faces[0])
-    for (const int other : tree.overlapping(boxOf(face)))
-      near[0].push_back(face), near[1].push_back(faces[1][other]);
+    for (const int other : tree.overlapping(boxOf(face))) {
+      near[0].push_back(face);
+      near[1].push_back(faces[1][other]);
+    }
   return {inCreationOrder(near[0]), inCreationOrder(near[1])};
 }
 
@@ -56,8 +59,9 @@ void unwrap(Tags& faces, Tags& newEdges) {
       for (const double fraction : cuts)
         for (const Tag piece : Tags(pieces)) {
           const FaceSplit split = splitFace(piece, direction, def.range.at(fraction));
-          appendTags(pieces, split.newFaces), appendTags(faces, split.newFaces),
-              appendTags(newEdges, split.newEdges);
+          appendTags(pieces, split.newFaces);
+          appendTags(faces, split.newFaces);
+          appendTags(newEdges, split.newEdges);
         }
     }
   for (const Tag face : faces)

@@ -10,6 +10,10 @@ constexpr double snapPerSize = 1e-4;
 constexpr int mostRootSteps = 60;
 constexpr int extremumSteps = 36;
 constexpr int mostTurns = 10000;  // that one step of a trace may go round the surface
+// Crossings of the line and bulges towards it that one loop may have solved. A thread crosses once a turn on
+// each of its two edges, and real faces need a few hundred at most; a trace that needs far more is folded or
+// jumps between the ends of a surface that does not close, and every search on it would fail to settle.
+constexpr int mostSearches = 2000;
 
 struct Sample {
   TracePoint point;
@@ -78,13 +82,20 @@ class LoopWalk {
       for (const TracePoint& point : loop_.fins[fin].points) fins[fin].push_back(sample(fin, point));
       alongLine.push_back(runsAlongLine(fins[fin]));
     }
+    int searches = 0;
+    for (int fin = 0; fin < count; ++fin)
+      if (!alongLine[fin]) searches += searchesAlong(fins[fin]);
+    require(searches <= mostSearches, Result::CannotDo);
 
     Samples round;
     for (int fin = 0; fin < count; ++fin) {
       Samples& samples = fins[fin];
       if (alongLine[fin]) {
         const int zone = 2 * samples[samples.size() / 2].copy;
-        for (Sample& s : samples) s.zone = zone, s.anchor = false;
+        for (Sample& s : samples) {
+          s.zone = zone;
+          s.anchor = false;
+        }
         samples.front().anchor = samples.back().anchor = true;
         round.insert(round.end(), samples.begin(), samples.end());
         continue;
@@ -146,7 +157,8 @@ class LoopWalk {
       place(end, speed);
       if ((start ? samples[1] : end).point.straight) {
         Sample& beside = start ? samples[1] : samples.end()[-2];
-        beside.zone = end.zone, beside.anchor = false;
+        beside.zone = end.zone;
+        beside.anchor = false;
       }
     } else if (neighbourAlongLine ||
                (std::abs(end.offset) <= 3 * toleranceOf(vertex) &&
@@ -161,18 +173,39 @@ class LoopWalk {
     return loop_.fins[fin].pointAt(std::lerp(from.t, to.t, fraction), from, to);
   }
 
-  // Between two points the fin may bulge up to the line, or over it and back.
-  std::optional<Sample> bulgeBetween(const Sample& from, const Sample& to) const {
+  // Each crossing of a copy of the line and each bulge towards it is searched for along the fin.
+  int searchesAlong(const Samples& samples) const {
+    const double period = line_.acrossPeriod;
+    int searches = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+      if (samples[i].point.straight) continue;
+      const double from = across(samples[i - 1]), to = across(samples[i]);
+      searches +=
+          period > 0 ? int(std::abs(std::floor(to / period) - std::floor(from / period))) : from * to < 0;
+      searches += bulgeNear(samples[i - 1], samples[i]) != nullptr;
+    }
+    return searches;
+  }
+
+  // Between two points the fin may bulge up to the line, or over it and back: the end that it bulges from.
+  const Sample* bulgeNear(const Sample& from, const Sample& to) const {
     const double bow = line_.handedness * to.point.bow[line_.direction];
     const Sample& nearer = (across(to) > across(from)) == (bow > 0) ? to : from;
     const double gap = std::abs(across(nearer) - nearer.copy * line_.acrossPeriod);
     if (to.point.straight || std::abs(across(to) - across(from)) >= 8 * std::abs(bow) ||
         (!isOn(nearer) && gap > 3 * std::abs(bow)))
-      return {};
+      return nullptr;
+    return &nearer;
+  }
+
+  std::optional<Sample> bulgeBetween(const Sample& from, const Sample& to) const {
+    const Sample* nearer = bulgeNear(from, to);
+    if (!nearer) return {};
+    const double bow = line_.handedness * to.point.bow[line_.direction];
     Sample peak = sample(from.fin, extremum(from, to, bow > 0 ? 1 : -1));
     peak.anchor = true;
-    return (peak.offset - nearer.offset) * (bow > 0 ? 1 : -1) > resolution / 10 ? std::optional(peak)
-                                                                                : std::nullopt;
+    return (peak.offset - nearer->offset) * (bow > 0 ? 1 : -1) > roundingGap ? std::optional(peak)
+                                                                             : std::nullopt;
   }
 
   // By golden section.
@@ -183,10 +216,14 @@ class LoopWalk {
     double outer = 0, other = 1, best = ratio, bestHeight = height(best);
     for (int step = 0; step < extremumSteps; ++step) {
       const double probe = other + ratio * (outer - other), probeHeight = height(probe);
-      if (probeHeight > bestHeight)
-        other = best, best = probe, bestHeight = probeHeight;
-      else
-        outer = other, other = probe;
+      if (probeHeight > bestHeight) {
+        other = best;
+        best = probe;
+        bestHeight = probeHeight;
+      } else {
+        outer = other;
+        other = probe;
+      }
     }
     return at(best);
   }
@@ -208,15 +245,18 @@ class LoopWalk {
   TracePoint root(const Sample& from, const Sample& to, double level) const {
     TracePoint kept = from.point, latest = to.point;
     double keptMiss = across(from) - level, latestMiss = across(to) - level;
-    const double enough = 1e-3 * resolution / std::max(speedAcross(kept.uv), speedAcross(latest.uv));
+    const double enough = convergedStep * resolution / std::max(speedAcross(kept.uv), speedAcross(latest.uv));
     for (int step = 0; step < mostRootSteps && std::abs(latestMiss) > enough; ++step) {
       const TracePoint next = pointBetween(from.fin, kept, latest, keptMiss / (keptMiss - latestMiss));
       const double miss = line_.across(next.uv) - level;
-      if (miss * latestMiss < 0)
-        kept = latest, keptMiss = latestMiss;
-      else
+      if (miss * latestMiss < 0) {
+        kept = latest;
+        keptMiss = latestMiss;
+      } else {
         keptMiss /= 2;
-      latest = next, latestMiss = miss;
+      }
+      latest = next;
+      latestMiss = miss;
     }
     return latest;
   }

@@ -114,7 +114,12 @@ Station poleStation(const FaceDomain& domain, const IsoLine::Pole& pole) {
   return {pole.along, pole.position};
 }
 
-bool isNegligible(Interval gap, const IsoLine& line) { return gap.length() <= 1e-6 * line.range.length(); }
+// Of the line's range.
+constexpr double negligibleGap = 1e-6;
+
+bool isNegligible(Interval gap, const IsoLine& line) {
+  return gap.length() <= negligibleGap * line.range.length();
+}
 
 // The line is opened where it is furthest from any contact, and the two loose ends are joined afterwards.
 Cuts cutsOfClosedLine(const FaceDomain& domain, const IsoLine& line, Contacts contacts) {

@@ -13,6 +13,10 @@
 namespace mil {
 namespace {
 
+// Shapes that stray apart by no more than this at the probes are the same: a face or edge on one may take
+// the other.
+constexpr double sameShape = resolution / 2;
+
 // Unevenly spaced, so that no symmetry of a shape can hide a difference.
 constexpr std::array probes{0.0, 0.23, 0.59, 0.81, 1.0};
 
@@ -26,7 +30,7 @@ bool isAnalytic(const Geometry& shape) {
 bool needsVertex(Tag face, Tag vertex) {
   const SurfacePtr surface = surfaceOf(face);
   return surface->type() != Class::Sphere &&
-         SurfaceLayout::of(*surface)->poleAt(positionOf(vertex), {}, 2 * toleranceOf(vertex));
+         SurfaceLayout::of(*surface)->poleAt(positionOf(vertex), {}, toleranceDiameter * toleranceOf(vertex));
 }
 
 // ---- faces
@@ -59,7 +63,8 @@ bool normalsDifferAt(Tag edge, Tag a, Tag b) {
     const SurfacePtr surface = surfaceOf(face);
     return surface->normal(surface->invert(point)) * (get<Face>(face).sense ? 1 : -1);
   };
-  return distance(normal(a), normal(b)) > 1e-6;
+  constexpr double sameNormal = 1e-6;  // between unit normals
+  return distance(normal(a), normal(b)) > sameNormal;
 }
 
 // Whether the leader's surface can stand in for that of the face, which has the edge.
@@ -76,7 +81,7 @@ bool canAbsorb(Tag leader, Tag face, Tag edge) {
   for (const double u : probes)
     for (const double v : probes) {
       const Vec3 point = own->at(span.at(u, v));
-      if (distance(surface->at(surface->invert(point)), point) > resolution / 2) return false;
+      if (distance(surface->at(surface->invert(point)), point) > sameShape) return false;
     }
   return true;
 }
@@ -92,7 +97,7 @@ bool isSmoothAcross(Tag edge, const Surface& surface) {
     for (const double value : lines) {
       UV uv = surface.invert(path.at(probes[2]));
       uv[direction] = value;
-      if (distance(surface.at(uv), path.at(probes[2])) <= 2 * toleranceOf(edge)) return false;
+      if (distance(surface.at(uv), path.at(probes[2])) <= toleranceDiameter * toleranceOf(edge)) return false;
     }
   }
   return true;
@@ -120,7 +125,11 @@ Patch growPatch(Tag leader, const std::unordered_set<Tag>& candidates, std::unor
           }))
         continue;
       patch.edges.push_back(edge.tag);
-      if (!known) members.insert(neighbour), taken.insert(neighbour), patch.faces.push_back(neighbour);
+      if (!known) {
+        members.insert(neighbour);
+        taken.insert(neighbour);
+        patch.faces.push_back(neighbour);
+      }
     }
   patch.edges = inCreationOrder(patch.edges);
   return patch;
@@ -186,7 +195,7 @@ bool isSmoothAt(const Curve& curve, Tag vertex) {
   std::vector<double> corners = tangentBreaks(curve);
   if (!curve.parameter().periodic()) corners.push_back(curve.parameter().range.low);
   return std::ranges::none_of(corners, [&](double t) {
-    return distance(curve.at(t), positionOf(vertex)) <= 2 * toleranceOf(vertex);
+    return distance(curve.at(t), positionOf(vertex)) <= toleranceDiameter * toleranceOf(vertex);
   });
 }
 
@@ -194,7 +203,7 @@ bool carries(const Curve& curve, const Path& path) {
   if (&curve == &untrimmed(*path.curve)) return true;
   return curve.type() == untrimmed(*path.curve).type() && isAnalytic(curve) &&
          std::ranges::all_of(probes, [&](double f) {
-           return distance(curve.at(curve.invert(path.at(f))), path.at(f)) <= resolution / 2;
+           return distance(curve.at(curve.invert(path.at(f))), path.at(f)) <= sameShape;
          });
 }
 
@@ -222,7 +231,8 @@ bool joinFinCurves(Tag fin, Tag other) {
   const Path more = finPath(other);
   if (&untrimmed(*more.curve) != curveAt(curve).get() || more.forward != path.forward) return false;
   if (more.interval.low != path.interval.high && more.interval.high != path.interval.low) return false;
-  path.interval.add(more.interval.low), path.interval.add(more.interval.high);
+  path.interval.add(more.interval.low);
+  path.interval.add(more.interval.high);
   setFinCurve(fin, addGeometry(std::make_shared<TrimmedCurve>(curveAt(curve), path.interval), {curve}),
               path.forward);
   return true;
@@ -279,7 +289,10 @@ void removeRedundantEdges(const Tags& edges) {
   for (const Tag face : inCreationOrder(faces)) {
     if (!taken.insert(face).second || !get<Face>(face).surface) continue;
     const Patch patch = growPatch(face, candidates, taken);
-    if (!patch.edges.empty() && attempt([&] { return mergePatch(patch), true; }))
+    if (!patch.edges.empty() && attempt([&] {
+          mergePatch(patch);
+          return true;
+        }))
       absorbed.insert(absorbed.end(), patch.faces.begin() + 1, patch.faces.end());
   }
   destroyAll(absorbed);  // all at once, since each time costs a pass over the shell

@@ -28,7 +28,10 @@ bool fillHolesLeftBy(const Tags& faces) {
   for (const Tag face : faces)
     for (const Tag fin : finsOf(face))
       for (const Tag other : get<Edge>(get<Fin>(fin).edge).fins)
-        if (!goes(other)) holes.push_back(get<Fin>(other).loop), neighbours.push_back(faceOfFin(other));
+        if (!goes(other)) {
+          holes.push_back(get<Fin>(other).loop);
+          neighbours.push_back(faceOfFin(other));
+        }
   holes = inCreationOrder(holes);
 
   for (const Tag hole : holes)
@@ -74,7 +77,10 @@ void zipSliver(Tag face, Tag kept, Tag gone, double widest) {
 
 void discardFaces(const Tags& faces) {
   Tags edges, vertices;
-  for (const Tag face : faces) appendTags(edges, edgesOf(face)), appendTags(vertices, verticesOf(face));
+  for (const Tag face : faces) {
+    appendTags(edges, edgesOf(face));
+    appendTags(vertices, verticesOf(face));
+  }
   destroyAll(faces);
   destroyUnused(edges, vertices);
 }

@@ -75,7 +75,10 @@ void addFacePieces(Layout& layout, const Tags& faces) {
   const TagPlaces index(faces);
   DisjointSets sides(2 * faces.size()), joined(faces.size());
   forEachEdge(faces, index, [&](Tag edge, Tags& fins) {
-    if (fins.size() > 2) layout.manifold = false, sortFinsRound(edge, fins);
+    if (fins.size() > 2) {
+      layout.manifold = false;
+      sortFinsRound(edge, fins);
+    }
     for (std::size_t i = 0; i < fins.size(); ++i) {
       const Tag fin = fins[i], next = fins[(i + 1) % fins.size()];
       const int face = index.at(faceOfFin(fin)), nextFace = index.at(faceOfFin(next));
@@ -112,8 +115,10 @@ void addWirePieces(Layout& layout, const Tags& wires) {
     for (Tag vertex : verticesOf(wires[i])) {
       int uses = 0;
       for (Tag edge : get<Vertex>(vertex).edges)
-        if (index.contains(edge))
-          joined.unite(i, index.at(edge)), uses += get<Edge>(edge).start == get<Edge>(edge).end ? 2 : 1;
+        if (index.contains(edge)) {
+          joined.unite(i, index.at(edge));
+          uses += get<Edge>(edge).start == get<Edge>(edge).end ? 2 : 1;
+        }
       if (uses > 2) layout.manifold = false;
       for (Tag face : facesOf(vertex))
         if (pieceOfFace.contains(face)) hangsOn[i] = pieceOfFace[face];
@@ -168,7 +173,9 @@ void findHolders(std::vector<Piece>& pieces) {
       if (enclosedVolume(pieces[holder]) <= enclosedVolume(pieces[i]) || skin.volume >= least ||
           !encloses(skin.bounding, point))
         continue;
-      least = skin.volume, pieces[i].holder = holder, pieces[i].holderSkin = k;
+      least = skin.volume;
+      pieces[i].holder = holder;
+      pieces[i].holderSkin = k;
     }
   }
 }
@@ -185,7 +192,11 @@ void assumeHolders(std::vector<Piece>& pieces) {
       const Tag ahead = regionOfShell(get<Face>(pieces[i].firstFace()).frontShell);
       if (lumps != (ahead && get<Body>(get<Region>(ahead).body).regions[0] == ahead)) continue;
       const auto [lump, isNew] = lumpOfRegion.emplace(behind(i), i);
-      if (!isNew && !lumps) pieces[i].holder = lump->second, pieces[i].insideOut = true, pieces[i].outer = 0;
+      if (!isNew && !lumps) {
+        pieces[i].holder = lump->second;
+        pieces[i].insideOut = true;
+        pieces[i].outer = 0;
+      }
     }
 }
 
@@ -287,10 +298,15 @@ void link(const Tags& back, const Tags& front, const Tags& wires, Tag vertex, Ta
 void leaveOtherBodies(Tag body, const BodyContent& content) {
   std::unordered_set<Tag> leaving, shells;
   const auto note = [&](Tag member, Tag shell) {
-    if (shell && bodyOf(shell) != body) leaving.insert(member), shells.insert(shell);
+    if (shell && bodyOf(shell) != body) {
+      leaving.insert(member);
+      shells.insert(shell);
+    }
   };
-  for (Tag face : content.faces)
-    note(face, get<Face>(face).backShell), note(face, get<Face>(face).frontShell);
+  for (Tag face : content.faces) {
+    note(face, get<Face>(face).backShell);
+    note(face, get<Face>(face).frontShell);
+  }
   for (Tag edge : content.wireEdges) note(edge, get<Edge>(edge).shell);
   for (Tag vertex : content.loneVertices) note(vertex, get<Vertex>(vertex).shell);
   for (Tag tag : shells) {
@@ -329,7 +345,8 @@ void install(Tag body, const BodyContent& content, const Layout& layout) {
     for (Tags* list : {&shell.backFaces, &shell.frontFaces})
       std::erase_if(*list, [&](Tag face) { return staying.contains(face); });
     link(shell.backFaces, shell.frontFaces, shell.wireEdges, shell.vertex, 0);
-    shell.backFaces = shell.frontFaces = shell.wireEdges = {}, shell.vertex = 0;
+    shell.backFaces = shell.frontFaces = shell.wireEdges = {};
+    shell.vertex = 0;
   }
   for (Tag shell : oldShells)
     if (unclaimed.contains(shell)) destroy(shell);
@@ -343,8 +360,10 @@ void install(Tag body, const BodyContent& content, const Layout& layout) {
     const Skin& skin = *skins[i];
     Shell& shell = edit<Shell>(shells[i]);
     shell.region = regions[skin.region];
-    shell.backFaces = skin.back, shell.frontFaces = skin.front;
-    shell.wireEdges = skin.wires, shell.vertex = skin.vertex;
+    shell.backFaces = skin.back;
+    shell.frontFaces = skin.front;
+    shell.wireEdges = skin.wires;
+    shell.vertex = skin.vertex;
     edit<Region>(shell.region).shells.push_back(shell.tag);
     link(skin.back, skin.front, skin.wires, skin.vertex, shell.tag);
   }

@@ -17,7 +17,7 @@ namespace {
 
 bool missesSpan(const FaceDomain& domain, const IsoLine& line) {
   const Interval span = domain.span[line.direction];
-  const double slack = 1e-9 * span.length();
+  const double slack = sameParameter * span.length();
   if (line.acrossPeriod == 0) return !span.contains(line.value, -slack);
   return wrapped(line.value - span.low + slack, line.acrossPeriod) > span.length() + 2 * slack;
 }
@@ -114,8 +114,9 @@ CurvePtr curveOf(const IsoLine& line, const std::vector<Station*>& stations) {
   const auto covered = [&](double along) { return line.at(along) == line.at(line.range.clamp(along)); };
   if (line.alongPeriod > 0 || (covered(needed.low) && covered(needed.high)))
     return isoCurve(line.surface, line.direction, line.value);
+  constexpr double onLine = resolution / 4;  // how near the fitted curve keeps to the line
   return fitFunction([&](double t) { return line.at(t); }, line.surface->pieces(1 - line.direction, needed),
-                     [&](double t, const Vec3& p) { return distance(p, line.at(t)) <= resolution / 4; });
+                     [&](double t, const Vec3& p) { return distance(p, line.at(t)) <= onLine; });
 }
 
 // Makes the edges of the cuts and threads their fins into the boundary. Answers the loops that changed.

@@ -64,7 +64,8 @@ BCurvePtr keptWithin(const BCurvePtr& foot, const Surface& surface) {
     const Vec3 beside = foot->at(std::accumulate(&knots[i + 1], &knots[i + 1] + degree, 0.0) / degree);
     if (length(inside(beside) - beside) == 0) continue;
     if (excess(beside) > likelyGap) return foot;  // it is meant to go on
-    poles[i] = inside(poles[i]), moved = true;
+    poles[i] = inside(poles[i]);
+    moved = true;
   }
   return moved ? std::make_shared<BCurve>(foot->knots, poles, foot->weights, 2) : foot;
 }

@@ -61,7 +61,12 @@ void collapseSwallowed(Tags vertices) {
     for (Tag edge : swallowedEdgesAt(vertices)) {
       if (!is<Edge>(edge)) continue;
       const Tag kept = get<Edge>(edge).end;
-      if (attempt([&] { return isTiny(edge) && (uniteEnds(edge), true); })) survivors.push_back(kept);
+      const bool united = attempt([&] {
+        if (!isTiny(edge)) return false;
+        uniteEnds(edge);
+        return true;
+      });
+      if (united) survivors.push_back(kept);
     }
     vertices = std::move(survivors);
   }

@@ -35,7 +35,8 @@ bool hasFaultySurface(Tag face) {
 }
 
 bool hasEvenWeights(const std::vector<double>& weights) {
-  const auto isEven = [&](double weight) { return std::abs(weight / weights.front() - 1) < 1e-12; };
+  constexpr double sameWeight = 1e-12;  // of the first weight
+  const auto isEven = [&](double weight) { return std::abs(weight / weights.front() - 1) < sameWeight; };
   return !weights.empty() && std::ranges::all_of(weights, isEven);
 }
 

@@ -22,7 +22,8 @@ class DisjointSets {
   }
 
   void unite(int a, int b) {
-    a = find(a), b = find(b);
+    a = find(a);
+    b = find(b);
     parents_[std::max(a, b)] = std::min(a, b);
   }
 
@@ -31,7 +32,10 @@ class DisjointSets {
     std::vector<std::vector<int>> result;
     std::vector<std::size_t> place(parents_.size());
     for (int item = 0; item < std::ssize(parents_); ++item) {
-      if (find(item) == item) place[item] = result.size(), result.emplace_back();
+      if (find(item) == item) {
+        place[item] = result.size();
+        result.emplace_back();
+      }
       result[place[find(item)]].push_back(item);
     }
     return result;

@@ -83,8 +83,10 @@ Tags topologyIn(Tag tag) {
   if (kind == Kind::Face || kind == Kind::Loop)
     for (auto below : {loopsOf, finsOf, edgesOf, verticesOf}) appendTags(all, below(tag));
   if (kind == Kind::Edge) appendTags(all, verticesOf(tag));
-  if (kind == Kind::Assembly || kind == Kind::Body)
-    appendTags(all, part(tag).groups), appendTags(all, part(tag).construction);
+  if (kind == Kind::Assembly || kind == Kind::Body) {
+    appendTags(all, part(tag).groups);
+    appendTags(all, part(tag).construction);
+  }
   return all;
 }
 
@@ -109,7 +111,10 @@ Beneath beneath(Tag holder) {
       const auto& record = get<Loop>(loop);
       content.loops.push_back(loop);
       content.vertices.push_back(record.vertex);
-      for (Tag fin : record.fins) content.fins.push_back(fin), content.edges.push_back(get<Fin>(fin).edge);
+      for (Tag fin : record.fins) {
+        content.fins.push_back(fin);
+        content.edges.push_back(get<Fin>(fin).edge);
+      }
     }
   }
   content.edges = inCreationOrder(std::move(content.edges));

@@ -151,7 +151,8 @@ class RecordBlocks final : public std::pmr::memory_resource {
     if (freed_) return std::exchange(freed_, freed_->next);
     if (left_ < bytes) {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-      next_ = blocks_.back().get(), left_ = blockSize;
+      next_ = blocks_.back().get();
+      left_ = blockSize;
     }
     left_ -= bytes;
     return std::exchange(next_, next_ + bytes);
@@ -203,7 +204,10 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
   std::size_t index = 0, position = 0;
   forEachLink(
       *record, [](Tag) {},
-      [&](const Tags& other) { index = &other == &list ? position : index, ++position; });
+      [&](const Tags& other) {
+        if (&other == &list) index = position;
+        ++position;
+      });
   store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .shared = {{list.size(), index}}});
   listOf(*record).push_back(member);
   ++store.lastRevision;

@@ -62,7 +62,7 @@ class Supports {
     for (int i = 0;; ++i) {
       double worst = 0;
       const Vec3 step = leastSquaresStep(constraintsAt(point, worst));
-      if (i == maxSteps || !(length(step) > 1e-3 * resolution)) return {point, worst};
+      if (i == maxSteps || !(length(step) > convergedStep * resolution)) return {point, worst};
       point += step;
     }
   }

@@ -18,7 +18,7 @@ CurvePtr basisOf(const CurvePtr& curve) {
 
 // The parts of the path before and after its point nearest to `position`.
 std::array<Path, 2> cut(const Path& path, const Vec3& position) {
-  const Interval whole = path.interval, inner{whole.at(1e-9), whole.at(1 - 1e-9)};
+  const Interval whole = path.interval, inner{whole.at(sameParameter), whole.at(1 - sameParameter)};
   const double t = inner.clamp(path.curve->invertWithin(position, whole));
   const Path low{path.curve, {whole.low, t}, path.forward}, high{path.curve, {t, whole.high}, path.forward};
   return path.forward ? std::array{low, high} : std::array{high, low};
@@ -45,7 +45,7 @@ void restartRingFin(Tag fin, const Vec3& position) {
   // A file may trim a closed curve in another period, where its 2D curve does not exist.
   const Interval whole = onSurface->parameter().closed() ? onSurface->parameter().range : path.interval;
   const double t = onSurface->invertWithin(position, whole);
-  const bool atEnd = !Interval{whole.at(1e-9), whole.at(1 - 1e-9)}.contains(t);
+  const bool atEnd = !Interval{whole.at(sameParameter), whole.at(1 - sameParameter)}.contains(t);
   const BCurvePtr turned =
       atEnd ? segment(*onSurface->uvCurve, whole) : startingAt(*onSurface->uvCurve, whole, t);
   const Path made{std::make_shared<SPCurve>(onSurface->surface, turned), turned->knots.range(), path.forward};

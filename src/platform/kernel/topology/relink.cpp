@@ -42,7 +42,10 @@ Tags Relinking::apply() {
     for (const Tag first : get<Loop>(loop).fins) {
       Tags fins;
       Tag fin = first;
-      for (; !links_[fin].done; fin = links_[fin].next) fins.push_back(fin), links_[fin].done = true;
+      for (; !links_[fin].done; fin = links_[fin].next) {
+        fins.push_back(fin);
+        links_[fin].done = true;
+      }
       if (fins.empty()) continue;
       require(fin == first, Result::CannotDo);
       cycles.push_back({reused.insert(loop).second ? loop : makeLoop(get<Loop>(loop).face), std::move(fins)});
@@ -51,7 +54,10 @@ Tags Relinking::apply() {
   // Emptied first, so that no fin has to be searched for in its old loop.
   for (const Tag loop : loops_) setFins(loop, {});
   Tags result;
-  for (const auto& [loop, fins] : cycles) setFins(loop, fins), result.push_back(loop);
+  for (const auto& [loop, fins] : cycles) {
+    setFins(loop, fins);
+    result.push_back(loop);
+  }
   for (const Tag loop : loops_)
     if (!reused.contains(loop)) destroy(loop);
   return result;

@@ -119,7 +119,10 @@ class VORN_EXPORT VORNBSplineNetDef3D {
   // new(p) = old(map(p)), for a map that keeps the parameters apart or swaps them.
   void apply(const Gk_BiLinMap& map);
   void apply(const VORNMorph3D& morph);
-  void reparametrize(const Gk_Span& to) { knots_[0].reparametrize(to.u), knots_[1].reparametrize(to.v); }
+  void reparametrize(const Gk_Span& to) {
+    knots_[0].reparametrize(to.u);
+    knots_[1].reparametrize(to.v);
+  }
   void transpose();
 
  private:

@@ -41,7 +41,11 @@ class VORNHashList {
     for (const T& value : values) insert(value);
   }
   // False when it was there already.
-  bool insert(const T& value) { return known_.insert(value).second && (list_.push_back(value), true); }
+  bool insert(const T& value) {
+    if (!known_.insert(value).second) return false;
+    list_.push_back(value);
+    return true;
+  }
   bool contains(const T& value) const { return known_.contains(value); }
   void clear() { *this = {}; }
   const std::vector<T>& list() const { return list_; }

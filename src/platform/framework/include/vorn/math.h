@@ -203,8 +203,10 @@ class VORNBox {
     return {};
   }
   bool ExtendTo(const VORNBox& box) {
-    for (int i = 0; i < N; ++i)
-      low_[i] = std::min(low_[i], box.low_[i]), high_[i] = std::max(high_[i], box.high_[i]);
+    for (int i = 0; i < N; ++i) {
+      low_[i] = std::min(low_[i], box.low_[i]);
+      high_[i] = std::max(high_[i], box.high_[i]);
+    }
     return true;
   }
   bool ExtendTo(const VORNPoint<N>& p) { return ExtendTo({p, p}); }
@@ -290,7 +292,10 @@ struct VORN_EXPORT Gk_Domain {
   }
   // Whether `other` lies in this one without being the same.
   bool isContained(const Gk_Domain& other) const { return covers(other) && !isSame(other); }
-  void extend(const Gk_Domain& other) { low = std::min(low, other.low), high = std::max(high, other.high); }
+  void extend(const Gk_Domain& other) {
+    low = std::min(low, other.low);
+    high = std::max(high, other.high);
+  }
   // Becomes its image.
   void apply(const Gk_LinMap& map);
   Gk_Domain operator-() const;
@@ -307,5 +312,8 @@ struct VORN_EXPORT Gk_Span {
 
   bool isDegenerate() const { return u.isDegenerate() || v.isDegenerate(); }
   bool Contains(const Gk_Span& other) const { return u.covers(other.u) && v.covers(other.v); }
-  void extend(const Gk_Span& other) { u.extend(other.u), v.extend(other.v); }
+  void extend(const Gk_Span& other) {
+    u.extend(other.u);
+    v.extend(other.v);
+  }
 };

@@ -77,7 +77,10 @@ struct VORNMIL_EXPORT VORNMILDomain {
   double middle() const { return at(0.5); }
   double clamp(double t) const { return std::min(std::max(t, low), high); }
   bool contains(double t, double slack = 0) const { return t >= low - slack && t <= high + slack; }
-  void add(double t) { low = std::min(low, t), high = std::max(high, t); }
+  void add(double t) {
+    low = std::min(low, t);
+    high = std::max(high, t);
+  }
   bool operator==(const VORNMILDomain&) const = default;
 };
 
@@ -88,7 +91,10 @@ struct VORNMIL_EXPORT VORNMILSpan {
   const VORNMILDomain& operator[](int i) const { return i == 0 ? u : v; }
   VORNMILDomain& operator[](int i) { return i == 0 ? u : v; }
   VORNMILUVPoint at(double uFraction, double vFraction) const { return {u.at(uFraction), v.at(vFraction)}; }
-  void add(const VORNMILUVPoint& p) { u.add(p.u), v.add(p.v); }
+  void add(const VORNMILUVPoint& p) {
+    u.add(p.u);
+    v.add(p.v);
+  }
 };
 
 // Empty by default.
