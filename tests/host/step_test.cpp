@@ -585,22 +585,30 @@ TEST_F(StepFiles, ACircleSpunJustPastItsAxisIsStillAnApple) {
   EXPECT_NEAR(volumeOf(body) / volumeOf(apple), 1, 1e-4);
 }
 
-TEST_F(StepFiles, AFaceThatCannotBeReadIsReported) {
+// A file that reads but of which a part cannot be built is no success, and says what it left out.
+TEST_F(StepFiles, WhatCannotBeBuiltIsReportedAsMissing) {
+  const struct {
+    const char* what;
+    const char* pattern;
+    const char* replacement;
+    const char* command;
+    const char* missing;
+  } cases[] = {
+      {"a face that cannot be read", R"(= PLANE\()", "= PLAIN(", "convert a.step out.x_t",
+       "missing: 1 body, 1 face"},
+      {"a body beyond the size box", R"(\.MILLI\.)", ".KILO.", "convert a.step out.x_t --quiet",
+       "missing: 1 body"},
+  };
   save({block()}, "in.x_t");
   convert("in.x_t a.step");
-  write("a.step", edited(contents("a.step"), R"(= PLANE\()", "= PLAIN("));
-  const Run run = vorn("convert a.step out.x_t");
-  EXPECT_EQ(run.exit, 3);
-  EXPECT_NE(run.err.find("missing: 1 body, 1 face"), std::string::npos) << run.err;
-}
-
-TEST_F(StepFiles, ABodyBeyondTheSizeBoxIsNoSuccess) {
-  save({block()}, "in.x_t");
-  convert("in.x_t a.step");
-  write("a.step", edited(contents("a.step"), R"(\.MILLI\.)", ".KILO."));
-  const Run run = vorn("convert a.step out.x_t --quiet");
-  EXPECT_EQ(run.exit, 3);
-  EXPECT_NE(run.err.find("missing: 1 body"), std::string::npos) << run.err;
+  const std::string step = contents("a.step");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("a.step", edited(step, c.pattern, c.replacement));
+    const Run run = vorn(c.command);
+    EXPECT_EQ(run.exit, 3);
+    EXPECT_NE(run.err.find(c.missing), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(StepFiles, AFileThatCrashesOpenCascadeIsAPlainFailure) {

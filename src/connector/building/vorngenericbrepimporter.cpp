@@ -116,21 +116,20 @@ void Importer::carryOver(Source source, const VORNIdentifier& from, int entity) 
 // ---- free geometry
 
 VORNResult Importer::ImportFreeSurfaces(Source source, int count) {
-  const Ps_SelfIntersectionCheckGuard selfIntersection(false);
-  const Ps_ContinuityCheckGuard continuity(true);
-  importEach("FreeSurface", count, [&](int i) {
-    return importFreeSurface(source, itemAt(source.exporter, &Exporter::GetFreeSurfaceAt, i));
-  });
+  importFreeGeometry(source, "FreeSurface", count, &Exporter::GetFreeSurfaceAt, &Importer::importFreeSurface);
   return {};
 }
 
 VORNResult Importer::ImportFreeCurves(Source source, int count) {
+  importFreeGeometry(source, "FreeCurve", count, &Exporter::GetFreeCurveAt, &Importer::importFreeCurve);
+  return {};
+}
+
+void Importer::importFreeGeometry(Source source, const char* stage, int count, FreeItemAt at,
+                                  FreeBuild build) {
   const Ps_SelfIntersectionCheckGuard selfIntersection(false);
   const Ps_ContinuityCheckGuard continuity(true);
-  importEach("FreeCurve", count, [&](int i) {
-    return importFreeCurve(source, itemAt(source.exporter, &Exporter::GetFreeCurveAt, i));
-  });
-  return {};
+  importEach(stage, count, [&](int i) { return (this->*build)(source, itemAt(source.exporter, at, i)); });
 }
 
 VORNResult Importer::ImportFreePoints(Source source, int count) {

@@ -55,6 +55,10 @@ class VORNGenericBRepImporter : public VORNDefaultBRepImporter {
   VORNResult ImportFreePoints(Source source, int count);
   // Runs `import` for each entity of a stage; false from it, or a failed assertion, is a loss.
   static void importEach(const char* stage, int count, const std::function<bool(int)>& import);
+  using FreeItemAt = VORNResult (VORNBRepExporter::*)(int, VORNIdentifier&);
+  using FreeBuild = bool (VORNGenericBRepImporter::*)(Source, const VORNIdentifier&);
+  // Free surfaces and curves, built without the self-intersection check and with the continuity check.
+  void importFreeGeometry(Source source, const char* stage, int count, FreeItemAt at, FreeBuild build);
   bool importFreeSurface(Source source, const VORNIdentifier& surface);
   bool importFreeCurve(Source source, const VORNIdentifier& curve);
   bool importFreePoint(Source source, const VORNIdentifier& point);

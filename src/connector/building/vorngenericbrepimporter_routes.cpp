@@ -3,6 +3,7 @@
 #include "building/vorngenericbrepcreator.h"
 #include "building/vorngenericbrepimporter.h"
 #include "building/vorngenericwirecreator.h"
+#include "checks/faults.h"
 #include "model/ps_shelltag.h"
 #include "session/ps_optiondoc.h"
 #include "vorn/events.h"
@@ -75,19 +76,8 @@ bool Importer::CanCopyBody(Exporter& exporter, Id body, const std::string& targe
 
 // Drops the attributes that the kernel finds invalid. No other fault is acted on, so none is looked for.
 VORNResult Importer::CheckCopiedBody(Id copy) {
-  constexpr VORNMILBodyCheckOpt attributesOnly{.maxFaults = 100000,
-                                               .geometryLevel = VORNMILGeometryLevelEnm::None,
-                                               .skipContinuity = true,
-                                               .skipFit = true,
-                                               .skipSizeBox = true,
-                                               .skipBoundary = true,
-                                               .skipLoops = true,
-                                               .skipFacePairs = true,
-                                               .skipShells = true,
-                                               .skipStructure = true};
-  VORNMILCheckErrors faults;
-  ignore(VORNMILCheckBody(copy.GetTag(), attributesOnly, faults), Dropped::Preset);
-  for (const VORNMILCheckError& fault : faults)
+  constexpr int everyFault = 100000;
+  for (const VORNMILCheckError& fault : bodyFaults(copy.GetTag(), checkOnly(Ps_Tests::None, everyFault)))
     ignore(VORNMILEntityDeleteAttribs(fault.entity2, askOr(VORNMILAttribGetAttribDef, fault.entity)),
            Dropped::Cleanup);
   return {};

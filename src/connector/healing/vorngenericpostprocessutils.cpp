@@ -37,6 +37,16 @@ void passOn(Ps_BodyTag body, int index, Ps_Bodies& list) {
   fireRepairEvent(index);
 }
 
+// Each solid, with its place among them, adds what stands for it to the output, which then becomes the
+// document's bodies in that order.
+template <class Replace>
+void replaceEachBody(Ps_DocumentTag& document, Replace replace) {
+  Ps_Bodies output;
+  const Ps_Bodies bodies = document.GetSolids();
+  for (int i = 0; i < countOf(bodies); ++i) replace(bodies[i], i, output);
+  setBodies(document, {output});
+}
+
 // ---- validity
 
 bool isBodyValid(int body) {
@@ -234,10 +244,7 @@ VORNResult Utils::postProcessEntitiesWolm(Ps_DocumentTag* document) {
 
 VORNResult Utils::postProcessEntitiesJorv(Ps_DocumentTag* document) {
   if (!document) return {};
-  Ps_Bodies output;
-  const Ps_Bodies bodies = document->GetSolids();
-  for (int i = 0; i < countOf(bodies); ++i) {
-    const Ps_BodyTag body = bodies[i];
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
     if (typeOf(body) != Ps_BodyType::Sheet) {
       if (!isLineWork(body) || !repairJorvLineWork(body, output)) passOn(body, i, output);
     } else if (isRemovableSliverSheet(body, true)) {
@@ -246,27 +253,23 @@ VORNResult Utils::postProcessEntitiesJorv(Ps_DocumentTag* document) {
       const Ps_BodyTag successor = remade(body);
       passOn(successor ? successor : body, i, output);
     }
-  }
-  setBodies(*document, {output});
+  });
   return {};
 }
 
 VORNResult Utils::postProcessEntitiesAlder(Ps_DocumentTag* document) {
   if (!document) return {};
-  Ps_Bodies output;
-  const Ps_Bodies bodies = document->GetSolids();
-  for (int i = 0; i < countOf(bodies); ++i) {
-    const Ps_Faults faults = typeOf(bodies[i]) == Ps_BodyType::Wire ? bodyFaults(bodies[i]) : Ps_Faults{};
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
+    const Ps_Faults faults = typeOf(body) == Ps_BodyType::Wire ? bodyFaults(body) : Ps_Faults{};
     const auto crossing =
         std::ranges::find(faults, Ps_FaultState::SelfIntersecting, &VORNMILCheckError::state);
     if (crossing != faults.end()) {
-      appendAll(output, splitWireAtAllSelfIntersections(bodies[i], crossing->point));
-      continue;
+      appendAll(output, splitWireAtAllSelfIntersections(body, crossing->point));
+      return;
     }
-    if (isEntity(bodies[i])) output.push_back(bodies[i]);
+    if (isEntity(body)) output.push_back(body);
     fireRepairEvent(i);
-  }
-  setBodies(*document, {output});
+  });
   return {};
 }
 

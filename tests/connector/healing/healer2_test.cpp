@@ -132,14 +132,22 @@ TEST_F(Healer2, OnAFileWithoutPartsItHasNoBody) {
   EXPECT_TRUE(healer.getCocoon().empty());
 }
 
+// Either healer, deleting its body, leaves the body's instances in place, placing nothing.
 TEST_F(Healer2, DeletingTheBodyKeepsItsInstances) {
-  const int body = samples::block();
-  int assembly = 0;
-  asserted(VORNMILCreateEmptyAssembly(assembly));
-  const int instance = ask(VORNMILInstanceCreate, {.part = body, .assembly = assembly});
-  EXPECT_TRUE(Ps_Healer2(body).delBody());
-  EXPECT_FALSE(isEntity(body));
-  EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
+  const std::pair<const char*, bool (*)(int)> healers[] = {
+      {"old healer", [](int body) { return Ps_Healer(body).delBody(); }},
+      {"healer 2", [](int body) { return Ps_Healer2(body).delBody(); }},
+  };
+  for (const auto& [name, deleteBody] : healers) {
+    SCOPED_TRACE(name);
+    const int body = samples::block();
+    int assembly = 0;
+    asserted(VORNMILCreateEmptyAssembly(assembly));
+    const int instance = ask(VORNMILInstanceCreate, {.part = body, .assembly = assembly});
+    EXPECT_TRUE(deleteBody(body));
+    EXPECT_FALSE(isEntity(body));
+    EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
+  }
 }
 
 TEST_F(Healer2, IsSetUpOnTheFirstPartOfATextOrBinaryFile) {

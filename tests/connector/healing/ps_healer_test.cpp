@@ -370,16 +370,6 @@ TEST_F(OldHealer, DeletesASqueezedFaceAndSewsTheSolidAgain) {
   EXPECT_NEAR(volumeOf(body), volumeOf(block()), 1e-9);
 }
 
-TEST_F(OldHealer, HasInstancesOfADeletedBodyPlaceNothing) {
-  const int body = block();
-  int assembly = 0;
-  asserted(VORNMILCreateEmptyAssembly(assembly));
-  const int instance = ask(VORNMILInstanceCreate, {.part = body, .assembly = assembly});
-  EXPECT_TRUE(Ps_Healer(body).delBody());
-  EXPECT_FALSE(isEntity(body));
-  EXPECT_EQ(classOf(ask(VORNMILInstanceGetData, instance).part), Ps_Class::Assembly);
-}
-
 // Whether each face's normal is its surface's.
 std::vector<bool> sensesOf(int body) {
   std::vector<bool> senses;

@@ -12,6 +12,10 @@ using Booleans = KernelTest;
 constexpr double cm = 0.01, cm3 = 1e-6;
 
 Tag box(Vec3 low, Vec3 high) { return block(low * cm, high * cm); }
+// A case's body, made when the case runs.
+std::function<Tag()> boxAt(Vec3 low, Vec3 high) {
+  return [=] { return box(low, high); };
+}
 
 // Moved by centimetres, after a quarter turn about y if asked.
 Tag moved(Tag body, Vec3 by, bool turned = false) {
@@ -47,42 +51,14 @@ TEST_F(Booleans, VolumesAddUp) {
     double common;  // in cubic centimetres
     std::size_t differencePieces;
   } cases[] = {
-      {"apart", cube,
-       [] {
-         return box({5, 5, 5}, {6, 6, 6});
-       },
-       0, 1},
-      {"nested", cube,
-       [] {
-         return box({1, 1, 1}, {2, 2, 2});
-       },
-       1, 1},
-      {"swallowed", cube,
-       [] {
-         return box({-1, -1, -1}, {5, 5, 5});
-       },
-       64, 0},
+      {"apart", cube, boxAt({5, 5, 5}, {6, 6, 6}), 0, 1},
+      {"nested", cube, boxAt({1, 1, 1}, {2, 2, 2}), 1, 1},
+      {"swallowed", cube, boxAt({-1, -1, -1}, {5, 5, 5}), 64, 0},
       {"ball in ball", [] { return sphere(2 * cm); }, [] { return sphere(cm); }, 4 * pi / 3, 1},
-      {"corner", cube,
-       [] {
-         return box({3, 3, 3}, {5, 5, 5});
-       },
-       1, 1},
-      {"cut in two", cube,
-       [] {
-         return box({1, -1, -1}, {2, 5, 5});
-       },
-       16, 2},
-      {"face to face", cube,
-       [] {
-         return box({4, 1, 1}, {5, 2, 2});
-       },
-       0, 1},
-      {"flush", cube,
-       [] {
-         return box({3, 0, 0}, {5, 4, 4});
-       },
-       16, 1},
+      {"corner", cube, boxAt({3, 3, 3}, {5, 5, 5}), 1, 1},
+      {"cut in two", cube, boxAt({1, -1, -1}, {2, 5, 5}), 16, 2},
+      {"face to face", cube, boxAt({4, 1, 1}, {5, 2, 2}), 0, 1},
+      {"flush", cube, boxAt({3, 0, 0}, {5, 4, 4}), 16, 1},
       {"equal", cube, cube, 64, 0},
       {"bore", cube,
        [] {

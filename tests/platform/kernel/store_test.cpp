@@ -250,6 +250,27 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Identifiers are undone apart from their records: by a refused call, and by a mark, even of a record that
+// the call which gave it one then erased.
+TEST_F(StoreTest, UndoTakesBackTheIdentifiersThatACallGave) {
+  const Tags edges = edgesOf(samples::block());
+  const auto identifiers = [&] {
+    std::vector<int> all;
+    for (Tag edge : edges) all.push_back(entity(edge).identifier);
+    return all;
+  };
+  const std::vector<int> before = identifiers();
+  const Snapshot links = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  EXPECT_FALSE(ok(call([&] { identifierOf(edges[0]), require(false); })));
+  EXPECT_EQ(identifiers(), before);
+  ASSERT_TRUE(ok(call([&] { identifierOf(edges[0]), erase(edges[1]); })));
+  EXPECT_NE(entity(edges[0]).identifier, before[0]);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(identifiers(), before);
+  EXPECT_EQ(snapshot(), links);
+}
+
 TEST_F(StoreTest, AttributesOfANamesakeDefinitionAreFoundAndAnnounced) {
   const Tag known = define("shared"), body = samples::block();
   Definition fromFile;
@@ -397,6 +418,43 @@ TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrde
     EXPECT_EQ(inCreationOrder(tags), rising) << length << " in " << spread;
     EXPECT_EQ(withoutRepeats(tags), firstCome) << length << " in " << spread;
   }
+}
+
+// Close ranges are looked up directly and spread ones by search, and marked tags are found again: all must
+// agree with a plain scan.
+TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
+  std::mt19937 random(11);
+  for (const auto& [length, spread] :
+       {std::pair{1, 1}, {50, 30}, {1000, 1500}, {1000, 2500}, {300, 1 << 30}}) {
+    Tags tags(length);
+    for (Tag& tag : tags) tag = static_cast<Tag>(100 + random() % spread);
+    const TagPlaces places(tags);
+    std::optional<TagBits> bits = TagBits::over(tags);
+    for (Tag tag : tags)
+      if (bits) bits->insert(tag);
+    const auto [low, high] = std::ranges::minmax(tags);
+    for (Tag tag : {low - 1, low, high, high + 1, tags[length / 2], Tag{100 + spread / 2}}) {
+      const auto first = std::ranges::find(tags, tag);
+      EXPECT_EQ(places.find(tag), first == tags.end() ? -1 : first - tags.begin()) << tag << " of " << spread;
+      if (bits) {
+        EXPECT_EQ(bits->contains(tag), first != tags.end()) << tag << " of " << spread;
+      }
+    }
+  }
+}
+
+// What is made after a model was freed, in whatever order, lies in the order of its addresses. Transforms
+// are few elsewhere, so that little else lies freed among them.
+TEST(RecordMemory, FreedRoomIsGivenOutAgainInOrder) {
+  std::pmr::memory_resource& memory = recordMemory(Kind::Transform);
+  constexpr std::size_t bytes = sizeof(Transform), alignment = alignof(Transform);
+  std::vector<void*> made(5000);
+  for (void*& record : made) record = memory.allocate(bytes, alignment);
+  std::ranges::shuffle(made, std::mt19937(3));
+  for (void* record : made) memory.deallocate(record, bytes, alignment);
+  for (void*& record : made) record = memory.allocate(bytes, alignment);
+  EXPECT_TRUE(std::ranges::is_sorted(made, std::less<>{}));
+  for (void* record : made) memory.deallocate(record, bytes, alignment);
 }
 
 }  // namespace

@@ -27,19 +27,13 @@ VORNResult VORNAssemblyExporter::CreateDefinitionEmptyDocument(VORNConverter* co
 }
 
 VORNIdentifiers VORNAssemblyExporter::roots() {
-  int count = 0;
-  GetComponentsCount(count);
-  VORNIdentifiers list(count);
-  for (int i = 0; i < count; ++i) GetComponent(i, list[i]);
-  return list;
+  return VORNListOf([&](int& count) { return GetComponentsCount(count); },
+                    [&](int i, VORNIdentifier& component) { GetComponent(i, component); });
 }
 
 VORNIdentifiers VORNAssemblyExporter::componentsOf(const VORNIdentifier& definition) {
-  int count = 0;
-  GetComponentsCount(definition, count);
-  VORNIdentifiers list(count);
-  for (int i = 0; i < count; ++i) GetComponent(definition, i, list[i]);
-  return list;
+  return VORNListOf([&](int& count) { return GetComponentsCount(definition, count); },
+                    [&](int i, VORNIdentifier& component) { GetComponent(definition, i, component); });
 }
 
 VORNIdentifier VORNAssemblyExporter::definitionOf(const VORNIdentifier& component) {

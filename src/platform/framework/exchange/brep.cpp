@@ -9,11 +9,8 @@ VORNGeometryExporter* Exporter::geometry() {
 }
 
 VORNIdentifiers Exporter::bodies() {
-  int count = 0;
-  GetNumberOfBodies(count);
-  VORNIdentifiers list(count);
-  for (int i = 0; i < count; ++i) GetBodyAt(i, list[i]);
-  return list;
+  return VORNListOf([&](int& count) { return GetNumberOfBodies(count); },
+                    [&](int i, VORNIdentifier& body) { GetBodyAt(i, body); });
 }
 
 VORNIdentifiers Exporter::shellsOfLump(const VORNIdentifier& lump) {

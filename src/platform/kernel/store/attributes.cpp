@@ -53,7 +53,7 @@ void predefine(std::string_view name, std::vector<Class> owners) {
 
 void giveIdentifier(Tag part, Tag member) {
   const int identifier = ++editPart(part).highestIdentifier;
-  editEntity(member).identifier = identifier;
+  setIdentifier(member, identifier);
 }
 
 }  // namespace

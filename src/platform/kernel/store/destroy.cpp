@@ -38,13 +38,21 @@ Tags withContent(Tags doomed) {
   return inCreationOrder(std::move(doomed));
 }
 
-// Erases the records, and answers the survivors that they were linked to.
+// Erases the records, which rise, and answers the survivors that they were linked to. Most links lead from
+// one doomed record to another, and are never gathered.
 Tags eraseAll(const Tags& doomed) {
+  std::optional<TagBits> marks = TagBits::over(doomed);
+  if (marks) std::ranges::for_each(doomed, [&](Tag tag) { marks->insert(tag); });
+  const auto isDoomed = [&](Tag tag) {
+    return marks ? marks->contains(tag) : std::ranges::binary_search(doomed, tag);
+  };
   Tags linked;
+  const auto keepSurvivor = [&](Tag link) {
+    if (link && !isDoomed(link)) linked.push_back(link);
+  };
   for (Tag tag : doomed) {
-    forEachLink(
-        entity(tag), [&](Tag link) { linked.push_back(link); },
-        [&](const Tags& list) { appendTags(linked, list); });
+    forEachLink(entity(tag), keepSurvivor,
+                [&](const Tags& list) { std::ranges::for_each(list, keepSurvivor); });
     erase(tag);
   }
   std::erase_if(linked, [](Tag tag) { return !findEntity(tag); });

@@ -57,6 +57,10 @@ void restoreShared(Change& change, const Entity& now) {
 std::unique_ptr<Entity> Change::undo(EntityTable& table) {
   Entity* now = table.find(tag);
   if (type == Type::Created) return now ? table.take(tag) : nullptr;
+  if (type == Type::Identified) {
+    if (now) now->identifier = identifier;
+    return nullptr;
+  }
   if (type == Type::Appended) {
     // Later changes are undone first, so the list is as the append left it.
     const auto [length, list] = shared.front();

@@ -14,7 +14,8 @@ inline constexpr std::size_t longList = 64;
 // One step, with what undoes it.
 struct Change {
   // Appended: a tag was pushed onto a long list, which was not saved; undo cuts the list back.
-  enum class Type : std::uint8_t { Created, Edited, Erased, Appended };
+  // Identified: the record was given another identifier; undo puts back the one kept here.
+  enum class Type : std::uint8_t { Created, Edited, Erased, Appended, Identified };
   // How much of a list's two ends was cut from `before`, since the edited record still has it.
   struct Shared {
     std::size_t front = 0, back = 0;
@@ -26,6 +27,10 @@ struct Change {
   // Of an edit: empty, or one for each list of the record. Of an append, which would otherwise leave it empty
   // (a change stays small): one, whose front is the list's length before and whose back is which list.
   std::vector<Shared> shared = {};
+  // Of Identified: the identifier before, and the record's partition, since it may be erased before the call
+  // ends.
+  int identifier = 0;
+  Tag partition = 0;
 
   // Answers the record that it took out of the table, if any.
   std::unique_ptr<Entity> undo(EntityTable& table);

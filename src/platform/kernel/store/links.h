@@ -91,6 +91,11 @@ class TagBits {
     words_[at / 64] |= bit;
     return fresh;
   }
+  // Whether the tag was marked; none outside the range was.
+  bool contains(Tag tag) const {
+    const std::size_t at = offset(tag);
+    return tag >= low_ && at / 64 < words_.size() && (words_[at / 64] >> (at % 64) & 1);
+  }
   // The marked tags, rising, in place of what `tags` held: its room suffices, as they were marked from it.
   void rising(Tags& tags) const {
     tags.clear();
@@ -107,16 +112,31 @@ class TagBits {
   std::vector<std::uint64_t> words_;
 };
 
-// The place of each tag in a list, found in one sorted block: a body has tens of thousands of records.
+// The place of each tag in a list. A body's records have tens of thousands of tags from a close range, which
+// index one array directly, where a search of a sorted block would miss the cache at every step.
 class TagPlaces {
  public:
   explicit TagPlaces(const Tags& tags) {
+    constexpr std::size_t spanPerTag = 2;
+    if (tags.empty()) return;
+    const auto [low, high] = std::ranges::minmax(tags);
+    const auto span = static_cast<std::size_t>(std::int64_t{high} - low) + 1;
+    if (span <= spanPerTag * tags.size()) {
+      low_ = low;
+      byOffset_.assign(span, -1);
+      for (int i = std::ssize(tags) - 1; i >= 0; --i) byOffset_[offset(tags[i])] = i;
+      return;
+    }
     sorted_.reserve(tags.size());
     for (int i = 0; i < std::ssize(tags); ++i) sorted_.push_back({tags[i], i});
     if (!std::ranges::is_sorted(sorted_)) std::ranges::sort(sorted_);
   }
   // -1 for a tag outside the list; the first place of one listed twice.
   int find(Tag tag) const {
+    if (!byOffset_.empty()) {
+      const std::size_t at = offset(tag);
+      return tag >= low_ && at < byOffset_.size() ? byOffset_[at] : -1;
+    }
     const auto found = std::ranges::lower_bound(sorted_, tag, {}, &std::pair<Tag, int>::first);
     return found != sorted_.end() && found->first == tag ? found->second : -1;
   }
@@ -128,6 +148,9 @@ class TagPlaces {
   }
 
  private:
+  std::size_t offset(Tag tag) const { return static_cast<std::size_t>(std::int64_t{tag} - low_); }
+  Tag low_ = 0;
+  std::vector<int> byOffset_;  // of a close range
   std::vector<std::pair<Tag, int>> sorted_;
 };
 

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -80,7 +81,10 @@ void handOn(std::vector<Change>& changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
     const bool innerCopy = change.type == Change::Type::Edited && change.before->revision > store.committed;
-    if (record && !innerCopy) partitionAt(record->partition).journal.offer(change, now);
+    if (change.type == Change::Type::Identified)
+      partitionAt(change.partition).journal.offer(change, now);
+    else if (record && !innerCopy)
+      partitionAt(record->partition).journal.offer(change, now);
   }
 }
 
@@ -136,19 +140,42 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
-// The records of one kind, which are all of one size. One that was freed is given out first; otherwise each
-// follows the last in a block. Blocks are kept, as the heap would keep them.
+// The records of one kind, which are all of one size. Room freed in bulk is given out again in the order of
+// its addresses, so that what is made next lies in the order made, as in a fresh block, whatever order it was
+// freed in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
 class RecordBlocks final : public std::pmr::memory_resource {
  private:
   struct Freed {
     Freed* next;
   };
+  // Freed room in a list, how long it is, and whether it runs one way through memory.
+  struct FreeList {
+    Freed* first = nullptr;
+    std::size_t size = 0;
+    int direction = 0;  // of the last step: 1 up, -1 down
+    bool scattered = false;
+    void push(void* record) {
+      const int step = !first ? 0 : std::less<>{}(record, first) ? -1 : 1;
+      scattered = scattered || (step && direction && step != direction);
+      direction = step ? step : direction;
+      first = new (record) Freed{first}, ++size;
+    }
+    void* pop() {
+      if (--size == 0) direction = 0, scattered = false;
+      return std::exchange(first, first->next);
+    }
+  };
   static constexpr std::size_t blockSize = 64 * 1024;
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-    if (alignment > alignof(std::max_align_t) || bytes > blockSize) throw std::bad_alloc();
     bytes = std::max(bytes, sizeof(Freed));
-    if (freed_) return std::exchange(freed_, freed_->next);
+    if (!bytes_) bytes_ = bytes;
+    if (alignment > alignof(std::max_align_t) || bytes != bytes_ || bytes > blockSize) throw std::bad_alloc();
+    // A model freed as it was made comes back in order already, either way. Ordering the rest only once as
+    // much has come back as lies ordered keeps its cost in proportion to the frees.
+    if (recent_.scattered && 2 * recent_.size >= rising_.size) orderFreed();
+    if (recent_.first) return recent_.pop();
+    if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
       blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
       next_ = blocks_.back().get();
@@ -157,13 +184,45 @@ class RecordBlocks final : public std::pmr::memory_resource {
     left_ -= bytes;
     return std::exchange(next_, next_ + bytes);
   }
-  void do_deallocate(void* record, std::size_t, std::size_t) override { freed_ = new (record) Freed{freed_}; }
+  void do_deallocate(void* record, std::size_t, std::size_t) override { recent_.push(record); }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return &other == this; }
+
+  // Freeing never allocates, so the recent room joins the ordered when room is next wanted. Each freed record
+  // is marked by its place among all the blocks' slots, and the list is made again from the marks.
+  void orderFreed() {
+    std::vector<std::byte*> bases;
+    for (const auto& block : blocks_) bases.push_back(block.get());
+    std::ranges::sort(bases);
+    const std::size_t slotsPerBlock = blockSize / bytes_;
+    std::vector<std::uint64_t> marks((bases.size() * slotsPerBlock + 63) / 64);
+    for (const Freed* list : {rising_.first, recent_.first})
+      for (const Freed* at = list; at; at = at->next) {
+        const auto* record = reinterpret_cast<const std::byte*>(at);
+        const auto block =
+            static_cast<std::size_t>(std::ranges::upper_bound(bases, record) - bases.begin() - 1);
+        const std::size_t slot =
+            block * slotsPerBlock + static_cast<std::size_t>(record - bases[block]) / bytes_;
+        marks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+      }
+    FreeList ordered;
+    Freed** end = &ordered.first;
+    for (std::size_t word = 0; word < marks.size(); ++word)
+      for (std::uint64_t bits = marks[word]; bits; bits &= bits - 1) {
+        const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        *end = new (bases[slot / slotsPerBlock] + slot % slotsPerBlock * bytes_) Freed{nullptr};
+        end = &(*end)->next;
+        ++ordered.size;
+      }
+    rising_ = ordered;
+    recent_ = {};
+  }
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
-  Freed* freed_ = nullptr;
+  std::size_t bytes_ = 0;  // of each record
+  FreeList rising_;        // by address
+  FreeList recent_;        // freed since, newest first
 };
 
 }  // namespace
@@ -212,6 +271,17 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
   listOf(*record).push_back(member);
   ++store.lastRevision;
   if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
+}
+
+void setIdentifier(Tag tag, int identifier) {
+  Entity* record = store.table.find(tag);
+  require(record, Result::NotAnEntity);
+  if (mayBeUndone(*record))
+    store.pending.push_back({.type = Change::Type::Identified,
+                             .tag = tag,
+                             .identifier = record->identifier,
+                             .partition = record->partition});
+  record->identifier = identifier;
 }
 
 Entity& insert(std::unique_ptr<Entity> record) {

@@ -18,6 +18,10 @@ Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a
 // record: undo cuts it back. The record keeps its revision.
 void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member);
 
+// An identifier names a record to callers and says nothing of its shape, so giving one keeps the revision,
+// and undo puts back the one before rather than a copy of the whole record.
+void setIdentifier(Tag tag, int identifier);
+
 // Gives the record a new tag, in the current partition.
 Entity& insert(std::unique_ptr<Entity> record);
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.

@@ -134,11 +134,19 @@ class VORN_EXPORT Gk_ImportContext {
   VORNMorph3D morph_;
 };
 
+// The list that a count and an index query give, as `count(int&)` and `at(int, VORNIdentifier&)`; none when
+// the count fails.
+template <class Counted, class Indexed>
+VORNIdentifiers VORNListOf(Counted count, Indexed at) {
+  int size = 0;
+  VORNIdentifiers list(count(size).IsSuccess() ? std::max(size, 0) : 0);
+  for (int i = 0; i < std::ssize(list); ++i) at(i, list[i]);
+  return list;
+}
+
 // The members of `owner` that a pair of count and index queries gives; none when the count fails.
 template <class Exporter, class Counted, class Indexed>
 VORNIdentifiers VORNListOf(Exporter& exporter, Counted count, Indexed at, const VORNIdentifier& owner) {
-  int size = 0;
-  VORNIdentifiers list((exporter.*count)(owner, size).IsSuccess() ? std::max(size, 0) : 0);
-  for (int i = 0; i < std::ssize(list); ++i) (exporter.*at)(owner, i, list[i]);
-  return list;
+  return VORNListOf([&](int& size) { return (exporter.*count)(owner, size); },
+                    [&](int i, VORNIdentifier& member) { (exporter.*at)(owner, i, member); });
 }

@@ -54,7 +54,7 @@ enum class VORNUnit {
   Kilometre = 8,
 };
 
-struct VORN_EXPORT Gk_Unit {
+struct Gk_Unit {
   Gk_String name;
   double factor = 0;  // in millimetres; 0 for no length
 
