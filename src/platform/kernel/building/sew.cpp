@@ -280,7 +280,9 @@ class EdgeJoiner {
     return true;
   }
 
-  // A stub that with one edge makes a loop may go when that edge is sewn to a ring: it becomes one too.
+  // A stub that forms a loop with one of the two edges being joined may go with the gap when the kept edge
+  // is a ring: the joined edge closes on itself and is that loop alone. A ring on the gone side is not
+  // looked for.
   bool closesRing(Tag stub, const RimMatch& match) const {
     const Edge& kept = get<Edge>(match.first);
     const Tags loop = edgesOf(get<Fin>(get<Edge>(stub).fins[0]).loop);
