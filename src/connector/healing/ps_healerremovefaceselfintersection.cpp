@@ -295,8 +295,9 @@ VORNMILResult Remover::RemoveOmega() {
 }
 
 VORNMILResult Remover::FixComplexSelfIntersection() const {
-  const auto holdsPosition = [&](int edge) { return topologyAt(Ps_EdgeTag(edge), _position) == edge; };
-  return std::ranges::any_of(askOr(VORNMILFaceGetEdges, _face), holdsPosition) ? Ok : NotDone;
+  const VORNDynamicArray<Ps_EdgeTag> edges = handlesOf<Ps_EdgeTag>(askOr(VORNMILFaceGetEdges, _face));
+  const auto holdsPosition = [&](Ps_EdgeTag edge) { return topologyAt(edge, _position) == edge; };
+  return std::ranges::any_of(edges, holdsPosition) ? Ok : NotDone;
 }
 
 VORNMILResult Remover::RemoveFour() {
