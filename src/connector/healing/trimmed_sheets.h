@@ -1,4 +1,5 @@
 // New sheets in the place of a damaged face: its surface, trimmed by a chain of its edges.
+// Part of the connector's interface, though nothing in the library calls it: `makeTrimmedSheet`.
 #pragma once
 
 #include "model/ps_bodytag.h"
