@@ -1,4 +1,6 @@
 // Removes one crossing of a face's boundary with itself.
+// Part of the connector's interface, though nothing in the library calls them: `CommonVertexBtwTwoEdges`,
+// `GetSpikeVertexEdges`.
 #pragma once
 
 #include "model/ps_edgetag.h"
