@@ -32,26 +32,24 @@ void setBodies(Ps_DocumentTag& document, std::initializer_list<Ps_Bodies> lists)
 
 void fireRepairEvent(int index) { VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", index); }
 
-void passOn(Ps_BodyTag body, int index, Ps_Bodies& list) {
-  list.push_back(body);
+// The body as it is, with the event that tells of its place.
+Ps_Bodies passedOn(Ps_BodyTag body, int index) {
   fireRepairEvent(index);
+  return {body};
 }
 
 // The bodies that a repair made, or the body itself when it had nothing to repair.
-void appendRepaired(Ps_Bodies& list, const std::optional<Ps_Bodies>& repaired, Ps_BodyTag body, int index) {
-  if (repaired)
-    appendAll(list, *repaired);
-  else
-    passOn(body, index, list);
+Ps_Bodies repairedOr(const std::optional<Ps_Bodies>& repaired, Ps_BodyTag body, int index) {
+  return repaired ? *repaired : passedOn(body, index);
 }
 
-// Each solid, with its place among them, adds what stands for it to the output, which then becomes the
-// document's bodies in that order.
+// Each solid, with its place among them, answers what stands for it, which then becomes the document's
+// bodies in that order.
 template <class Replace>
 void replaceEachBody(Ps_DocumentTag& document, Replace replace) {
   Ps_Bodies output;
   const Ps_Bodies bodies = document.GetSolids();
-  for (int i = 0; i < countOf(bodies); ++i) replace(bodies[i], i, output);
+  for (int i = 0; i < countOf(bodies); ++i) appendAll(output, replace(bodies[i], i));
   setBodies(document, {output});
 }
 
@@ -172,12 +170,12 @@ void sortAndRepair(Ps_DocumentTag& document, bool splitRepeatedly, bool screenSh
   for (int i = 0; i < countOf(bodies); ++i) {
     Ps_BodyTag body = bodies[i];
     if (isLineWork(body)) {
-      appendRepaired(lines, Ps_OptionDoc::DoHealing() ? repairLineWork(body, splitRepeatedly) : std::nullopt,
-                     body, i);
+      const bool heals = Ps_OptionDoc::DoHealing();
+      appendAll(lines, repairedOr(heals ? repairLineWork(body, splitRepeatedly) : std::nullopt, body, i));
       continue;
     }
     if (screenSheets && typeOf(body) == Ps_BodyType::Sheet) body = screenWolmSheet(body);
-    if (body) passOn(body, i, typeOf(body) == Ps_BodyType::Minimum ? points : kept);
+    if (body) appendAll(typeOf(body) == Ps_BodyType::Minimum ? points : kept, passedOn(body, i));
   }
   setBodies(document, {kept, lines, points});
 }
@@ -253,31 +251,30 @@ VORNResult Utils::postProcessEntitiesWolm(Ps_DocumentTag* document) {
 
 VORNResult Utils::postProcessEntitiesJorv(Ps_DocumentTag* document) {
   if (!document) return {};
-  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
-    if (typeOf(body) != Ps_BodyType::Sheet) {
-      appendRepaired(output, isLineWork(body) ? repairJorvLineWork(body) : std::nullopt, body, i);
-    } else if (isRemovableSliverSheet(body, true)) {
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i) {
+    if (typeOf(body) != Ps_BodyType::Sheet)
+      return repairedOr(isLineWork(body) ? repairJorvLineWork(body) : std::nullopt, body, i);
+    if (isRemovableSliverSheet(body, true)) {
       deleteSliver(body);
-    } else if (!subtractSliverFaces(body, output)) {
-      const Ps_BodyTag successor = remade(body);
-      passOn(successor ? successor : body, i, output);
+      return Ps_Bodies{};
     }
+    if (Ps_Bodies pieces; subtractSliverFaces(body, pieces)) return pieces;
+    const Ps_BodyTag successor = remade(body);
+    return passedOn(successor ? successor : body, i);
   });
   return {};
 }
 
 VORNResult Utils::postProcessEntitiesAlder(Ps_DocumentTag* document) {
   if (!document) return {};
-  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i) {
     const Ps_Faults faults = typeOf(body) == Ps_BodyType::Wire ? bodyFaults(body) : Ps_Faults{};
     const auto crossing =
         std::ranges::find(faults, Ps_FaultState::SelfIntersecting, &VORNMILCheckError::state);
-    if (crossing != faults.end()) {
-      appendAll(output, splitWireAtAllSelfIntersections(body, crossing->point));
-      return;
-    }
-    if (isEntity(body)) output.push_back(body);
+    if (crossing != faults.end()) return splitWireAtAllSelfIntersections(body, crossing->point);
+    const Ps_Bodies kept = isEntity(body) ? Ps_Bodies{body} : Ps_Bodies{};
     fireRepairEvent(i);
+    return kept;
   });
   return {};
 }
