@@ -163,7 +163,7 @@ Ps_BodyTag sheetWithout(Ps_FaceTag face, Ps_EdgeTag edge, const VORNMILVector& p
   return sheetOnCopy(face, [&](Ps_SurfaceTag surface) {
     VORNMILSurfaceTrimDataDef trim;
     const bool built = buildEdgeTrimData(
-        tagsOf(VORNDynamicArray<Ps_EdgeTag>{base, sides[0], sides[1]}),
+        {base, sides[0], sides[1]},
         {curveOfEdge(base).interval, longerPart(sides[0], gap.ends[0]), longerPart(sides[1], gap.ends[1])},
         surface, trim);
     return built ? trimmedSheet(trim, surface) : Ps_BodyTag();
