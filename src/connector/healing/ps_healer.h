@@ -179,6 +179,6 @@ bool mergeShortEdgeAtPoint(int face, const VORNMILVector& point, bool enabled);
 // From an edge at a vertex of four edges, round to that vertex again; `rest` gets the body's other edges.
 bool collectChainToFourEdgeVertex(int edge, VORNMILTags& chain, VORNMILTags& rest);
 // Sews a sheet to itself over the options' ladder of tolerances; not at all when that is unusable.
-void sewGraded(int body);
+void sewGraded(Ps_BodyTag body);
 // The bodies that stand for a new sheet once it is healed; it is deleted unless it is one of them.
-VORNMILTags healedPiece(int sheet);
+VORNMILTags healedPiece(Ps_BodyTag sheet);
