@@ -3,7 +3,6 @@
 #include "building/ps_stitcher.h"
 #include "checks/queries.h"
 #include "healing/ps_healer2.h"
-#include "model/ps_facetag.h"
 #include "repairs/shared_repairs.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
@@ -35,7 +34,7 @@ Ps_Faults loopFaults(Ps_BodyTag body) {
 
 struct BadLoopRecord {
   enum class Case { MayBeReversed = 1, Unclear = 2, NoLoop = 3, OnlyHoles = 4, Other = 5 };
-  Ps_FaceTag face;
+  int face = 0;
   bool markBad = false;
   Case kind = Case::Other;
 };
@@ -171,7 +170,7 @@ VORNMILResult Ps_Healer2::RemoveBadLoop() {
   VORNMILResult result = faults.result;
   for (const VORNMILCheckError& fault : faults) {
     if (fault.state != Ps_FaultState::BadLoops) continue;
-    BadLoopRecord record{Ps_FaceTag(fault.entity)};
+    BadLoopRecord record{fault.entity};
     result = fixBadLoopCase(record);
     if (ok(result) && record.markBad) _badFaces.push_back(record.face);
   }
