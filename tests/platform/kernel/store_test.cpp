@@ -250,6 +250,29 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A mark
+// takes back what was made after it.
+TEST_F(StoreTest, UndoTakesBackAllThatWasMade) {
+  const Tag body = samples::block();
+  const Snapshot before = snapshot();
+  const Tag last = lastTagGiven();
+  EXPECT_FALSE(ok(call([&] {
+    const Tag copy = copyEntity(body);
+    EXPECT_TRUE(attempt([&] { return copyEntity(copy) != 0; }));
+    destroy(copy);
+    require(false);
+  })));
+  EXPECT_EQ(snapshot(), before);
+  for (Tag tag = last + 1; tag <= lastTagGiven(); ++tag) EXPECT_FALSE(findEntity(tag)) << tag;
+
+  const int mark = ask(VORNMILCreateMark);
+  const Tag copy = ask(VORNMILCopyEntity, body);
+  EXPECT_EQ(VORNMILDeleteEntity(body), Result::Ok);
+  ask(VORNMILCopyEntity, copy);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(snapshot(), before);
+}
+
 // Identifiers are undone apart from their records: by a refused call, and by a mark, even of a record that
 // the call which gave it one then erased.
 TEST_F(StoreTest, UndoTakesBackTheIdentifiersThatACallGave) {
