@@ -110,6 +110,16 @@ TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
   EXPECT_EQ(journalSize(currentPartition()), 3u);  // the edge and its two fins
   EXPECT_EQ(VORNMILMilestoneDelete({mark}), Result::Ok);
   EXPECT_EQ(journalSize(currentPartition()), 0u);
+
+  // Geometry that goes with the body is not saved once more on the way.
+  const std::size_t records = snapshot().size();
+  const Snapshot before = snapshot();
+  const int again = ask(VORNMILCreateMark);
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(bodyOf(edge))));
+  EXPECT_TRUE(snapshot().empty());
+  EXPECT_EQ(journalSize(currentPartition()), records);
+  ASSERT_TRUE(ok(VORNMILGotoMark(again)));
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
