@@ -297,12 +297,13 @@ std::string inPlainSchema(xt::NodeTable& nodes, int version, int schema, int use
         number(int(node.type())) + (layout.isVariable() ? number(node.length()) : "") + number(node.index());
     for (const xt::FieldLayout& field : layout.fields) {
       const xt::Layout::Slot& given = node.layout().slots[xt::vocabulary.find(field.name)];
-      const std::span<const double> values{nodes.cells.data() + nodes.rows[row].first + given.offset,
-                                           given.variable ? given.size * node.length() : given.size};
+      const std::size_t size = given.variable ? given.size * node.length() : given.size;
+      const xt::NodeTable::Row& at = nodes.rows[row];
+      const std::size_t first = (given.real ? at.firstReal : at.firstInteger) + given.offset;
       const int wanted =
           field.width() * (field.count == field.variable ? node.length() : std::max(field.count, 1));
-      for (int i = 0; i < wanted; ++i) {
-        const double value = i < std::ssize(values) ? values[i] : 0;
+      for (std::size_t i = 0; i < std::size_t(wanted); ++i) {
+        const double value = i >= size ? 0 : given.real ? nodes.reals[first + i] : nodes.integers[first + i];
         text += field.code == 'c'   ? std::string(1, char(value))
                 : field.code == 'l' ? value ? "T" : "F"
                                     : number(value);
@@ -342,9 +343,10 @@ TEST_F(Files, AChartIsReadToItsCount) {
     const std::size_t row = nth(*nodes, Type::Chart).row();
     const int count = nodes->at(row).length();
     const xt::Node longer = nodes->add(Type::Chart, count + extraPoints);
-    const std::span<double> points = nodes->at(row).values("hvec");
-    std::copy(&nodes->cells[nodes->rows[row].first], points.data() + points.size(),
-              longer.values("base_parameter").data());
+    // Every number of the chart but its count is a real.
+    const auto reals = nodes->reals.begin();
+    std::copy(reals + nodes->rows[row].firstReal, reals + nodes->rows[row + 1].firstReal,
+              reals + nodes->rows.back().firstReal);
     if (extraPoints) longer.set("hvec", -nodes->at(row).vector("hvec", count - 1), count);  // left unmirrored
     longer.set("chart_count", count + extraCount);
     nodes->rows.back().index = nodes->rows[row].index;

@@ -184,7 +184,8 @@ class NodeDecoder {
   NodeDecoder(Stream in, const Preamble& preamble) : in_(in), preamble_(preamble) {}
 
   std::unique_ptr<NodeTable> run() {
-    table_->cells.reserve(in_.remaining() / 3);
+    table_->integers.reserve(in_.remaining() / 3);
+    table_->reals.reserve(in_.remaining() / 12);
     table_->rows.reserve(in_.remaining() / 40);
     try {
       for (Type type; (type = Type(in_.shortInteger())) != Type::Terminator;) readNode(layoutFor(type));
@@ -272,7 +273,7 @@ class NodeDecoder {
     const int index = in_.pointer();
     if (length < 0 || index < 1) refuse("a node has an invalid length or index");
     const bool elementsFollow = length > 0 && layout.fields.back().transmitted;
-    table_->rows.push_back({&layout, table_->cells.size(), index, elementsFollow ? length : 0});
+    table_->rows.push_back(table_->startRow(layout, index, elementsFollow ? length : 0));
     for (const FieldLayout& field : layout.fields) {
       if (field.count == FieldLayout::scalar)
         readElement(field);
@@ -285,20 +286,20 @@ class NodeDecoder {
   }
 
   void readElement(const FieldLayout& field) {
-    std::vector<double>& cells = table_->cells;
+    std::vector<std::int32_t>& integers = table_->integers;
     switch (field.code) {
-      case 'p': return cells.push_back(in_.pointer());
-      case 'f': return cells.push_back(in_.real());
+      case 'p': return integers.push_back(in_.pointer());
+      case 'f': return table_->reals.push_back(in_.real());
       case 'd':
-      case 't': return cells.push_back(in_.integer());
+      case 't': return integers.push_back(in_.integer());
       case 'n':
-      case 'w': return cells.push_back(in_.shortInteger());
-      case 'u': return cells.push_back(in_.byte());
-      case 'c': return cells.push_back(in_.character());
-      case 'l': return cells.push_back(in_.logical());
+      case 'w': return integers.push_back(in_.shortInteger());
+      case 'u': return integers.push_back(in_.byte());
+      case 'c': return integers.push_back(in_.character());
+      case 'l': return integers.push_back(in_.logical());
       default: {
         const bool unset = field.width() == 3 && in_.takeUnset();
-        for (int n = field.width(); n > 0; --n) cells.push_back(unset ? unsetReal : in_.real());
+        for (int n = field.width(); n > 0; --n) table_->reals.push_back(unset ? unsetReal : in_.real());
       }
     }
   }

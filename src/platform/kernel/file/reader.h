@@ -12,7 +12,7 @@ namespace mil::xt {
 class Reader {
  public:
   explicit Reader(NodeTable& nodes)
-      : nodes_(nodes), taken_(nodes.rows.size()), budget_(4 * nodes.cells.size()) {}
+      : nodes_(nodes), taken_(nodes.rows.size()), budget_(4 * nodes.numbers()) {}
   Tags readParts();
 
  private:
