@@ -232,6 +232,25 @@ TEST_F(Files, AssembliesShareTheirPartsAndKeepTheirPlacements) {
   EXPECT_NEAR(read.determinant(), 1, 1e-14);
 }
 
+// Of records that a file gives one identifier, the one read first keeps it, whether identifiers are dense or
+// far apart. The faces' identifiers are above those of the rest.
+TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
+  const Tag body = block();
+  for (const int base : {1000, 1 << 29}) {
+    SCOPED_TRACE(base);
+    const auto nodes = xt::writeParts({body});
+    for (int k = 0; k < 6; ++k) nth(*nodes, Type::Face, k).set("node_id", base + (k == 3 ? 1 : k));
+    const Tags copies = read(xt::encode(*nodes, true));
+    ASSERT_EQ(copies.size(), 1U) << lastError();
+    std::vector<int> identifiers;
+    for (Tag face : facesOf(copies[0])) identifiers.push_back(entity(face).identifier);
+    EXPECT_EQ(std::ranges::count(identifiers, base + 1), 1);
+    ASSERT_EQ(std::ranges::count(identifiers, 0), 1);
+    EXPECT_LT(std::ranges::find(identifiers, base + 1), std::ranges::find(identifiers, 0));
+    EXPECT_EQ(part(copies[0]).highestIdentifier, base + 5);
+  }
+}
+
 TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
   Definition all;
   all.name = "every field";

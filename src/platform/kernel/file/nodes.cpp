@@ -58,12 +58,11 @@ Node Node::need(Name field, const Types& types, std::size_t at) const {
 
 void Node::set(Name field, double value, std::size_t at) const {
   const Layout::Slot& slot = layout().slots[field.id];
-  const auto [first, size] = place(slot);
-  if (at >= size) failField(field, "is missing or too short");
+  const std::size_t found = cell(slot, field, at);
   if (slot.real)
-    table_->reals[first + at] = value;
+    table_->reals[found] = value;
   else
-    table_->integers[first + at] = static_cast<std::int32_t>(value);
+    table_->integers[found] = static_cast<std::int32_t>(value);
 }
 
 void Node::set(Name field, const Vec3& value, std::size_t at) const {

@@ -99,6 +99,8 @@ class Node {
  private:
   // Where the field's numbers start in their array, and how many there are.
   std::pair<std::size_t, std::size_t> place(const Layout::Slot& slot) const;
+  // Where the field's number `at` lies in its array.
+  std::size_t cell(const Layout::Slot& slot, Name field, std::size_t at) const;
   [[noreturn]] void failField(Name field, const char* complaint) const;
   [[noreturn]] void failTarget(Name field, Node target) const;
 
@@ -161,11 +163,16 @@ inline std::pair<std::size_t, std::size_t> Node::place(const Layout::Slot& slot)
 
 inline std::size_t Node::count(Name field) const { return place(layout().slots[field.id]).second; }
 
-inline double Node::number(Name field, std::size_t at) const {
-  const Layout::Slot& slot = layout().slots[field.id];
+inline std::size_t Node::cell(const Layout::Slot& slot, Name field, std::size_t at) const {
   const auto [first, size] = place(slot);
   if (at >= size) failField(field, "is missing or too short");
-  return slot.real ? table_->reals[first + at] : table_->integers[first + at];
+  return first + at;
+}
+
+inline double Node::number(Name field, std::size_t at) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  return slot.real ? table_->reals[found] : table_->integers[found];
 }
 
 inline double Node::real(Name field, std::size_t at) const {
@@ -175,9 +182,12 @@ inline double Node::real(Name field, std::size_t at) const {
 }
 
 inline int Node::integer(Name field, std::size_t at) const {
-  const double found = number(field, at);
-  if (!(found >= INT_MIN && found <= INT_MAX)) failField(field, "is not an integer");
-  return static_cast<int>(found);
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  if (!slot.real) return table_->integers[found];
+  const double real = table_->reals[found];
+  if (!(real >= INT_MIN && real <= INT_MAX)) failField(field, "is not an integer");
+  return static_cast<int>(real);
 }
 
 inline Node NodeTable::find(int index) {

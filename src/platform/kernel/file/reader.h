@@ -28,6 +28,7 @@ class Reader {
   void readInstances(Node node, Assembly& assembly, int depth);
   Tag readTransform(Node node, Tag instance);
   void finishPart(Node node, Part& part);
+  int dropRepeatedIdentifiers();
   void refuseStrays();
 
   // ---- bodies (read_topology.cpp)

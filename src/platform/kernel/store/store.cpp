@@ -292,6 +292,10 @@ Entity& insert(std::unique_ptr<Entity> record) {
   return store.table.put(std::move(record));
 }
 
+void expectInsertions(std::size_t count) {
+  if (store.depth > 0) store.pending.reserve(store.pending.size() + count);
+}
+
 void forgetDerived(Entity& record) {
   switch (record.kind) {
     case Kind::Face: static_cast<Face&>(record).memo.reset(); break;

@@ -24,6 +24,8 @@ void setIdentifier(Tag tag, int identifier);
 
 // Gives the record a new tag, in the current partition.
 Entity& insert(std::unique_ptr<Entity> record);
+// Makes room for what undoing that many insertions needs, so that a large batch is not moved as it grows.
+void expectInsertions(std::size_t count);
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
 void erase(Tag tag);
 // Drops what the record remembers of its shape, which is worked out again when it is next asked for.
