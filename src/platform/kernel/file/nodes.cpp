@@ -103,7 +103,9 @@ Node NodeTable::add(Type type, std::size_t length) {
 
 void NodeTable::indexRows() {
   constexpr std::size_t gapsPerNode = 4;
-  denseRows_.assign(gapsPerNode * (rows.size() + 1), 0);
+  std::size_t reach = 0;  // beyond the highest index
+  for (const Row& row : rows) reach = std::max(reach, static_cast<std::size_t>(row.index) + 1);
+  denseRows_.assign(std::min(gapsPerNode * (rows.size() + 1), reach), 0);
   for (std::uint32_t row = 0; row < rows.size(); ++row) {
     const int index = rows[row].index;
     std::uint32_t& known = std::size_t(index) < denseRows_.size() ? denseRows_[index] : sparseRows_[index];
