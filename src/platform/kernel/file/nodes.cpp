@@ -56,17 +56,14 @@ Node Node::need(Name field, const Types& types, std::size_t at) const {
   return found;
 }
 
-void Node::set(Name field, double value, std::size_t at) const {
-  const Layout::Slot& slot = layout().slots[field.id];
-  const std::size_t found = cell(slot, field, at);
-  if (slot.real)
-    table_->reals[found] = value;
-  else
-    table_->integers[found] = static_cast<std::int32_t>(value);
-}
-
 void Node::set(Name field, const Vec3& value, std::size_t at) const {
-  for (int i = 0; i < 3; ++i) set(field, value[i], 3 * at + i);
+  const Layout::Slot& slot = layout().slots[field.id];
+  if (!slot.real) {
+    for (int i = 0; i < 3; ++i) set(field, value[i], 3 * at + i);
+    return;
+  }
+  const std::size_t first = cell(slot, field, 3 * at + 2) - 2;
+  for (int i = 0; i < 3; ++i) table_->reals[first + i] = value[i];
 }
 
 Node Node::target(Name field) const {
@@ -94,9 +91,9 @@ Node NodeTable::add(Type type, std::size_t length) {
   for (const FieldLayout& field : layout->fields) {
     const std::size_t elements = field.count == FieldLayout::variable ? length : std::max(field.count, 1);
     if (field.isReal())
-      reals.insert(reals.end(), elements * field.width(), unsetReal);
+      for (std::size_t i = elements * field.width(); i > 0; --i) reals.push_back(unsetReal);
     else
-      integers.insert(integers.end(), elements, field.code == 'c' ? '?' : 0);
+      for (std::size_t i = elements; i > 0; --i) integers.push_back(field.code == 'c' ? '?' : 0);
   }
   return at(rows.size() - 1);
 }

@@ -3,6 +3,7 @@
 // so that no layout a file may describe can make a field be read as what it is not.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -91,7 +92,10 @@ class Node {
 
   // For writing. A real set in a field of whole numbers is cut to one.
   void set(Name field, double value, std::size_t at = 0) const;
-  void set(Name field, Node target, std::size_t at = 0) const { set(field, target ? target.index() : 0, at); }
+  void set(Name field, Node target, std::size_t at = 0) const { put(field, target ? target.index() : 0, at); }
+  // The field's numbers from the first on.
+  template <class Range>
+  void setAll(Name field, const Range& values) const;
   void set(Name field, const Vec3& value, std::size_t at = 0) const;
   void setSense(bool sense) const { set("sense", sense ? '+' : '-'); }
   Node target(Name field) const;
@@ -101,6 +105,8 @@ class Node {
   std::pair<std::size_t, std::size_t> place(const Layout::Slot& slot) const;
   // Where the field's number `at` lies in its array.
   std::size_t cell(const Layout::Slot& slot, Name field, std::size_t at) const;
+  template <class Value>
+  void put(Name field, Value value, std::size_t at) const;
   [[noreturn]] void failField(Name field, const char* complaint) const;
   [[noreturn]] void failTarget(Name field, Node target) const;
 
@@ -180,6 +186,34 @@ inline double Node::real(Name field, std::size_t at) const {
   if (found == unsetReal || !std::isfinite(found)) failField(field, "is not a number");
   return found;
 }
+
+template <class Range>
+void Node::setAll(Name field, const Range& values) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const auto [first, size] = place(slot);
+  if (std::ranges::size(values) > size) failField(field, "is missing or too short");
+  const auto into = [&](auto& numbers) {
+    using Number = typename std::remove_reference_t<decltype(numbers)>::value_type;
+    std::ranges::transform(values, numbers.begin() + first,
+                           [](auto value) { return static_cast<Number>(value); });
+  };
+  if (slot.real)
+    into(table_->reals);
+  else
+    into(table_->integers);
+}
+
+template <class Value>
+inline void Node::put(Name field, Value value, std::size_t at) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  if (slot.real)
+    table_->reals[found] = static_cast<double>(value);
+  else
+    table_->integers[found] = static_cast<std::int32_t>(value);
+}
+
+inline void Node::set(Name field, double value, std::size_t at) const { put(field, value, at); }
 
 inline int Node::integer(Name field, std::size_t at) const {
   const Layout::Slot& slot = layout().slots[field.id];

@@ -27,9 +27,8 @@ constexpr RangeFields extendedFields[] = {{"extended_uint", "extended_u_start", 
 void writeKnots(NodeTable& nodes, Node nurbs, const KnotFields& fields, const Knots& knots, bool closed) {
   const Node multiplicities = nodes.add(Type::Multiplicities, knots.values.size());
   const Node values = nodes.add(Type::KnotValues, knots.values.size());
-  for (std::size_t i = 0; i < knots.multiplicities.size(); ++i)
-    multiplicities.set("mult", knots.multiplicities[i], i);
-  for (std::size_t i = 0; i < knots.values.size(); ++i) values.set("knots", knots.values[i], i);
+  multiplicities.setAll("mult", knots.multiplicities);
+  values.setAll("knots", knots.values);
   nurbs.set(fields.degree, knots.degree);
   nurbs.set(fields.vertexCount, knots.poleCount());
   nurbs.set(fields.knotCount, knots.values.size());

@@ -26,7 +26,7 @@ int codeIn(const Table& table, Value value, Projection projection = {}) {
 
 Node addText(NodeTable& nodes, Type type, Name field, const std::string& text) {
   const Node node = nodes.add(type, text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) node.set(field, text[i], i);
+  node.setAll(field, text);
   return node;
 }
 
@@ -69,8 +69,7 @@ Node DefinitionNodes::add(const Definition& definition) {
   const Node node = nodes_.add(Type::Definition, definition.fields.size());
   node.set("identifier", addText(nodes_, Type::DefinitionName, "string", definition.name));
   node.set("type_id", definition.fileForm->typeId);
-  for (std::size_t i = 0; i < definition.fileForm->actions.size(); ++i)
-    node.set("actions", definition.fileForm->actions[i], i);
+  node.setAll("actions", definition.fileForm->actions);
   for (std::size_t i = 0; i < ownerClasses.size(); ++i)
     node.set("legal_owners", std::ranges::count(definition.owners, ownerClasses[i]) > 0, i);
   for (std::size_t i = 0; i < definition.fields.size(); ++i)
