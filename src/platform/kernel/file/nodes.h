@@ -67,7 +67,7 @@ class Node {
   // How many numbers the field has; none when this file's layout lacks it.
   std::size_t count(Name field) const;
   bool has(Name field) const { return count(field) != 0; }
-  // As the file has it, unchecked.
+  // As the file has it, whatever it is.
   double number(Name field, std::size_t at) const;
   double real(Name field, std::size_t at = 0) const;
   std::optional<double> optionalReal(Name field, std::size_t at = 0) const;
