@@ -5,6 +5,7 @@
 #include "support/bodies.h"
 #include "support/pieces.h"
 #include "tolerance/tolerance.h"
+#include "topology/assemble.h"
 #include "vornmil/assemblies.h"
 
 namespace {
@@ -246,6 +247,26 @@ TEST_F(Measuring, KeepsATinyArcTinyWhenItsRoughVerticesHaveChangedPlaces) {
   Interval interval;
   ASSERT_EQ(VORNMILEdgeGetDomain(arc, interval), Result::Ok);
   EXPECT_NEAR(interval.length(), 1e-4, 1e-8);
+}
+
+// What is remembered of edges and faces is kept under stamps that are themselves kept while nothing changes:
+// a vertex that moves, and its move undone, must show through them.
+TEST_F(Measuring, StampsFollowAMovedVertexAndItsUndo) {
+  const int body = block();
+  const Tag corner = verticesOf(body)[0], edge = get<Vertex>(corner).edges[0];
+  const Tag face = faceOfFin(get<Edge>(edge).fins[0]);
+  const Stamp edgeBefore = edgeStamp(edge), faceBefore = faceStamp(face);
+  ASSERT_TRUE(faultsOf(body).empty());
+  {
+    Savepoint undone;
+    setPosition(corner, positionOf(corner) + Vec3{1e-5, 1e-5, 1e-5});
+    EXPECT_NE(edgeStamp(edge), edgeBefore);
+    EXPECT_NE(faceStamp(face), faceBefore);
+    EXPECT_FALSE(faultsOf(body).empty());
+  }
+  EXPECT_EQ(edgeStamp(edge), edgeBefore);
+  EXPECT_EQ(faceStamp(face), faceBefore);
+  EXPECT_TRUE(faultsOf(body).empty());
 }
 
 TEST_F(Measuring, TellsWhatHoldsAPointEvenBetweenAChordAndItsArc) {

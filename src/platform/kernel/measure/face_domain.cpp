@@ -535,11 +535,10 @@ bool isLoopTraceable(Tag tag) {
 
 }  // namespace
 
-// A face with many loops is not walked again while nothing at all has changed.
+// Every query of what is remembered of a face asks for its stamp, many times over in one check; while nothing
+// at all has changed, its loops, edges and their geometry need not be visited again.
 Stamp faceStamp(Tag tag) {
-  constexpr std::size_t fewLoops = 16;
   const Face& face = get<Face>(tag);
-  if (face.loops.size() <= fewLoops) return stampOf(face);
   return *remembered<Stamp>(face.memo, Stamp(modelEpoch()), [&] { return stampOf(face); });
 }
 
