@@ -269,6 +269,16 @@ TEST_F(Measuring, StampsFollowAMovedVertexAndItsUndo) {
   EXPECT_TRUE(faultsOf(body).empty());
 }
 
+// From the longest stretch that a parameter line keeps between the loops: beside the wide hole that the
+// middle line crosses, not on a line that misses it.
+TEST_F(Measuring, TakesAnInteriorPointBesideTheHoleThatTheMiddleLineCrosses) {
+  const int body = sheet([] { return bound(flatFace({ring({}, 2 * r)}), {-ring({}, 1.6 * r)}); });
+  const auto domain = FaceDomain::of(facesOf(body)[0]);
+  const Vec3 inside = domain->surface->at(domain->interiorPoint());
+  EXPECT_LT(std::min(std::abs(inside.x), std::abs(inside.y)), 0.05 * r);
+  EXPECT_NEAR(std::max(std::abs(inside.x), std::abs(inside.y)), 1.8 * r, 0.01 * r);
+}
+
 TEST_F(Measuring, TellsWhatHoldsAPointEvenBetweenAChordAndItsArc) {
   const int face = facesOf(cylinder(r, r)).back(), rim = edgesOf(face)[0];
   const Vec3 out{std::cos(0.2), std::sin(0.2), 0}, centre{0, 0, r};

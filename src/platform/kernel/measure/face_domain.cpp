@@ -448,11 +448,15 @@ UV FaceDomain::interiorPoint() const {
     UV uv = span.at(lines[i], lines[i]);
     std::vector<double> cuts{span[along].low, span[along].high};
     forEachTurn(uv[across], layout->period[across], hull_[across], [&](double line) {
-      for (const LoopTrace& loop : loops)
+      // A loop whose points all lie to one side of the line has no arc that crosses it, and a face may have
+      // thousands of loops far from it.
+      for (const LoopTrace& loop : loops) {
+        if (line < loop.span[across].low || line >= loop.span[across].high) continue;
         for (const Arc& arc : loop.arcs)
           if ((arc.from->uv[across] <= line) != (arc.to->uv[across] <= line))
             forEachTurn(meet(arc, across, line), layout->period[along], span[along],
                         [&](double cut) { cuts.push_back(cut); });
+      }
     });
     std::erase_if(cuts, [](double cut) { return std::isnan(cut); });
     std::ranges::sort(cuts);
