@@ -1,6 +1,10 @@
 // What a host relies on when it converts file after file in one process.
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <regex>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -75,14 +79,28 @@ TEST_F(RepeatedConversions, GiveTheSameBytes) {
 }
 
 #ifdef __GLIBC__
+// The bytes in use once the calls have run on a thread of their own. The allocator counts as in use the room
+// that each thread keeps of its frees for reuse, which holds what the last frees left, and so changes with
+// addresses and timing; a thread gives it back when it ends. Nothing of ours is kept per thread.
+std::int64_t inUseAfter(const std::function<void()>& calls) {
+  std::thread(calls).join();
+  const auto heap = mallinfo2();
+  return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);  // large blocks are mapped on their own
+}
+
 TEST_F(RepeatedConversions, KeepNoMemoryAndStartNoThreads) {
   constexpr int runs = 10;
-  constexpr std::size_t slackPerRun = 2048;  // the allocator's own caches count as in use
+  constexpr std::int64_t slack = 2048;  // some 200 bytes a run; a sound round moves by a few hundred
   for (const Route& route : routes) {
-    for (int run = 0; run < 3; ++run) convert(route);
-    const std::size_t before = mallinfo2().uordblks;
-    for (int run = 0; run < runs; ++run) convert(route);
-    EXPECT_LE(mallinfo2().uordblks, before + runs * slackPerRun) << "route " << &route - routes;
+    const auto convertTimes = [&](int times) {
+      return inUseAfter([&] {
+        for (int run = 0; run < times; ++run) convert(route);
+      });
+    };
+    const std::int64_t warm = convertTimes(3), first = convertTimes(runs), second = convertTimes(runs);
+    // A leak grows the heap in both rounds. The kernel's table of tags grows with every tag the process has
+    // given, by doubling, which happens in one round at most.
+    EXPECT_LE(std::min(first - warm, second - first), slack) << "route " << &route - routes;
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}), 1);
 }

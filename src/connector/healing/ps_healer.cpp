@@ -14,7 +14,7 @@ constexpr VORNMILBodyCheckOpt standardProfile = checkOnly(Ps_Tests::All & ~Ps_Te
 // Some repairs have a pass run again, which faults that keep changing could do for ever.
 constexpr int mostPasses = 40;
 
-Ps_Faults thoroughCheck(int body, int maxFaults = 1000) {
+Ps_Faults thoroughCheck(Ps_BodyTag body, int maxFaults = 1000) {
   return bodyFaults(body, checkOnly(Ps_Tests::None, maxFaults, VORNMILGeometryLevelEnm::SelfIntersection));
 }
 
@@ -262,7 +262,7 @@ void Ps_Healer::Passes::cutOutBadFaces() {
   if (!std::erase_if(faces, isCut)) return;
   if (faces.empty()) {
     healer_._shdRemoveBody = true;
-  } else if (const int sheet = askOr(VORNMILFaceMakeSheetBody, faces)) {
+  } else if (const Ps_BodyTag sheet{askOr(VORNMILFaceMakeSheetBody, faces)}) {
     healer_._cocoon.push_back(sewnIfWanted(sheet));
   } else {
     for (int face : faces)
@@ -273,16 +273,16 @@ void Ps_Healer::Passes::cutOutBadFaces() {
   }
 }
 
-int Ps_Healer::Passes::sewnIfWanted(int sheet) const {
+Ps_BodyTag Ps_Healer::Passes::sewnIfWanted(Ps_BodyTag sheet) const {
   if (!Ps_OptionDoc::StitchSheetBodies() || healer_._bodyType != Ps_BodyType::Solid) return sheet;
   const VORNScopedOption keepSlivers(Ps_OptionDoc::RemoveSliverSheets, false);
-  Ps_Bodies bodies{Ps_BodyTag(sheet)};
+  Ps_Bodies bodies{sheet};
   const bool sewn = Ps_Rollback::guarded(
       [&] { return Ps_Stitcher(true).StitchBodies(bodies, false, false).IsSuccess() && bodies.size() == 1; });
-  return sewn ? int{bodies[0]} : sheet;
+  return sewn ? bodies[0] : sheet;
 }
 
-void removeRedundantTopologyIfWanted(int body) {
+void removeRedundantTopologyIfWanted(Ps_BodyTag body) {
   if (Ps_OptionDoc::isOn(VORNOptionName::XNorva_Import_Postprocess_CleanModel))
     ignore(Ps_Rollback::guardedCall([&] { return VORNMILDeleteRedundantTplgy(body); }), Dropped::Refinement);
 }
@@ -293,7 +293,7 @@ bool sameFaultLists(const VORNMILCheckErrors& a, const VORNMILCheckErrors& b) {
   });
 }
 
-VORNMILTags healedPiece(int sheet) {
+VORNMILTags healedPiece(Ps_BodyTag sheet) {
   Ps_Healer healer(sheet);
   healer.healBody();
   const VORNMILTags cocoon = healer.getCocoon();

@@ -130,10 +130,11 @@ class Ps_Healer {
   using Chains = std::array<VORNMILTags, 2>;
   enum class Pieces { FirstWithArea, AllWithArea, Both };
 
-  bool cutAtSelfIntersection(int basis, int edge, double parameter);
-  void closeWire(int curve, const VORNMILVector& position);
-  VORNMILResult makeSheetsInsteadOf(int face, int lofted, const std::function<int()>& coarserLoft);
-  bool splitFace(int face, const Chains& chains, Pieces pieces, int loopCount);
+  bool cutAtSelfIntersection(Ps_CurveTag basis, Ps_EdgeTag edge, double parameter);
+  void closeWire(Ps_CurveTag curve, const VORNMILVector& position);
+  VORNMILResult makeSheetsInsteadOf(Ps_FaceTag face, Ps_SurfaceTag lofted,
+                                    const std::function<Ps_SurfaceTag()>& coarserLoft);
+  bool splitFace(Ps_FaceTag face, const Chains& chains, Pieces pieces, int loopCount);
   // Appends to the cocoon, with the body's attributes.
   void adopt(const VORNMILTags& bodies);
 
@@ -178,6 +179,6 @@ bool mergeShortEdgeAtPoint(int face, const VORNMILVector& point, bool enabled);
 // From an edge at a vertex of four edges, round to that vertex again; `rest` gets the body's other edges.
 bool collectChainToFourEdgeVertex(int edge, VORNMILTags& chain, VORNMILTags& rest);
 // Sews a sheet to itself over the options' ladder of tolerances; not at all when that is unusable.
-void sewGraded(int body);
+void sewGraded(Ps_BodyTag body);
 // The bodies that stand for a new sheet once it is healed; it is deleted unless it is one of them.
-VORNMILTags healedPiece(int sheet);
+VORNMILTags healedPiece(Ps_BodyTag sheet);

@@ -9,6 +9,7 @@
 #include "checks/faults.h"
 #include "healing/healer_limits.h"
 #include "model/ps_bodytag.h"
+#include "model/ps_edgetag.h"
 
 class Ps_Healer2 {
  public:
@@ -79,26 +80,28 @@ class Ps_Healer2 {
   static bool isDeep();
 
   VORNMILResult EdgeRepair(int edge, bool retryAtCoarseTolerance);
-  VORNMILResult tolerizeMeasuredEdge(int edge, VORNMILResult repairResult, bool retryAtCoarseTolerance);
+  VORNMILResult tolerizeMeasuredEdge(Ps_EdgeTag edge, VORNMILResult repairResult,
+                                     bool retryAtCoarseTolerance);
   VORNMILResult FaceRepair(int face);
-  VORNMILResult fixEdgeOffFace(int edge, bool mayCollapse);
+  VORNMILResult fixEdgeOffFace(Ps_EdgeTag edge, bool mayCollapse);
   VORNMILResult getDistanceOfCurveFromFace(int curve, const VORNMILDomain& domain, int face,
                                            double& distance) const;
 
-  void mendFault(const VORNMILCheckError& fault, VORNHashList<int>& edgesToMend);
-  void mendDeeply(VORNHashList<int>& edgesToMend);
+  // These answer the edges that the kernel's mending should take up afterwards.
+  Ps_Edges mendFault(const VORNMILCheckError& fault);
+  Ps_Edges mendDeeply();
   void turnReversedFaces();
   VORNMILResult rebuildFromFaces(const VORNMILTags& faces);
   VORNMILResult FixRemainingErrors();
 
   void tidyEdgesAtCrossing(int face, const VORNMILVector& position);
 
-  // Answers the lofted surface or 0: at first through all its curves, then through half of them.
-  using Loft = std::function<int(bool half)>;
+  // Answers the lofted surface or null: at first through all its curves, then through half of them.
+  using Loft = std::function<Ps_SurfaceTag(bool half)>;
   VORNMILResult FixSurfSelfIntersection(int face);
   bool FixSurfaceInterXParamCurves(int surface, int face);
   bool FixSurfaceSelfInterXParamCurve(int surface, int face);
-  bool useLoft(int surface, int face, const Loft& loft, bool maySplitBody);
+  bool useLoft(Ps_SurfaceTag surface, Ps_FaceTag face, const Loft& loft, bool maySplitBody);
   VORNMILResult ReplaceSurface(int face);
   VORNMILResult Fixdegeneracy(int surface);
 

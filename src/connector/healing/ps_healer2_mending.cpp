@@ -15,19 +15,19 @@ namespace {
 constexpr VORNMILBodyCheckOpt mendProfile = checkOnly(Ps_Tests::Fit | Ps_Tests::Shells);
 
 // Answers the vertices of what the kernel could not mend.
-VORNHashList<int> mendEdges(const VORNMILTags& edges) {
+VORNHashList<Ps_VertexTag> mendEdges(const Ps_Edges& edges) {
   VORNMILTags edgesLeft, verticesLeft;
-  ignore(Ps_Rollback::guardedCall([&] { return VORNMILMenden(edges, edgesLeft, verticesLeft); }),
+  ignore(Ps_Rollback::guardedCall([&] { return VORNMILMenden(tagsOf(edges), edgesLeft, verticesLeft); }),
          Dropped::JudgedAfter);
-  VORNHashList<int> vertices;
+  VORNHashList<Ps_VertexTag> vertices;
   for (int edge : edgesLeft)
     for (int vertex : endsOfEdge(edge))
-      if (vertex) vertices.insert(vertex);
-  for (int vertex : verticesLeft) vertices.insert(vertex);
+      if (vertex) vertices.insert(Ps_VertexTag(vertex));
+  for (int vertex : verticesLeft) vertices.insert(Ps_VertexTag(vertex));
   return vertices;
 }
 
-Ps_Faults loopFaults(int body) {
+Ps_Faults loopFaults(Ps_BodyTag body) {
   return bodyFaults(body,
                     checkOnly(Ps_Tests::Loops, std::max(1000, countOf(askOr(VORNMILBodyGetFaces, body)))));
 }
@@ -109,43 +109,48 @@ bool Ps_Healer2::MendBody2() {
     _cleanModel = false;
     return true;
   }
-  VORNHashList<int> edges;
-  for (const VORNMILCheckError& fault : faults) mendFault(fault, edges);
-  if (isDeep()) mendDeeply(edges);
-  for (int vertex : mendEdges(edges.list())) ignore(TolerizeVertex(vertex), Dropped::JudgedAfter);
+  VORNHashList<Ps_EdgeTag> edges;
+  const auto mendLater = [&](const Ps_Edges& more) {
+    for (Ps_EdgeTag edge : more) edges.insert(edge);
+  };
+  for (const VORNMILCheckError& fault : faults) mendLater(mendFault(fault));
+  if (isDeep()) mendLater(mendDeeply());
+  for (Ps_VertexTag vertex : mendEdges(edges.list())) ignore(TolerizeVertex(vertex), Dropped::JudgedAfter);
   return true;
 }
 
-void Ps_Healer2::mendFault(const VORNMILCheckError& fault, VORNHashList<int>& edgesToMend) {
+Ps_Edges Ps_Healer2::mendFault(const VORNMILCheckError& fault) {
   switch (fault.state) {
     using enum Ps_FaultState;
     case BadEdgeOrder: _cleanModel = true; break;
     case VertexOffEdge:
     case VertexOffFace: {
-      const VORNMILTags edges = edgesAtVertex(fault.entity2);
-      for (int edge : edges) edgesToMend.insert(edge);
+      const Ps_Edges edges = handlesOf<Ps_EdgeTag>(edgesAtVertex(fault.entity2));
       if (edges.empty())
         ignore(TolerizeVertex(fault.entity2),
                Dropped::JudgedAfter);  // an apex, which no mending of edges reaches
-      break;
+      return edges;
     }
-    case EdgeOffFace: ignore(fixEdgeOffFace(fault.entity2, isDeep()), Dropped::JudgedAfter); break;
+    case EdgeOffFace:
+      ignore(fixEdgeOffFace(Ps_EdgeTag(fault.entity2), isDeep()), Dropped::JudgedAfter);
+      break;
     case VerticesTouch:
       _cleanModel = true;
       if (isDeep()) Ps_Rollback::guarded([&] { return DoOptimiseEdge(fault.entity); });
       ignore(FixEdgeVerticesTouch(fault.entity), Dropped::JudgedAfter);
-      edgesToMend.insert(fault.entity);  // if it is still there, short neighbours may have to go with it
-      break;
+      return {Ps_EdgeTag(fault.entity)};  // if it is still there, short neighbours may have to go with it
     case MissingVertex: ignore(imprintPosition(fault.entity, fault.point), Dropped::JudgedAfter); break;
     case BadRegions: ignore(VORNMILBodyRepairShells(_body), Dropped::JudgedAfter); break;
     default: break;
   }
+  return {};
 }
 
-void Ps_Healer2::mendDeeply(VORNHashList<int>& edgesToMend) {
+Ps_Edges Ps_Healer2::mendDeeply() {
   constexpr double beyondCeiling = 1;  // leaves only the rule for a vertex that is off its edge
+  Ps_Edges edges;
   for (const VORNMILCheckError& fault : bodyFaults(_body, checkOnly(Ps_Tests::All))) {
-    if (classOf(fault.entity2) == Ps_Class::Edge) edgesToMend.insert(fault.entity2);
+    if (classOf(fault.entity2) == Ps_Class::Edge) edges.emplace_back(fault.entity2);
     switch (fault.state) {
       using enum Ps_FaultState;
       case VerticesTouch:
@@ -157,10 +162,11 @@ void Ps_Healer2::mendDeeply(VORNHashList<int>& edgesToMend) {
       default: break;
     }
   }
+  return edges;
 }
 
 VORNMILResult Ps_Healer2::RemoveBadLoop() {
-  const Ps_Faults faults = loopFaults(_body);
+  const Ps_Faults faults = loopFaults(Ps_BodyTag(_body));
   VORNMILResult result = faults.result;
   for (const VORNMILCheckError& fault : faults) {
     if (fault.state != Ps_FaultState::BadLoops) continue;
@@ -173,7 +179,7 @@ VORNMILResult Ps_Healer2::RemoveBadLoop() {
 
 // The one repair of loops that risks nothing, for files that give a face the wrong side of its surface.
 void Ps_Healer2::turnReversedFaces() {
-  for (const VORNMILCheckError& fault : loopFaults(_body))
+  for (const VORNMILCheckError& fault : loopFaults(Ps_BodyTag(_body)))
     Ps_Rollback::guarded(
         [&] { return ok(reattachFaceSurface(fault.entity)) && !faceCheckReportsFaults(fault.entity); });
 }
@@ -248,7 +254,7 @@ VORNMILResult Ps_Healer2::FixRemainingErrors() {
     switch (fault.state) {
       using enum Ps_FaultState;
       case BadRegions: result = VORNMILBodyRepairShells(_body); break;
-      case EdgeOffFace: ignore(fixEdgeOffFace(fault.entity2, true), Dropped::JudgedAfter); break;
+      case EdgeOffFace: ignore(fixEdgeOffFace(Ps_EdgeTag(fault.entity2), true), Dropped::JudgedAfter); break;
       case VertexOffEdge:
       case VertexOffFace:
         for (int edge : edgesAtVertex(fault.entity2)) ignore(EdgeRepair(edge, true), Dropped::JudgedAfter);

@@ -2,6 +2,8 @@
 #include "attributes/ps_attribtransfer.h"
 #include "healing/ps_healer2.h"
 #include "healing/vornsurfaceloftutil.h"
+#include "model/ps_facetag.h"
+#include "model/ps_surfacetag.h"
 #include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
@@ -11,19 +13,19 @@ namespace {
 constexpr int loftCurves = 20;
 constexpr VORNMILUVPoint nowhere{-1000, -1000};
 
-Ps_Faults firstSurfaceFault(int surface) {
+Ps_Faults firstSurfaceFault(Ps_SurfaceTag surface) {
   const Ps_Faults faults = geometryFaults(surface, {.maxFaults = 1});
   asserted(faults.result);
   return faults;
 }
 
-VORNMILResult replace(int face, int surface) {
+VORNMILResult replace(Ps_FaceTag face, Ps_SurfaceTag surface) {
   return Ps_Rollback::guardedCall([&] { return VORNSurfaceLoftutil::psFaceReplaceSurf(face, surface); });
 }
 
 // Twenty curves cannot follow every surface, and a face of another shape is worse than one with a fold.
-// Answers the lofted surface, or 0 when it strays from the face.
-int ifFaithful(int lofted, int face) {
+// Answers the lofted surface, or null when it strays from the face.
+Ps_SurfaceTag ifFaithful(Ps_SurfaceTag lofted, Ps_FaceTag face) {
   constexpr int lines = 13;  // so that they fall between the curves of the loft
   constexpr double furthest = 1e-4;
   const int surface = askOr(VORNMILFaceGetSurface, face);
@@ -34,25 +36,26 @@ int ifFaithful(int lofted, int face) {
       double away = 0;
       ignore(VORNMILEvaluateSurface(surface, span.at(1.0 * i / lines, 1.0 * k / lines), point),
              Dropped::Known);
-      if (!ok(distanceOfPointFromGeom(point, lofted, away)) || away > furthest) return 0;
+      if (!ok(distanceOfPointFromGeom(point, lofted, away)) || away > furthest) return {};
     }
   return lofted;
 }
 
-int asLoftable(int surface) {
+Ps_SurfaceTag asLoftable(Ps_SurfaceTag surface) {
   constexpr double tolerance = 1e-6;
   if (classOf(surface) != Ps_Class::Offset) return surface;
   int spline = 0;
   bool exact = false;
   asserted(VORNMILSurfaceConvertToBSpline(surface, ask(VORNMILSurfaceGetSpan, surface), false, false,
                                           tolerance, spline, exact));
-  return spline;
+  return Ps_SurfaceTag(spline);
 }
 
 }  // namespace
 
-VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
-  int surface = ask(VORNMILFaceGetSurface, face);
+VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int faceTag) {
+  const Ps_FaceTag face(faceTag);
+  Ps_SurfaceTag surface(ask(VORNMILFaceGetSurface, face));
   const Ps_Faults faults = firstSurfaceFault(surface);
   if (faults.empty()) return Ok;
 
@@ -75,21 +78,27 @@ VORNMILResult Ps_Healer2::FixSurfSelfIntersection(int face) {
   return Ok;
 }
 
-bool Ps_Healer2::FixSurfaceInterXParamCurves(int surface, int face) {
+bool Ps_Healer2::FixSurfaceInterXParamCurves(int surfaceTag, int faceTag) {
+  const Ps_SurfaceTag surface(surfaceTag);
+  const Ps_FaceTag face(faceTag);
   const auto tryLoft = [&](VORNMILResult (VORNSurfaceLoftutil::*loft)(int), bool maySplitBody) {
     VORNSurfaceLoftutil util(surface, _faultUV, loftCurves);
     const auto make = [&](bool half) {
-      return ok((util.*loft)(half ? loftCurves / 2 : loftCurves)) ? util.getSurface() : 0;
+      return Ps_SurfaceTag(ok((util.*loft)(half ? loftCurves / 2 : loftCurves)) ? util.getSurface() : 0);
     };
     return useLoft(surface, face, make, maySplitBody);
   };
   return tryLoft(&VORNSurfaceLoftutil::loftUparam, true) || tryLoft(&VORNSurfaceLoftutil::loftVparam, false);
 }
 
-bool Ps_Healer2::FixSurfaceSelfInterXParamCurve(int surface, int face) {
+bool Ps_Healer2::FixSurfaceSelfInterXParamCurve(int surfaceTag, int faceTag) {
+  const Ps_SurfaceTag surface(surfaceTag);
+  const Ps_FaceTag face(faceTag);
   const auto tryLoft = [&](VORNMILResult (VORNSurfaceLoftutil::*loft)(), bool maySplitBody) {
     VORNSurfaceLoftutil util(surface, nowhere, loftCurves);
-    const auto make = [&](bool half) { return !half && ok((util.*loft)()) ? util.getSurface() : 0; };
+    const auto make = [&](bool half) {
+      return Ps_SurfaceTag(!half && ok((util.*loft)()) ? util.getSurface() : 0);
+    };
     return useLoft(surface, face, make, maySplitBody);
   };
   return tryLoft(&VORNSurfaceLoftutil::loftUparamForSelfIntxCrv, true) ||
@@ -97,15 +106,15 @@ bool Ps_Healer2::FixSurfaceSelfInterXParamCurve(int surface, int face) {
 }
 
 // Where the face will not take the lofted surface but is the whole of its own, a new sheet can stand for it.
-bool Ps_Healer2::useLoft(int surface, int face, const Loft& loft, bool maySplitBody) {
-  const int lofted = ifFaithful(loft(false), face);
+bool Ps_Healer2::useLoft(Ps_SurfaceTag surface, Ps_FaceTag face, const Loft& loft, bool maySplitBody) {
+  const Ps_SurfaceTag lofted = ifFaithful(loft(false), face);
   if (lofted && ok(replace(face, lofted))) return true;
 
   const bool alone = askOr(VORNMILBodyGetFaces, _body).size() == 1;
   const bool asSheet = _bodyType == Ps_BodyType::Sheet && faceCoversSurface(face, surface) &&
                        getNumberOfLoops(face) <= 1 && (alone || (maySplitBody && _cocoon.empty()));
   if (!asSheet) {
-    const int coarse = ifFaithful(loft(true), face);
+    const Ps_SurfaceTag coarse = ifFaithful(loft(true), face);
     return coarse && ok(replace(face, coarse));
   }
 
@@ -149,11 +158,13 @@ VORNMILResult Ps_Healer2::Fixdegeneracy(int surface) {
     return NotDone;
   if (faces.empty()) deleteUnusedSurface(surface);
   if (faces.size() != 1) return NotDone;
-  return ok(replace(faces.front(), VORNPsSurfNetRebuilder(surface, true, false).getSurface())) ? Ok : NotDone;
+  const Ps_SurfaceTag rebuilt(VORNPsSurfNetRebuilder(surface, true, false).getSurface());
+  return ok(replace(Ps_FaceTag(faces.front()), rebuilt)) ? Ok : NotDone;
 }
 
 bool Ps_Healer2::DoesSurfaceHaveDegenCheckError(int face) const {
-  return firstSurfaceFault(ask(VORNMILFaceGetSurface, face)).firstState() == Ps_FaultState::Degenerate;
+  return firstSurfaceFault(Ps_SurfaceTag(ask(VORNMILFaceGetSurface, face))).firstState() ==
+         Ps_FaultState::Degenerate;
 }
 
 bool Ps_Healer2::IsFaceSelfIntersecting(int face) const {

@@ -1,6 +1,7 @@
 // Makes edges and vertices agree with their faces.
 #include "checks/queries.h"
 #include "healing/ps_healer2.h"
+#include "model/ps_facetag.h"
 #include "repairs/shared_repairs.h"
 #include "repairs/slivers.h"
 
@@ -25,7 +26,7 @@ double forcedTolerance() {
   return tolerance;
 }
 
-VORNMILResult repairInKernel(int edge, const VORNMILEdgeRepairOpt& options) {
+VORNMILResult repairInKernel(Ps_EdgeTag edge, const VORNMILEdgeRepairOpt& options) {
   return Ps_Rollback::guardedCall([&] {
     const VORNMILResult result = VORNMILEdgeRepair({edge}, options);
     VORNMILBoundedCurve geometry;
@@ -34,7 +35,7 @@ VORNMILResult repairInKernel(int edge, const VORNMILEdgeRepairOpt& options) {
   });
 }
 
-VORNMILResult repairAtRisingTolerance(int edge) {
+VORNMILResult repairAtRisingTolerance(Ps_EdgeTag edge) {
   VORNMILResult result = ToleranceNotMet;
   for (double tolerance : repairTolerances)
     if (tolerance <= forcedTolerance() && (result == EdgeTooShort || result == ToleranceNotMet))
@@ -43,15 +44,15 @@ VORNMILResult repairAtRisingTolerance(int edge) {
 }
 
 // Measuring a curve is dear, and most edges can be told from their ends.
-bool isShorterThan(int edge, double length) {
+bool isShorterThan(Ps_EdgeTag edge, double length) {
   const auto [start, end] = endsOfEdge(edge);
   if (start && chordOfEdge(edge) > length + toleranceOfVertex(start) + toleranceOfVertex(end)) return false;
   return lengthOfEdge(edge).value_or(length) < length;
 }
 
 // A triangle that has lost its short side is two edges with nothing between them.
-void dissolveIfFlat(int face) {
-  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
+void dissolveIfFlat(Ps_FaceTag face) {
+  const auto edges = handlesOf<Ps_EdgeTag>(askOr(VORNMILFaceGetEdges, face));
   double area = 0, perimeter = 0;
   if (edges.size() != 2 || !getMassProps(face, area, perimeter)) return;
   const auto [start, end] = endsOfEdge(edges[0]);
@@ -61,7 +62,7 @@ void dissolveIfFlat(int face) {
   if (dissolved) announceFaceRemoved(face);
 }
 
-VORNMILResult repairFaceInKernel(int face, bool fixSelfIntersection) {
+VORNMILResult repairFaceInKernel(Ps_FaceTag face, bool fixSelfIntersection) {
   return Ps_Rollback::guardedCall([&] { return VORNMILFaceRepair(face, {fixSelfIntersection}); });
 }
 
@@ -75,9 +76,10 @@ VORNMILResult Ps_Healer2::DoTolerantModelling() {
 }
 
 VORNMILResult Ps_Healer2::DoBasicTolerantModelling() {
-  VORNMILTags edges, swallowed;
+  VORNMILTags edges;
+  Ps_Edges swallowed;
   VORNMILResult result = VORNMILBodyGetEdges(_body, edges);
-  for (int edge : edges) {
+  for (Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(edges)) {
     Gk_ErrMgr::checkAbort();
     result = EdgeRepair(edge, false);
     if (isShorterThan(edge, shortEdge) &&
@@ -85,7 +87,7 @@ VORNMILResult Ps_Healer2::DoBasicTolerantModelling() {
             Ps_FaultState::SelfIntersecting)
       swallowed.push_back(edge);
   }
-  for (int edge : swallowed) result = FixEdgeVerticesTouch(edge);
+  for (Ps_EdgeTag edge : swallowed) result = FixEdgeVerticesTouch(edge);
   if (!isDeep()) return result;
 
   result = NotDone;
@@ -103,7 +105,7 @@ VORNMILResult Ps_Healer2::DoAdvTolerantModelling() {
       case BadEdgeOrder: _cleanModel = true; break;
       case VertexOffEdge:
       case VertexOffFace: result = TolerizeVertex(fault.entity2); break;
-      case EdgeOffFace: result = fixEdgeOffFace(fault.entity2, isDeep()); break;
+      case EdgeOffFace: result = fixEdgeOffFace(Ps_EdgeTag(fault.entity2), isDeep()); break;
       case MissingVertex: result = imprintPosition(fault.entity, fault.point); break;
       case VerticesTouch:
         _cleanModel = true;
@@ -115,13 +117,14 @@ VORNMILResult Ps_Healer2::DoAdvTolerantModelling() {
   return result;
 }
 
-VORNMILResult Ps_Healer2::fixEdgeOffFace(int edge, bool mayCollapse) {
+VORNMILResult Ps_Healer2::fixEdgeOffFace(Ps_EdgeTag edge, bool mayCollapse) {
   if (mayCollapse) ignore(FixEdgeVerticesTouch(edge), Dropped::JudgedAfter);
   return EdgeRepair(edge, true);
 }
 
 // EdgeTooShort can also mean that the repair worked, at the cost of a short edge that must now go.
-VORNMILResult Ps_Healer2::EdgeRepair(int edge, bool retryAtCoarseTolerance) {
+VORNMILResult Ps_Healer2::EdgeRepair(int edgeTag, bool retryAtCoarseTolerance) {
+  const Ps_EdgeTag edge(edgeTag);
   VORNMILResult result = repairAtRisingTolerance(edge);
   if (ok(result)) return Ok;
   if (!IsEdgeSmall(edge) && _bodyType != Ps_BodyType::Wire) {
@@ -132,7 +135,7 @@ VORNMILResult Ps_Healer2::EdgeRepair(int edge, bool retryAtCoarseTolerance) {
   return tolerizeMeasuredEdge(edge, result, retryAtCoarseTolerance);
 }
 
-VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(int edge, VORNMILResult repairResult,
+VORNMILResult Ps_Healer2::tolerizeMeasuredEdge(Ps_EdgeTag edge, VORNMILResult repairResult,
                                                bool retryAtCoarseTolerance) {
   const std::optional<double> deviation = deviationOfEdge(edge);
   if (!deviation) return NotDone;
@@ -160,7 +163,8 @@ VORNMILResult Ps_Healer2::FaceCloseGapRoutine(int face) {
   });
 }
 
-VORNMILResult Ps_Healer2::FaceRepair(int face) {
+VORNMILResult Ps_Healer2::FaceRepair(int faceTag) {
+  const Ps_FaceTag face(faceTag);
   ignore(FaceCloseGapRoutine(face), Dropped::JudgedAfter);
   if (repairFaceInKernel(face, false) == SelfIntersecting)
     ignore(FixSurfSelfIntersection(face), Dropped::JudgedAfter);
@@ -170,8 +174,8 @@ VORNMILResult Ps_Healer2::FaceRepair(int face) {
 VORNMILResult Ps_Healer2::FixEdgeVerticesTouch(int edge, Collapse mode) {
   const double length = lengthOfEdge(edge).value_or(0);
   if (length >= shortEdge && mode != Collapse::Always) return Ok;
-  const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
-  for (int face : faces)
+  const auto faces = handlesOf<Ps_FaceTag>(askOr(VORNMILEdgeGetFaces, edge));
+  for (Ps_FaceTag face : faces)
     if (askOr(VORNMILFaceGetEdges, face).size() < 3 && IsSliver(face)) return Ok;
 
   VORNMILResult result = NotDone;

@@ -211,14 +211,15 @@ bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVerts(int faceTag, const VORNMILV
 
 // ---- splitting
 
-bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int faceTag, const VORNMILVector& position, int edge,
-                                                       int vertex) {
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int faceTag, const VORNMILVector& position,
+                                                       int edgeTag, int vertexTag) {
   const Face face(faceTag);
+  const Edge edge(edgeTag);
+  const Vertex vertex(vertexTag);
   const int loops = loopsWithEdges(face);
-  if (loops > 1 && !holeOf(face, Edge(edge))) return false;
-  return splitFace(
-      face, chainsBetween(face, etchBesideVertex(Edge(edge), position, Vertex(vertex)), Vertex(vertex)),
-      Pieces::FirstWithArea, loops);
+  if (loops > 1 && !holeOf(face, edge)) return false;
+  return splitFace(face, chainsBetween(face, etchBesideVertex(edge, position, vertex), vertex),
+                   Pieces::FirstWithArea, loops);
 }
 
 bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int faceTag, const VORNMILVector& position,
@@ -230,11 +231,12 @@ bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesUsingSpCrvs(int faceTag, const VORNMI
   return splitFace(face, chainsBetween(face, a, b), Pieces::FirstWithArea, loops);
 }
 
-bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(int faceTag, const VORNMILVector&, int a,
-                                                                int b) {
+bool Ps_Healer::fixFaceIntxnOnAdjacentEdgesWithVertsUsingSpCrvs(int faceTag, const VORNMILVector&, int aTag,
+                                                                int bTag) {
   const Face face(faceTag);
-  return splitFace(face, chainsBetween(face, Vertex(a), Vertex(b)), Pieces::FirstWithArea,
-                   loopsWithEdges(face));
+  const Vertex a(aTag);
+  const Vertex b(bTag);
+  return splitFace(face, chainsBetween(face, a, b), Pieces::FirstWithArea, loopsWithEdges(face));
 }
 
 bool Ps_Healer::fixFaceIntxnOnBadlyOrderedEdges(int faceTag, int vertexTag) {
@@ -246,11 +248,13 @@ bool Ps_Healer::fixFaceIntxnOnBadlyOrderedEdges(int faceTag, int vertexTag) {
                    countOf(askOr(VORNMILFaceGetLoops, face)));
 }
 
-bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int faceTag, const VORNMILVector& position, int edge,
-                                               int vertex) {
+bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int faceTag, const VORNMILVector& position, int edgeTag,
+                                               int vertexTag) {
   const Face face(faceTag);
+  const Edge edge(edgeTag);
+  const Vertex vertex(vertexTag);
   return loopsWithEdges(face) == 1 &&
-         splitFace(face, chainsBetween(face, etch(Edge(edge), position), Vertex(vertex)), Pieces::Both, 1);
+         splitFace(face, chainsBetween(face, etch(edge, position), vertex), Pieces::Both, 1);
 }
 
 bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int faceTag, const VORNMILVector& position,
@@ -262,15 +266,17 @@ bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdges(int faceTag, const VORNMILVector&
          splitFace(face, chainsBetween(face, vertex, etch(Edge(edges[1]), position)), Pieces::Both, 1);
 }
 
-bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int faceTag, const VORNMILVector&, int a, int b) {
+bool Ps_Healer::fixFaceIntxnOnNonAdjacentEdgesWithVerts(int faceTag, const VORNMILVector&, int aTag,
+                                                        int bTag) {
   const Face face(faceTag);
-  return loopsWithEdges(face) == 1 &&
-         splitFace(face, chainsBetween(face, Vertex(a), Vertex(b)), Pieces::Both, 1);
+  const Vertex a(aTag);
+  const Vertex b(bTag);
+  return loopsWithEdges(face) == 1 && splitFace(face, chainsBetween(face, a, b), Pieces::Both, 1);
 }
 
 // The healed sheets of the chains stand for the face, or for its hole. A chain of two edges is taken for a
 // spike; a piece that is left out must bound no area.
-bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loopCount) {
+bool Ps_Healer::splitFace(Face face, const Chains& chains, Pieces pieces, int loopCount) {
   constexpr std::size_t fewestEdges = 3;
   int surface = 0;
   bool sense = true;
@@ -283,8 +289,8 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
     const bool wanted = pieces == Pieces::Both ||
                         (chain.size() >= fewestEdges && (pieces == Pieces::AllWithArea || sheets.empty()));
     if (!wanted)
-      complete = complete && !boundsArea(Face(face), chain, !sense);
-    else if (const Ps_BodyTag sheet = makeSheetFromChain(Face(face), chain, !sense))
+      complete = complete && !boundsArea(face, chain, !sense);
+    else if (const Ps_BodyTag sheet = makeSheetFromChain(face, chain, !sense))
       sheets.push_back(sheet);
     else
       complete = false;
@@ -293,8 +299,8 @@ bool Ps_Healer::splitFace(int face, const Chains& chains, Pieces pieces, int loo
     ignore(VORNMILDeleteEntity(sheets), Dropped::Cleanup);
     return false;
   }
-  for (int sheet : sheets) appendAll(results, healedPiece(sheet));
-  if (loopCount > 1) return cutHoleAgain(Ps_BodyTag(_body), holeOf(Face(face), Edge(chains[0][0])), results);
+  for (int sheet : sheets) appendAll(results, healedPiece(Ps_BodyTag(sheet)));
+  if (loopCount > 1) return cutHoleAgain(Ps_BodyTag(_body), holeOf(face, Edge(chains[0][0])), results);
 
   adopt(results);
   for (int other : ask(VORNMILBodyGetFaces, _body)) {

@@ -6,6 +6,7 @@
 #include "checks/queries.h"
 #include "healing/ps_healer_passes.h"
 #include "healing/trimmed_sheets.h"
+#include "model/ps_curvetag.h"
 #include "model/ps_shelltag.h"
 #include "repairs/slivers.h"
 #include "session/ps_optiondoc.h"
@@ -23,7 +24,7 @@ bool isModernKernel() {
 }
 
 // Deletes a face of a sheet that is much longer than wide.
-void dropSliverCarrying(int curve) {
+void dropSliverCarrying(Ps_CurveTag curve) {
   constexpr double leastPerimeter = 1e-10, widest = 7e-5;
   const int face = askOr(VORNMILCoedgeGetFace, askOr(VORNMILGetCurveCoedge, curve));
   double area = 0, perimeter = 0;
@@ -35,7 +36,7 @@ void dropSliverCarrying(int curve) {
 }
 
 // A face on a lemon that has its surface the wrong way up takes in the tips.
-void addMissingVertex(int face, const VORNMILVector& position) {
+void addMissingVertex(Ps_FaceTag face, const VORNMILVector& position) {
   const bool lemon = askOr(VORNMILGetTorus, askOr(VORNMILFaceGetSurface, face)).majorRadius < 0;
   const auto turnOver = [&] {
     return ok(reattachFaceSurface(face)) &&
@@ -85,10 +86,10 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::handle(const Fault& fault, bool first
       break;
     }
     case BoundaryCrosses: return fixCrossing(fault, first);
-    case MissingVertex: addMissingVertex(entity, fault.point); break;
+    case MissingVertex: addMissingVertex(Ps_FaceTag(entity), fault.point); break;
     case VerticesTouch: ignore(healer_.fixEdgeVerticesTouch(entity), Dropped::JudgedAfter); break;
     case BadEdgeOrder: return fixEdgeOrder(Ps_FaceTag(entity));
-    case MissingGeometry: fixMissingCurve(entity); break;
+    case MissingGeometry: fixMissingCurve(Ps_EdgeTag(entity)); break;
     case SPCurvesApart: healer_.fixEdgeBadSPCurves(entity); break;
     case BadRegions:
     case ShellDisconnected: return separateShells(fault.state);
@@ -185,7 +186,7 @@ void Ps_Healer::Passes::fixSelfIntersection(const Fault& fault) {
 void Ps_Healer::Passes::fixDegenerateGeometry(int geometry) {
   degeneracyDone_ = true;
   if (askOr(VORNMILEntityIsSurface, geometry)) return healer_.fixdegeneracy(geometry);
-  for (int edge : askOr(VORNMILGetCurveEdges, geometry))
+  for (Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(askOr(VORNMILGetCurveEdges, geometry)))
     Ps_Rollback::guarded([&] {
       asserted(VORNMILTplgyDeleteGeom(edge));
       fixMissingCurve(edge);
@@ -197,13 +198,13 @@ void Ps_Healer::Passes::fixInvalidGeometry(int geometry) {
   if (askOr(VORNMILEntityIsSurface, geometry))
     healer_.fixEntityStateInvalid(geometry);
   else if (classOf(geometry) == Ps_Class::TrimmedCurve)
-    fixInvalidTrimmedCurve(geometry);
+    fixInvalidTrimmedCurve(Ps_CurveTag(geometry));
   else if (classOf(geometry) == Ps_Class::SPCurve && isModernKernel())
-    dropSliverCarrying(geometry);
+    dropSliverCarrying(Ps_CurveTag(geometry));
 }
 
 // Either the trim is the wrong way round, or its edges bound faces without area.
-void Ps_Healer::Passes::fixInvalidTrimmedCurve(int curve) {
+void Ps_Healer::Passes::fixInvalidTrimmedCurve(Ps_CurveTag curve) {
   Ps_Rollback::guarded([&] {
     int basis = 0;
     VORNMILDomain interval;
@@ -230,7 +231,7 @@ void Ps_Healer::Passes::fixInvalidTrimmedCurve(int curve) {
 }
 
 // An edge along the collapsed side of a surface cannot have a curve, and need not be there.
-void Ps_Healer::Passes::fixMissingCurve(int edge) {
+void Ps_Healer::Passes::fixMissingCurve(Ps_EdgeTag edge) {
   constexpr double sameVertex = 1e-6, atTip = 1e-5;
   if (classOf(edge) != Ps_Class::Edge || healer_.AttachMissingCurve(edge)) return;
   const VORNMILTags faces = askOr(VORNMILEdgeGetFaces, edge);
@@ -331,7 +332,7 @@ Ps_Healer::Passes::Next Ps_Healer::Passes::separateShells(Ps_FaultState state) {
   return Next::Finish;
 }
 
-void sewGraded(int body) {
+void sewGraded(Ps_BodyTag body) {
   const std::optional<VORNMILSewBodiesOpt> options = Ps_Stitcher::optionsFor(false);
   VORNMILSewResult sewn;
   if (options)

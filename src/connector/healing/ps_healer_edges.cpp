@@ -3,6 +3,7 @@
 #include "geometry/vorngencurveutils.h"
 #include "healing/ps_healer.h"
 #include "healing/wire_repairs.h"
+#include "model/ps_curvetag.h"
 #include "model/ps_edgetag.h"
 #include "model/ps_pcurvetag.h"
 #include "repairs/shared_repairs.h"
@@ -15,14 +16,14 @@ namespace {
 
 constexpr double resolution = VORNMILLimits::linearResolution;
 
-VORNMILVector pointAt(int curve, double t) {
+VORNMILVector pointAt(Ps_CurveTag curve, double t) {
   VORNMILVector position;
   asserted(VORNMILEvaluateCurve(curve, t, position));
   return position;
 }
 
 // Null when it cannot be made.
-Ps_CurveTag splineOf(int curve, const VORNMILDomain& interval, double tolerance) {
+Ps_CurveTag splineOf(Ps_CurveTag curve, const VORNMILDomain& interval, double tolerance) {
   int spline = 0;
   bool exact = false;
   ignore(VORNMILGetBSplineOfCurve(curve, interval, false, false, tolerance, spline, exact), Dropped::Preset);
@@ -30,7 +31,7 @@ Ps_CurveTag splineOf(int curve, const VORNMILDomain& interval, double tolerance)
 }
 
 // A curve passes its crossing twice, and only a cut at the pass nearer to `middle` takes the loop off.
-double innerPass(int curve, double pass, double middle) {
+double innerPass(Ps_CurveTag curve, double pass, double middle) {
   constexpr double clearance = 1e-3, together = 1e-7;
   const VORNMILVector crossing = pointAt(curve, pass);
   const auto [low, high] = std::minmax({std::lerp(pass, middle, clearance), middle});
@@ -151,7 +152,8 @@ VORNMILResult Ps_Healer::fixEdgeVerticesTouch(int edge) {
   return closed ? VORNMILEdgeAttachCurves({edge}, {closed}) : result;
 }
 
-void Ps_Healer::fixCrvSelfIntersection(int curve, const VORNMILVector& position) {
+void Ps_Healer::fixCrvSelfIntersection(int curveTag, const VORNMILVector& position) {
+  const Ps_CurveTag curve(curveTag);
   if (!askOr(VORNMILEntityIsCurve, curve) || classOf(curve) == Ps_Class::IntersectionCurve) return;
   if (classOf(curve) == Ps_Class::TrimmedCurve) {
     const Ps_SelfIntersectionCheckGuard unchecked(false);
@@ -161,8 +163,8 @@ void Ps_Healer::fixCrvSelfIntersection(int curve, const VORNMILVector& position)
     bool cut = false;
     if (ok(VORNMILGetTrimCurveData(curve, basis, interval)) &&
         ok(VORNMILInvertCurve(basis, position, parameter)))
-      for (int edge : askOr(VORNMILGetCurveEdges, basis))
-        cut |= cutAtSelfIntersection(basis, edge, parameter);
+      for (Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(askOr(VORNMILGetCurveEdges, basis)))
+        cut |= cutAtSelfIntersection(Ps_CurveTag(basis), edge, parameter);
     if (!cut) TrySpecialCaseofCrvSefX(curve);
     return;
   }
@@ -178,7 +180,7 @@ void Ps_Healer::fixCrvSelfIntersection(int curve, const VORNMILVector& position)
 }
 
 // Keeps the longer side of the crossing, if that is most of the edge.
-bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
+bool Ps_Healer::cutAtSelfIntersection(Ps_CurveTag basis, Ps_EdgeTag edge, double parameter) {
   constexpr double leastKept = 0.75, fit = 1e-6;
   VORNMILDomain whole;
   if (!ok(VORNMILEdgeGetDomain(edge, whole))) return false;
@@ -203,7 +205,7 @@ bool Ps_Healer::cutAtSelfIntersection(int basis, int edge, double parameter) {
 }
 
 // A wire of one spline whose ends cross is taken to mean a closed one.
-void Ps_Healer::closeWire(int curve, const VORNMILVector& position) {
+void Ps_Healer::closeWire(Ps_CurveTag curve, const VORNMILVector& position) {
   const VORNMILTags edges = askOr(VORNMILGetCurveEdges, curve);
   if (classOf(curve) != Ps_Class::BCurve || _bodyType != Ps_BodyType::Wire || edges.size() != 1 ||
       ask(VORNMILBodyGetEdges, _body).size() > 1)
@@ -220,7 +222,8 @@ void Ps_Healer::closeWire(int curve, const VORNMILVector& position) {
          Dropped::Preset);
 }
 
-bool Ps_Healer::TrySpecialCaseofCrvSefX(int curve) {
+bool Ps_Healer::TrySpecialCaseofCrvSefX(int curveTag) {
+  const Ps_CurveTag curve(curveTag);
   constexpr double together = 10 * Gk_Def::FuzzPos;
   const VORNMILTags edges = askOr(VORNMILGetCurveEdges, curve);
   if (classOf(curve) != Ps_Class::BCurve || _bodyType != Ps_BodyType::Sheet || edges.size() != 1 ||
@@ -250,7 +253,8 @@ bool Ps_Healer::fixWireCurveDiscontinuity() {
     if (!geometry.sense) ignore(VORNMILReverseEdge(edge), Dropped::Known);
     if (!endsOfEdge(edge)[0]) etchPosition(edge, geometry.ends[0]);
 
-    const int curve = ask(VORNMILCopyEntity, geometry.curve);  // the edge's own goes with its last owner
+    const Ps_CurveTag curve(
+        ask(VORNMILCopyEntity, geometry.curve));  // the edge's own goes with its last owner
     double from = geometry.interval.low;
     for (double corner : corners) {
       if (!geometry.interval.contains(corner, -resolution)) continue;

@@ -2,6 +2,8 @@
 #include "healing/ps_healer.h"
 #include "healing/vornsurfaceloftutil.h"
 #include "model/face_surface.h"
+#include "model/ps_facetag.h"
+#include "model/ps_surfacetag.h"
 #include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
@@ -9,18 +11,23 @@ using LoopType = VORNMILLoopTypeEnm;
 
 namespace {
 
-VORNMILResult replaceGuarded(int face, int surface, bool rejectSelfIntersecting = false) {
+VORNMILResult replaceGuarded(Ps_FaceTag face, Ps_SurfaceTag surface, bool rejectSelfIntersecting = false) {
   return Ps_Rollback::guardedCall([&] { return replaceFaceSurface(face, surface, rejectSelfIntersecting); });
 }
 
-int withPolesClosed(int surface) { return VORNPsSurfNetRebuilder(surface, true, false).getSurface(); }
+Ps_SurfaceTag withPolesClosed(Ps_SurfaceTag surface) {
+  return Ps_SurfaceTag(VORNPsSurfNetRebuilder(surface, true, false).getSurface());
+}
 
 // A surface that several faces share is left alone, and one that none has is deleted.
-VORNMILResult replaceOnItsFace(int surface, const std::function<int(int face)>& makeSurface) {
+VORNMILResult replaceOnItsFace(Ps_SurfaceTag surface,
+                               const std::function<Ps_SurfaceTag(Ps_FaceTag face)>& makeSurface) {
   VORNMILTags faces;
   const VORNMILResult result = VORNMILSurfaceGetOwningFaces(surface, faces);
   if (ok(result) && faces.empty()) deleteUnusedSurface(surface);
-  return faces.size() == 1 ? replaceGuarded(faces[0], makeSurface(faces[0])) : result;
+  if (faces.size() != 1) return result;
+  const Ps_FaceTag face(faces[0]);
+  return replaceGuarded(face, makeSurface(face));
 }
 
 std::vector<LoopType> loopTypesOf(const VORNMILTags& loops) {
@@ -30,7 +37,7 @@ std::vector<LoopType> loopTypesOf(const VORNMILTags& loops) {
 }
 
 // The length of the longest side of the surface's span; nothing when one of them is a pole.
-std::optional<double> longestSideOf(int surface, const VORNMILSpan& span) {
+std::optional<double> longestSideOf(Ps_SurfaceTag surface, const VORNMILSpan& span) {
   double longest = 0;
   for (int d : {0, 1})
     for (double value : {span[d].low, span[d].high}) {
@@ -46,12 +53,14 @@ std::optional<double> longestSideOf(int surface, const VORNMILSpan& span) {
 
 }  // namespace
 
-VORNMILResult Ps_Healer::repairFace(int face) {
+VORNMILResult Ps_Healer::repairFace(int faceTag) {
+  const Ps_FaceTag face(faceTag);
   for (int edge : askOr(VORNMILFaceGetEdges, face))
     ignore(makeEdgeTolerant(edge, false), Dropped::JudgedAfter);
   const VORNMILResult result = Ps_Rollback::guardedCall([&] { return VORNMILFaceRepair(face); });
-  return result == SelfIntersecting ? replaceGuarded(face, withPolesClosed(ask(VORNMILFaceGetSurface, face)))
-                                    : result;
+  return result == SelfIntersecting
+             ? replaceGuarded(face, withPolesClosed(Ps_SurfaceTag(ask(VORNMILFaceGetSurface, face))))
+             : result;
 }
 
 VORNMILResult Ps_Healer::fixBadLoops(int face) {
@@ -89,19 +98,20 @@ VORNMILResult Ps_Healer::fixBadLoops(int face) {
 }
 
 // Lofts along u, then along v; each first through many curves, then through few.
-bool Ps_Healer::fixSurface(int surface, const VORNMILVector& point, bool rejectSelfIntersecting,
+bool Ps_Healer::fixSurface(int surfaceTag, const VORNMILVector& point, bool rejectSelfIntersecting,
                            bool skipFaultyCurves) {
   constexpr int many = 20, few = 10;
+  const Ps_SurfaceTag surface(surfaceTag);
   const VORNMILTags faces = askOr(VORNMILSurfaceGetOwningFaces, surface);
   if (faces.size() != 1) return false;
-  const int face = faces[0];
+  const Ps_FaceTag face(faces[0]);
   for (bool alongU : {true, false}) {
     const auto loft = [&](int count) {
       VORNPsSurfLoftUtil utility(surface, point, count, skipFaultyCurves);
       alongU ? utility.loftU() : utility.loftV();
-      return utility.getSurface();
+      return Ps_SurfaceTag(utility.getSurface());
     };
-    const int fine = loft(many);
+    const Ps_SurfaceTag fine = loft(many);
     if (!fine) return false;
     if (ok(replaceGuarded(face, fine, rejectSelfIntersecting))) return true;
 
@@ -111,7 +121,7 @@ bool Ps_Healer::fixSurface(int surface, const VORNMILVector& point, bool rejectS
       if (ok(makeSheetsInsteadOf(face, fine, [&] { return loft(few); }))) return true;
       continue;
     }
-    const int coarse = loft(few);
+    const Ps_SurfaceTag coarse = loft(few);
     if (!coarse) return false;
     if (ok(replaceGuarded(face, coarse, rejectSelfIntersecting))) return true;
   }
@@ -120,7 +130,8 @@ bool Ps_Healer::fixSurface(int surface, const VORNMILVector& point, bool rejectS
 
 // A sheet of the whole lofted surface, and one of the body's other faces if it has any. A sheet that is no
 // better than the face is undone.
-VORNMILResult Ps_Healer::makeSheetsInsteadOf(int face, int lofted, const std::function<int()>& coarserLoft) {
+VORNMILResult Ps_Healer::makeSheetsInsteadOf(Ps_FaceTag face, Ps_SurfaceTag lofted,
+                                             const std::function<Ps_SurfaceTag()>& coarserLoft) {
   return Ps_Rollback::guardedCall([&] {
     int sheet = 0;
     VORNMILResult result = makeSheetOfSurface(lofted, sheet);
@@ -137,11 +148,12 @@ VORNMILResult Ps_Healer::makeSheetsInsteadOf(int face, int lofted, const std::fu
   });
 }
 
-bool Ps_Healer::fixSurfaceDiscontinuity(int face, bool final) {
+bool Ps_Healer::fixSurfaceDiscontinuity(int faceTag, bool final) {
+  const Ps_FaceTag face(faceTag);
   if (ask(VORNMILEntityGetClass, face) != Ps_Class::Face) return false;
   const int surface = ask(VORNMILFaceGetSurface, face);
   if (classOf(surface) != Ps_Class::BSurface) return false;
-  return replaceGuarded(face, VORNPsSurfNetRebuilder(surface, false, true).getSurface()) !=
+  return replaceGuarded(face, Ps_SurfaceTag(VORNPsSurfNetRebuilder(surface, false, true).getSurface())) !=
              UnsuitableSurface ||
          final;
 }
@@ -151,7 +163,8 @@ void Ps_Healer::fixdegeneracy(int surface) {
     ignore(rebuildFaceSurfaceNet(surface), Dropped::JudgedAfter);
 }
 
-void Ps_Healer::fixEntityStateInvalid(int surface) {
+void Ps_Healer::fixEntityStateInvalid(int surfaceTag) {
+  const Ps_SurfaceTag surface(surfaceTag);
   constexpr double widestSpan = 2e7, fit = 1e-4;
   const VORNMILSpan span = askOr(VORNMILSurfaceGetSpan, surface);
   const std::optional<double> side = longestSideOf(surface, span);
@@ -161,13 +174,13 @@ void Ps_Healer::fixEntityStateInvalid(int surface) {
                 std::max({-span.u.low, span.u.high, -span.v.low, span.v.high}) <= widestSpan))
     return;
   ignore(replaceOnItsFace(surface,
-                          [&](int face) {
+                          [&](Ps_FaceTag face) {
                             int spline = 0;
                             bool exact = false;
                             ignore(VORNMILSurfaceConvertToBSpline(surface, askOr(VORNMILFaceGetSpan, face),
                                                                   false, false, fit, spline, exact),
                                    Dropped::Preset);
-                            return spline;
+                            return Ps_SurfaceTag(spline);
                           }),
          Dropped::JudgedAfter);
 }
@@ -179,8 +192,9 @@ bool Ps_Healer::fixTrCurve(int) {
                                         askOr(VORNMILFaceGetSpan, faces[0]), _finalBody));
 }
 
-VORNMILResult rebuildFaceSurfaceNet(int surface) {
-  return replaceOnItsFace(surface, [&](int) { return withPolesClosed(surface); });
+VORNMILResult rebuildFaceSurfaceNet(int surfaceTag) {
+  const Ps_SurfaceTag surface(surfaceTag);
+  return replaceOnItsFace(surface, [&](Ps_FaceTag) { return withPolesClosed(surface); });
 }
 
 bool getCollapsedBoundaryPoint(int face, VORNMILPointDef& point) {

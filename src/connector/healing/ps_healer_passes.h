@@ -59,7 +59,7 @@ class Ps_Healer::Passes {
   Next loftSurfaces();
   void adoptFinalBody();
   void cutOutBadFaces();
-  int sewnIfWanted(int sheet) const;
+  Ps_BodyTag sewnIfWanted(Ps_BodyTag sheet) const;
 
   // ---- ps_healer_dispatch.cpp
   Next handleFaults();
@@ -72,8 +72,8 @@ class Ps_Healer::Passes {
   void fixSelfIntersection(const Fault& fault);
   void fixDegenerateGeometry(int geometry);
   void fixInvalidGeometry(int geometry);
-  void fixInvalidTrimmedCurve(int curve);
-  void fixMissingCurve(int edge);
+  void fixInvalidTrimmedCurve(Ps_CurveTag curve);
+  void fixMissingCurve(Ps_EdgeTag edge);
   Next fixEdgeOrder(Ps_FaceTag face);
   Next fixCrossing(const Fault& fault, bool first);
   void cureSpikes(Ps_FaceTag face);
@@ -82,7 +82,7 @@ class Ps_Healer::Passes {
   Next separateShells(Ps_FaultState state);
 
   Ps_Healer& healer_;
-  const int body_;
+  const Ps_BodyTag body_;
   const bool loft_, makeG1_;
   bool g1Open_ = false;   // a crease that the pre-pass could not smooth, and which the check still finds
   bool g1Tried_ = false;  // the pre-pass smoothed, or tried to
@@ -100,4 +100,4 @@ class Ps_Healer::Passes {
 };
 
 // Guarded, and only when the options ask for a clean model.
-void removeRedundantTopologyIfWanted(int body);
+void removeRedundantTopologyIfWanted(Ps_BodyTag body);

@@ -31,28 +31,28 @@ std::vector<Side> sidesOf(const VORNMILTags& edges) {
 
 bool hasTwoSides(const VORNMILTags& edges) { return edges.size() == 2 || sidesOf(edges).size() == 2; }
 
-bool coincide(int edge, int other) {
+bool coincide(Ps_EdgeTag edge, Ps_EdgeTag other) {
   std::vector<VORNMILDeviation> deviations;
   return ok(VORNMILEdgeGetDeviation(edge, other, VORNMILDeviationEnm::Worst, deviations)) &&
          !deviations.empty() && Gk_Func::lesseq(deviations[0].distance, Gk_Def::FuzzPos, Gk_Def::FuzzReal);
 }
 
 bool isSqueezed(const VORNMILTags& edges) {
-  if (edges.size() == 2) return coincide(edges[0], edges[1]);
+  if (edges.size() == 2) return coincide(Ps_EdgeTag(edges[0]), Ps_EdgeTag(edges[1]));
   if (!hasTwoSides(edges)) return false;
   VORNMILTags wires, wireEdges;
   for (const Side& side : sidesOf(edges)) {
     ignore(VORNMILCreateWireBodyFromCurve(side.curve, side.used, wires.emplace_back()), Dropped::Preset);
     appendAll(wireEdges, askOr(VORNMILBodyGetEdges, wires.back()));
   }
-  const bool squeezed = wireEdges.size() == 2 && coincide(wireEdges[0], wireEdges[1]);
+  const bool squeezed = wireEdges.size() == 2 && coincide(Ps_EdgeTag(wireEdges[0]), Ps_EdgeTag(wireEdges[1]));
   for (int wire : wires) ignore(VORNMILDeleteEntity(wire), Dropped::Cleanup);
   return squeezed;
 }
 
 // ---- short edges at a crossing
 
-bool isClean(int face) {
+bool isClean(Ps_FaceTag face) {
   VORNMILVector place;
   return !Ps_Healer::hasfaceIntxnErrors(face, place);
 }
@@ -113,7 +113,7 @@ VORNMILTags chainBeyond(Ps_EdgeTag edge) {
 
 // Of two sheets that overlap, the second is a hole in the first if it lies within it, and else stands for
 // both.
-VORNMILTags withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
+Ps_Bodies withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
   VORNMILTags results;
   asserted(
       VORNMILBodyIntersectBodies(ask(VORNMILCopyEntity, first), {ask(VORNMILCopyEntity, second)}, results));
@@ -129,7 +129,7 @@ VORNMILTags withoutOverlap(Ps_BodyTag first, Ps_BodyTag second) {
     return {second};
   }
   asserted(VORNMILBodySubtractBodies(first, {second}, results));
-  return results;
+  return handlesOf<Ps_BodyTag>(results);
 }
 
 }  // namespace
@@ -155,11 +155,12 @@ bool Ps_Healer::fixSpecialFaceXCase(const VORNMILCheckErrors& faults) {
   if (squeezed.empty()) return false;
   asserted(VORNMILRegionMakeVoid(regions[1]));
   for (int face : squeezed) asserted(VORNMILFaceDeleteFromSheetBody(face));
-  sewGraded(_body);
+  sewGraded(Ps_BodyTag(_body));
   return true;
 }
 
-void Ps_Healer::splitFaceAtOverlappingVertices(int face, const VORNMILVector& point) {
+void Ps_Healer::splitFaceAtOverlappingVertices(int faceTag, const VORNMILVector& point) {
+  const Ps_FaceTag face(faceTag);
   const Ps_Hits hits = hitsOn(askOr(VORNMILFaceGetEdges, face), point);
   VORNMILUVPoint uv;
   if (!hits.edges.empty() || std::set(hits.vertices.begin(), hits.vertices.end()).size() != 2 ||
@@ -169,14 +170,15 @@ void Ps_Healer::splitFaceAtOverlappingVertices(int face, const VORNMILVector& po
     return Ps_Rollback::guarded([&] {
       VORNMILTags made;
       return ok(VORNMILFaceSplitAtParam(face, value, direction, made)) && !made.empty() && isClean(face) &&
-             std::ranges::all_of(made, isClean);
+             std::ranges::all_of(handlesOf<Ps_FaceTag>(made), isClean);
     });
   };
   if (!splits(uv.u, VORNMILParameterSplitDirnEnm::ConstantU))
     splits(uv.v, VORNMILParameterSplitDirnEnm::ConstantV);
 }
 
-bool Ps_Healer::removeBadEdgeOrder(int face) {
+bool Ps_Healer::removeBadEdgeOrder(int faceTag) {
+  const Ps_FaceTag face(faceTag);
   constexpr std::size_t fewestVertices = 5;
   const VORNMILTags vertices = askOr(VORNMILFaceGetVertices, face);
   if (_bodyType != Ps_BodyType::Sheet || ask(VORNMILBodyGetFaces, _body).size() != 1 ||
@@ -184,26 +186,25 @@ bool Ps_Healer::removeBadEdgeOrder(int face) {
     return false;
   const auto waist =
       std::ranges::find_if(vertices, [](int vertex) { return edgesAtVertex(vertex).size() == 4; });
-  const Ps_FaceTag sheetFace(face);
-  const VORNDynamicArray<Ps_CoedgeTag> leaving = waist == vertices.end()
-                                                     ? VORNDynamicArray<Ps_CoedgeTag>{}
-                                                     : coedgesLeaving(sheetFace, Ps_VertexTag(*waist));
+  const VORNDynamicArray<Ps_CoedgeTag> leaving =
+      waist == vertices.end() ? VORNDynamicArray<Ps_CoedgeTag>{} : coedgesLeaving(face, Ps_VertexTag(*waist));
   VORNMILTags chain;
   VORNMILTags rest;
   if (leaving.empty() || !collectChainToFourEdgeVertex(askOr(VORNMILCoedgeGetEdge, leaving[0]), chain, rest))
     return false;
-  const auto sheets = sheetsFromChains(sheetFace, chain, rest);
+  const auto sheets = sheetsFromChains(face, chain, rest);
   if (!sheets) return false;
-  for (int sheet : *sheets) adopt(healedPiece(sheet));
+  for (Ps_BodyTag sheet : *sheets) adopt(healedPiece(sheet));
   return true;
 }
 
-bool Ps_Healer::makeTwoSheets(int edge) {
-  const auto sheets = sheetsFromChains(Ps_FaceTag(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0)), {edge},
-                                       chainBeyond(Ps_EdgeTag(edge)));
+bool Ps_Healer::makeTwoSheets(int edgeTag) {
+  const Ps_EdgeTag edge(edgeTag);
+  const auto sheets =
+      sheetsFromChains(Ps_FaceTag(elementAt(askOr(VORNMILEdgeGetFaces, edge), 0)), {edge}, chainBeyond(edge));
   if (!sheets) return false;
   VORNMILTags results;
-  for (int piece : withoutOverlap((*sheets)[0], (*sheets)[1])) appendAll(results, healedPiece(piece));
+  for (Ps_BodyTag piece : withoutOverlap((*sheets)[0], (*sheets)[1])) appendAll(results, healedPiece(piece));
   if (_cocoon.empty())
     adopt(results);
   else
@@ -211,14 +212,14 @@ bool Ps_Healer::makeTwoSheets(int edge) {
   return true;
 }
 
-bool mergeShortEdgeAtPoint(int face, const VORNMILVector& point, bool enabled) {
+bool mergeShortEdgeAtPoint(int faceTag, const VORNMILVector& point, bool enabled) {
+  const Ps_FaceTag face(faceTag);
   const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
   if (!enabled || edges.size() < 4) return false;
   const Ps_Hits hits = hitsOn(edges, point);
   if (hits.vertices.size() != 2 || hits.vertices[0] != hits.vertices[1] || hits.edges.size() > 1)
     return false;
-  const Ps_FaceTag crossed(face);
-  return hits.edges.empty() ? mergeAtVertex(crossed, hits) : mergeBesideEdge(crossed, hits);
+  return hits.edges.empty() ? mergeAtVertex(face, hits) : mergeBesideEdge(face, hits);
 }
 
 bool collectChainToFourEdgeVertex(int edge, VORNMILTags& chain, VORNMILTags& rest) {

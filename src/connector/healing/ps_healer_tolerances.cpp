@@ -1,5 +1,6 @@
 // Gaps, and the tolerances that cover them.
 #include "healing/ps_healer.h"
+#include "model/ps_edgetag.h"
 #include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
 
@@ -11,7 +12,7 @@ constexpr double resolution = VORNMILLimits::linearResolution, exact = VORNMILLi
 constexpr double tightEdge = 1e-7;
 constexpr int vertexTries = 5;
 
-bool isOffAnEdge(int vertex) {
+bool isOffAnEdge(Ps_VertexTag vertex) {
   return std::ranges::any_of(edgesAtVertex(vertex), [](int edge) {
     return edgeFaults(edge, checkOnly(Ps_Tests::Fit)).has(Ps_FaultState::VertexOffEdge);
   });
@@ -60,7 +61,8 @@ VORNMILResult Ps_Healer::reComputeVertexTolerance(const VORNMILCheckError& fault
   return Ok;
 }
 
-VORNMILResult Ps_Healer::reduceVertexTolerance(int vertex) {
+VORNMILResult Ps_Healer::reduceVertexTolerance(int vertexTag) {
+  const Ps_VertexTag vertex(vertexTag);
   const double present = toleranceOfVertex(vertex);
   double needed = deviationOfVertex(vertex);
   for (int edge : edgesAtVertex(vertex)) needed = std::max(needed, toleranceOfEdge(edge));

@@ -51,3 +51,5 @@ class Ps_EdgeTag : public Ps_EntityTag {
   void resetPrecision() const;
   void dump(VORNStreamFormatter&) const {}
 };
+
+using Ps_Edges = VORNDynamicArray<Ps_EdgeTag>;

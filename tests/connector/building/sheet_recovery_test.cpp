@@ -27,8 +27,10 @@ struct Refusals {
   bool fitting = false;
   double finerThan = 0;  // projections at finer tolerances are refused
   std::function<bool(int curve)> embedding, projection, invalid;
-  std::map<int, double> madeAt;  // the tolerance of each sheet
-  bool loopless = false;         // sheets come without their loops, as whole surfaces
+  // The tolerance of each sheet said to have a bad edge, and of no other: every test in this program makes
+  // its sheets through here, and one that converts file after file would see the map grow.
+  std::map<int, double> badAt;
+  bool loopless = false;  // sheets come without their loops, as whole surfaces
 } refusals;
 
 template <class Call>
@@ -281,7 +283,7 @@ TEST_P(SheetRecovery, ASheetWithABadEdgeIsMendedAndKeptAtTheFirstToleranceThatSe
   refusals.badEdges = 100;
   const Ps_Bodies sheets = build({square});
   expectSheets(sheets, {100});
-  EXPECT_EQ(refusals.madeAt[sheets.at(0)], Ps_OptionDoc::_pMinTolForPCurve());
+  EXPECT_EQ(refusals.badAt[sheets.at(0)], Ps_OptionDoc::_pMinTolForPCurve());
 }
 
 // Faces of the connector's own bodies, whose edges are exact.
@@ -366,11 +368,14 @@ VORNMILResult VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves(int surface,
   static auto* const own = kernelsOwn(VORNMILSurfaceMakeSheetBodyFromTrimmedPCurves);
   if (refusals.sheets > 0) return --refusals.sheets, VORNMILResult::NotSmooth;
   const VORNMILResult result = own(surface, trim, tolerance, body, outcome);
-  refusals.madeAt[body] = tolerance;
   if (refusals.loopless && ok(result)) {
     EXPECT_TRUE(ok(VORNMILLoopRemoveFromSheet(ask(VORNMILBodyGetLoops, body))));
   }
-  if (refusals.badEdges > 0 && ok(result)) --refusals.badEdges, outcome = Ps_FaultState::SheetBadEdge;
+  if (refusals.badEdges > 0 && ok(result)) {
+    --refusals.badEdges;
+    outcome = Ps_FaultState::SheetBadEdge;
+    refusals.badAt[body] = tolerance;
+  }
   return result;
 }
 
