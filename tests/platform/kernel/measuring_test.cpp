@@ -1,6 +1,7 @@
 #include "vornmil/measuring.h"
 
 #include "measure/face_domain.h"
+#include "measure/measure.h"
 #include "measure/trace.h"
 #include "support/bodies.h"
 #include "support/pieces.h"
@@ -256,16 +257,22 @@ TEST_F(Measuring, StampsFollowAMovedVertexAndItsUndo) {
   const Tag corner = verticesOf(body)[0], edge = get<Vertex>(corner).edges[0];
   const Tag face = faceOfFin(get<Edge>(edge).fins[0]);
   const Stamp edgeBefore = edgeStamp(edge), faceBefore = faceStamp(face);
+  const Box boxBefore = boxOf(face);
+  const auto boxMoved = [&] {
+    return distance(boxOf(face).low, boxBefore.low) + distance(boxOf(face).high, boxBefore.high);
+  };
   ASSERT_TRUE(faultsOf(body).empty());
   {
     Savepoint undone;
     setPosition(corner, positionOf(corner) + Vec3{1e-5, 1e-5, 1e-5});
     EXPECT_NE(edgeStamp(edge), edgeBefore);
     EXPECT_NE(faceStamp(face), faceBefore);
+    EXPECT_GT(boxMoved(), 0);
     EXPECT_FALSE(faultsOf(body).empty());
   }
   EXPECT_EQ(edgeStamp(edge), edgeBefore);
   EXPECT_EQ(faceStamp(face), faceBefore);
+  EXPECT_EQ(boxMoved(), 0);
   EXPECT_TRUE(faultsOf(body).empty());
 }
 

@@ -546,8 +546,16 @@ Stamp faceStamp(Tag tag) {
   return *remembered<Stamp>(face.memo, Stamp(modelEpoch()), [&] { return stampOf(face); });
 }
 
-bool isTraceable(Tag face) {
-  return get<Face>(face).surface && std::ranges::all_of(get<Face>(face).loops, isLoopTraceable);
+// The stamp covers all that this looks at, and is asked for next by whoever traces the face.
+bool isTraceable(Tag tag) {
+  struct Traceable {
+    bool value;
+  };
+  const Face& face = get<Face>(tag);
+  return remembered<Traceable>(
+             face.memo, faceStamp(tag),
+             [&] { return Traceable{face.surface && std::ranges::all_of(face.loops, isLoopTraceable)}; })
+      ->value;
 }
 
 // The other loops are looked at only where they can change the answer: a face may have thousands.
