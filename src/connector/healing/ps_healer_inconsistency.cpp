@@ -38,23 +38,29 @@ VORNMILCheckErrors unresolvedPairs(Ps_BodyTag body, const Ps_Faults& faults) {
   return unresolved;
 }
 
-bool appendSheetOfEach(const VORNMILTags& faces, Ps_Bodies& sheets) {
-  for (int face : faces) {
-    const int sheet = askOr(VORNMILFaceMakeSheetBody, {face});
-    if (!sheet) return false;
-    sheets.emplace_back(sheet);
+// A sheet of each face; none when one cannot be made, with those made so far deleted.
+std::optional<Ps_Bodies> sheetOfEach(const VORNMILTags& faces) {
+  Ps_Bodies sheets;
+  for (const Ps_FaceTag face : handlesOf<Ps_FaceTag>(faces)) {
+    const Ps_BodyTag sheet(askOr(VORNMILFaceMakeSheetBody, {face}));
+    if (!sheet) {
+      ignore(VORNMILDeleteEntity(tagsOf(sheets)), Dropped::Cleanup);
+      return std::nullopt;
+    }
+    sheets.push_back(sheet);
   }
-  return true;
+  return sheets;
 }
 
-bool appendSheetOfAll(const VORNMILTags& faces, int n, Ps_Bodies& sheets) {
-  if (faces.empty()) return true;
+// One sheet of the faces, or its pieces where they cut each other; failing that, a sheet of each.
+std::optional<Ps_Bodies> sheetOfAll(const VORNMILTags& faces, int n) {
+  if (faces.empty()) return Ps_Bodies{};
   const Ps_BodyTag whole(askOr(VORNMILFaceMakeSheetBody, faces));
-  if (!whole) return appendSheetOfEach(faces, sheets);
+  if (!whole) return sheetOfEach(faces);
   const Ps_Bodies pieces = Ps_Healer::fixFaFaInconsistency(whole, n, false);
-  appendAll(sheets, pieces.empty() ? Ps_Bodies{whole} : pieces);
-  if (!pieces.empty()) ignore(VORNMILDeleteEntity(whole), Dropped::Cleanup);
-  return true;
+  if (pieces.empty()) return Ps_Bodies{whole};
+  ignore(VORNMILDeleteEntity(whole), Dropped::Cleanup);
+  return pieces;
 }
 
 // The face that is in the most faults, and more than its partner; 0 when none stands out.
@@ -104,7 +110,12 @@ Ps_Bodies Ps_Healer::fixFaFaInconsistency(Ps_BodyTag body, int n, bool repoint) 
 
   Ps_Bodies sheets;
   std::erase_if(faces, [&](int face) { return problems.contains(face); });
-  if (!appendSheetOfEach(problems.list(), sheets) || !appendSheetOfAll(faces, n, sheets)) {
+  // Whatever was made goes again when a part fails.
+  const auto gather = [&](const std::optional<Ps_Bodies>& part) {
+    if (part) appendAll(sheets, *part);
+    return part.has_value();
+  };
+  if (!gather(sheetOfEach(problems.list())) || !gather(sheetOfAll(faces, n))) {
     ignore(VORNMILDeleteEntity(tagsOf(sheets)), Dropped::Cleanup);
     return {};
   }

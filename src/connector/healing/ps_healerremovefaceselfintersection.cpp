@@ -1,6 +1,7 @@
 #include "healing/ps_healerremovefaceselfintersection.h"
 
 #include "healing/ps_healer2.h"
+#include "model/ps_coedgetag.h"
 #include "repairs/shared_repairs.h"
 
 using enum VORNMILResult;
@@ -11,22 +12,22 @@ namespace {
 constexpr std::size_t spikeVertices = 5, omegaVertices = 6, fourVertices = 3;
 constexpr double furthestMerge = 1e-3, mergeMargin = 1e-5;
 
-int topologyAt(int edge, const VORNMILVector& position) {
+int topologyAt(Ps_EdgeTag edge, const VORNMILVector& position) {
   int topology = 0;
   ignore(VORNMILEdgeContainsVector(edge, position, topology), Dropped::Preset);
   return topology;
 }
 
-bool faceHolds(int face, const VORNMILUVPoint& uv) {
+bool faceHolds(Ps_FaceTag face, const VORNMILUVPoint& uv) {
   int topology = 0;
   ignore(VORNMILFaceContainsVector(face, uv, topology), Dropped::Preset);
   return topology != 0;
 }
 
 // A tolerant edge may need more tolerance before it takes a point of one of its coedges.
-Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
+Ps_Etch etchOnCoedge(Ps_CoedgeTag coedge, const VORNMILVector& position) {
   constexpr double widest = 4e-5;
-  const int edge = askOr(VORNMILCoedgeGetEdge, coedge);
+  const Ps_EdgeTag edge(askOr(VORNMILCoedgeGetEdge, coedge));
   const Ps_Etch etch = etchPosition(edge, position);
   if (etch.result != PointOffEdge || askOr(VORNMILEdgeGetCurve, edge)) return etch;
   double away = 0;
@@ -39,7 +40,7 @@ Ps_Etch etchOnCoedge(int coedge, const VORNMILVector& position) {
 }
 
 struct FaceHealth {
-  explicit FaceHealth(int face)
+  explicit FaceHealth(Ps_FaceTag face)
       : crossings(faceFaults(face, checkOnly(Ps_Tests::Boundary)).size()),
         otherFaults(faceFaults(face, checkOnly(Ps_Tests::Fit | Ps_Tests::Loops)).size()) {
     // A vertex that moves takes the edges of other faces along.
@@ -61,7 +62,7 @@ struct FaceHealth {
 
 // The faces that a split made, if any. Nothing, with the vertices that were tried taken out again, for a
 // crossing of no known kind and for one that its removal did not cure.
-std::optional<VORNMILTags> removeCrossing(int face, const VORNMILCheckError& fault) {
+std::optional<VORNMILTags> removeCrossing(Ps_FaceTag face, const VORNMILCheckError& fault) {
   const FaceHealth before(face);
   Remover remover(face, fault.point);
   const bool removed = Ps_Rollback::guarded([&] {
@@ -69,6 +70,37 @@ std::optional<VORNMILTags> removeCrossing(int face, const VORNMILCheckError& fau
            (!remover.GetNewFaces().empty() || FaceHealth(face).improvesOn(before));
   });
   return removed ? std::optional(remover.GetNewFaces()) : std::nullopt;
+}
+
+// The vertex that two edges share, by the order in which the kernel gives their ends; null when they share
+// none. The result is that of reading the second edge's ends.
+struct SharedEnd {
+  VORNMILResult result = NotDone;
+  Ps_VertexTag vertex;
+};
+
+SharedEnd sharedEnd(Ps_EdgeTag edge, Ps_EdgeTag other) {
+  if (!edge || !other) return {};
+  const auto [a0, a1] = endsOfEdge(edge);
+  std::array<int, 2> b{};
+  const VORNMILResult result = VORNMILEdgeGetVertices(other, b);
+  return {result, Ps_VertexTag(a0 == b[1] ? a0 : holds(b, a1) ? a1 : a0 == b[0] ? a0 : 0)};
+}
+
+struct Spike {
+  Ps_VertexTag tip;
+  std::array<Ps_EdgeTag, 2> edges;  // one from each side
+};
+
+// Of the first two edges of each side, the first pair that shares a vertex.
+std::optional<Spike> spikeOf(const VORNHashList<int>& sideA, const VORNHashList<int>& sideB) {
+  for (int i : {0, 1})
+    for (int k : {0, 1}) {
+      const Ps_EdgeTag a(elementAt(sideA.list(), i)), b(elementAt(sideB.list(), k));
+      if (const SharedEnd shared = sharedEnd(a, b); ok(shared.result) && shared.vertex)
+        return Spike{shared.vertex, {a, b}};
+    }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -80,7 +112,7 @@ VORNMILResult Ps_Healer2::RemFaceSelfIntersection(int skipCount) {
 
   VORNHashList<int> finished;
   for (const VORNMILCheckError& fault : faults) {
-    const int face = askOr(VORNMILCoedgeGetFace, fault.entity);
+    const Ps_FaceTag face(askOr(VORNMILCoedgeGetFace, fault.entity));
     if (fault.state != Ps_FaultState::BoundaryCrosses || finished.contains(face)) continue;
     const Ps_Faults ofFace = faceFaults(face);
     if (ofFace.empty()) continue;
@@ -89,7 +121,7 @@ VORNMILResult Ps_Healer2::RemFaceSelfIntersection(int skipCount) {
 
     const std::optional<VORNMILTags> newFaces = removeCrossing(face, fault);
     result = newFaces ? Ok : NotDone;
-    for (int newFace : newFaces.value_or(VORNMILTags{})) {
+    for (const Ps_FaceTag newFace : handlesOf<Ps_FaceTag>(newFaces.value_or(VORNMILTags{}))) {
       finished.insert(newFace);
       for (const VORNMILCheckError& left : faceFaults(newFace))
         if (left.state == Ps_FaultState::BoundaryCrosses) removeCrossing(newFace, left);
@@ -118,16 +150,15 @@ Remover::~Ps_HealerRemoveFaceSelfIntersection() {
 
 VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& position,
                                             const VORNMILCheckError& fault) {
-  int common = 0;
-  ignore(CommonVertexBtwTwoEdges(askOr(VORNMILCoedgeGetEdge, fault.entity),
-                                 askOr(VORNMILCoedgeGetEdge, fault.entity2), common),
-         Dropped::Preset);
+  const Ps_VertexTag common = sharedEnd(Ps_EdgeTag(askOr(VORNMILCoedgeGetEdge, fault.entity)),
+                                        Ps_EdgeTag(askOr(VORNMILCoedgeGetEdge, fault.entity2)))
+                                  .vertex;
   if (!common || !Ps_Rollback::guarded([&] { return etchBothEdges(position, fault); })) {
     _sideA.clear();
     _sideB.clear();
     _vertices.clear();
     _vertex = 0;
-    scanEdges(face, position);
+    scanEdges(Ps_FaceTag(face), position);
   }
   _kind = _vertices.size() == spikeVertices   ? Kind::Spike
           : _vertices.size() == omegaVertices ? Kind::Omega
@@ -137,12 +168,12 @@ VORNMILResult Remover::ClassifyIntersection(int face, const VORNMILVector& posit
 }
 
 bool Remover::etchBothEdges(const VORNMILVector& position, const VORNMILCheckError& fault) {
-  int previous = 0;
-  for (int coedge : {fault.entity, fault.entity2}) {
+  Ps_VertexTag previous;
+  for (const Ps_CoedgeTag coedge : {Ps_CoedgeTag(fault.entity), Ps_CoedgeTag(fault.entity2)}) {
     const Ps_Etch etch = etchOnCoedge(coedge, position);
     if (etch.vertex) _vertex = etch.vertex;
-    const int vertex =
-        etch.result == PointOnVertex ? topologyAt(ask(VORNMILCoedgeGetEdge, coedge), position) : etch.vertex;
+    const Ps_VertexTag vertex(etch.result == PointOnVertex ? topologyAt(coedge.getEdge(), position)
+                                                           : etch.vertex);
     if (edgesAtVertex(vertex).size() != 2 || vertex == previous) return false;
     addEdgesOf(vertex, false);
     previous = vertex;
@@ -150,16 +181,16 @@ bool Remover::etchBothEdges(const VORNMILVector& position, const VORNMILCheckErr
   return _vertices.size() == spikeVertices;
 }
 
-void Remover::scanEdges(int face, const VORNMILVector& position) {
-  int vertexOfSideA = 0;
-  for (int edge : askOr(VORNMILFaceGetEdges, face)) {
+void Remover::scanEdges(Ps_FaceTag face, const VORNMILVector& position) {
+  Ps_VertexTag vertexOfSideA;
+  for (const Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(askOr(VORNMILFaceGetEdges, face))) {
     const int topology = topologyAt(edge, position);
     if (topology == edge) {
       _vertex = etchPosition(edge, position).vertex;
-      addEdgesOf(_vertex, false);
-    } else if (topology && edgesAtVertex(topology).size() < 3) {
-      if (_sideA.size() < 2) vertexOfSideA = topology;
-      addEdgesOf(topology, topology == vertexOfSideA);
+      addEdgesOf(Ps_VertexTag(_vertex), false);
+    } else if (const Ps_VertexTag vertex(topology); vertex && edgesAtVertex(vertex).size() < 3) {
+      if (_sideA.size() < 2) vertexOfSideA = vertex;
+      addEdgesOf(vertex, vertex == vertexOfSideA);
     }
   }
   // A later etch may have split an edge that was listed before.
@@ -169,7 +200,7 @@ void Remover::scanEdges(int face, const VORNMILVector& position) {
       for (int end : endsOfEdge(edge)) _vertices.insert(end);
 }
 
-void Remover::addEdgesOf(int vertex, bool toSideA) {
+void Remover::addEdgesOf(Ps_VertexTag vertex, bool toSideA) {
   for (int edge : edgesAtVertex(vertex)) {
     (toSideA || _sideA.size() < 2 ? _sideA : _sideB).insert(edge);
     for (int end : endsOfEdge(edge)) _vertices.insert(end);
@@ -184,34 +215,25 @@ VORNMILResult Remover::RemoveIntersection() {
 }
 
 VORNMILResult Remover::CommonVertexBtwTwoEdges(int edge1, int edge2, int& vertex) {
-  if (!edge1 || !edge2) return NotDone;
-  const auto [a0, a1] = endsOfEdge(edge1);
-  std::array<int, 2> b{};
-  const VORNMILResult result = VORNMILEdgeGetVertices(edge2, b);
-  const int common = a0 == b[1] ? a0 : holds(b, a1) ? a1 : a0 == b[0] ? a0 : 0;
-  if (common) vertex = common;
-  return result;
+  const SharedEnd shared = sharedEnd(Ps_EdgeTag(edge1), Ps_EdgeTag(edge2));
+  if (shared.vertex) vertex = shared.vertex;
+  return shared.result;
 }
 
 VORNMILResult Remover::GetSpikeVertexEdges(int& spikeVertex, VORNHashList<int>& edges) const {
-  for (int i : {0, 1})
-    for (int k : {0, 1}) {
-      const int a = elementAt(_sideA.list(), i), b = elementAt(_sideB.list(), k);
-      int common = 0;
-      if (!ok(CommonVertexBtwTwoEdges(a, b, common)) || !common) continue;
-      spikeVertex = common;
-      edges.insert(a);
-      edges.insert(b);
-      return Ok;
-    }
-  return NotDone;
+  const std::optional<Spike> spike = spikeOf(_sideA, _sideB);
+  if (!spike) return NotDone;
+  spikeVertex = spike->tip;
+  for (const Ps_EdgeTag edge : spike->edges) edges.insert(edge);
+  return Ok;
 }
 
 VORNMILResult Remover::RemoveSpike() {
-  int tip = 0;
-  VORNHashList<int> edges;
-  if (!ok(GetSpikeVertexEdges(tip, edges)) || edges.size() != 2) return NotDone;
-  const int first = edges.list()[0], second = edges.list()[1], staying = otherEndOfEdge(second, tip);
+  const std::optional<Spike> spike = spikeOf(_sideA, _sideB);
+  // Both sides may hold the one edge, which makes no spike.
+  if (!spike || spike->edges[0] == spike->edges[1]) return NotDone;
+  const auto [first, second] = spike->edges;
+  const Ps_VertexTag tip = spike->tip, staying(otherEndOfEdge(second, tip));
   ignore(VORNMILEdgeEulerMergeVertices(first, otherEndOfEdge(first, tip)), Dropped::JudgedAfter);
   ignore(VORNMILEdgeEulerMergeVertices(second, tip), Dropped::JudgedAfter);
   VORNMILResult result = Ps_Healer2::TolerizeVertex(staying);
@@ -254,8 +276,9 @@ VORNMILResult Remover::RemoveOmega() {
   const double size = std::sqrt(span.u.length() * span.v.length());
   const double steps = size > 1 ? std::max(1.0, std::floor(finestNudge / std::floor(size))) : finestNudge;
 
-  const bool faceAlongU = faceHolds(_face, {uv.u + (span.u.high - uv.u) / steps, uv.v});
-  if (!faceAlongU && !faceHolds(_face, {uv.u, uv.v + (span.v.high - uv.v) / steps}))
+  const Ps_FaceTag face(_face);
+  const bool faceAlongU = faceHolds(face, {uv.u + (span.u.high - uv.u) / steps, uv.v});
+  if (!faceAlongU && !faceHolds(face, {uv.u, uv.v + (span.v.high - uv.v) / steps}))
     ignore(FixComplexSelfIntersection(), Dropped::JudgedAfter);
   const bool atConstantV = faceAlongU == pinchesHoleToOuterLoop();
 
@@ -272,8 +295,9 @@ VORNMILResult Remover::RemoveOmega() {
 }
 
 VORNMILResult Remover::FixComplexSelfIntersection() const {
-  const auto holdsPosition = [&](int edge) { return topologyAt(edge, _position) == edge; };
-  return std::ranges::any_of(askOr(VORNMILFaceGetEdges, _face), holdsPosition) ? Ok : NotDone;
+  const VORNDynamicArray<Ps_EdgeTag> edges = handlesOf<Ps_EdgeTag>(askOr(VORNMILFaceGetEdges, _face));
+  const auto holdsPosition = [&](Ps_EdgeTag edge) { return topologyAt(edge, _position) == edge; };
+  return std::ranges::any_of(edges, holdsPosition) ? Ok : NotDone;
 }
 
 VORNMILResult Remover::RemoveFour() {

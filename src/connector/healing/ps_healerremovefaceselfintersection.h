@@ -1,6 +1,10 @@
 // Removes one crossing of a face's boundary with itself.
+// Part of the connector's interface, though nothing in the library calls them: `CommonVertexBtwTwoEdges`,
+// `GetSpikeVertexEdges`.
 #pragma once
 
+#include "model/ps_edgetag.h"
+#include "model/ps_facetag.h"
 #include "session/kernel_call.h"
 
 class Ps_HealerRemoveFaceSelfIntersection {
@@ -40,8 +44,8 @@ class Ps_HealerRemoveFaceSelfIntersection {
 
  private:
   bool etchBothEdges(const VORNMILVector& position, const VORNMILCheckError& fault);
-  void scanEdges(int face, const VORNMILVector& position);
-  void addEdgesOf(int vertex, bool toSideA);
+  void scanEdges(Ps_FaceTag face, const VORNMILVector& position);
+  void addEdgesOf(Ps_VertexTag vertex, bool toSideA);
   bool pinchesHoleToOuterLoop() const;
 
   int _face;

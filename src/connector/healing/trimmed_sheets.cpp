@@ -3,25 +3,26 @@
 #include <utility>
 
 #include "healing/ps_healer.h"
-#include "model/ps_surfacetag.h"
+#include "model/ps_pcurvetag.h"
 #include "repairs/shared_repairs.h"
 
 using enum Ps_FaultState;
 
 namespace {
 
-void appendTrim(VORNMILSurfaceTrimDataDef& trim, int curve, const VORNMILDomain& domain) {
+void appendTrim(VORNMILSurfaceTrimDataDef& trim, Ps_PCurveTag curve, const VORNMILDomain& domain) {
   trim.curves.push_back(curve);
   trim.domains.push_back(domain);
   trim.loopNumbers.push_back(1);
   trim.setNumbers.push_back(1);
 }
 
-void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geometry, int surface) {
+void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geometry,
+                 Ps_SurfaceTag surface) {
   constexpr double shortest = 1e-5;
   if (geometry.curveClass == Ps_Class::SPCurve) {
     if (lengthOfCurve(geometry.curve, geometry.interval).value_or(0) >= shortest)
-      appendTrim(trim, geometry.curve, geometry.interval);
+      appendTrim(trim, Ps_PCurveTag(geometry.curve), geometry.interval);
     return;
   }
   VORNMILTags pcurves;
@@ -32,7 +33,8 @@ void appendCurve(VORNMILSurfaceTrimDataDef& trim, const VORNMILBoundedCurve& geo
            Dropped::Preset);
     if (pcurves.size() == 1) break;
   }
-  for (int pcurve : pcurves) appendTrim(trim, pcurve, ask(VORNMILGetCurveDomain, pcurve));
+  for (const Ps_PCurveTag pcurve : handlesOf<Ps_PCurveTag>(pcurves))
+    appendTrim(trim, pcurve, ask(VORNMILGetCurveDomain, pcurve));
 }
 
 struct Attempt {
@@ -42,7 +44,7 @@ struct Attempt {
 };
 
 // The kernel's sheet takes the very curves and surface, so each attempt has its own.
-Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, int surface, double tolerance) {
+Attempt attemptSheet(VORNMILSurfaceTrimDataDef trim, Ps_SurfaceTag surface, double tolerance) {
   Attempt attempt;
   attempt.result = Ps_Rollback::guardedCall([&] {
     const int copy = ask(VORNMILCopyEntity, surface);
@@ -68,7 +70,7 @@ double distanceOrFar(const VORNMILVector& point, int geometry) {
 }
 
 // The longer part of the edge, on one side of the position.
-VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
+VORNMILDomain longerPart(Ps_EdgeTag edge, const VORNMILVector& position) {
   const VORNMILBoundedCurve geometry = curveOfEdge(edge);
   VORNMILDomain part = geometry.interval;
   if (double t = 0; ok(VORNMILInvertCurve(geometry.curve, position, t)) && part.contains(t))
@@ -76,32 +78,9 @@ VORNMILDomain longerPart(int edge, const VORNMILVector& position) {
   return part;
 }
 
-}  // namespace
-
-bool buildCoedgeTrimData(const VORNMILTags& edges, int surface, VORNMILSurfaceTrimDataDef& trim, int face) {
-  for (const Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(edges)) {
-    VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(Ps_FaceTag(face), edge), true, geometry)) || !geometry.curve)
-      return false;
-    appendCurve(trim, geometry, surface);
-  }
-  return true;
-}
-
-bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals, int surface,
-                       VORNMILSurfaceTrimDataDef& trim) {
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    VORNMILBoundedCurve geometry;
-    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry)) || !geometry.curve) return false;
-    geometry.interval = intervals.at(i);
-    appendCurve(trim, geometry, surface);
-  }
-  return true;
-}
-
 // The tolerance is a power of ten. It rises from 1e-6 to 1e-3 while gaps stay open, and falls to 1e-8 while
-// it swallows a curve or makes the boundary touch itself.
-bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& sheet) {
+// it swallows a curve or makes the boundary touch itself. Null when no sheet will do.
+Ps_BodyTag trimmedSheet(const VORNMILSurfaceTrimDataDef& trim, Ps_SurfaceTag surface) {
   constexpr int finest = -8;
   bool mended = false, swallowed = false, retried = false;
   // A sheet that the continuity check refuses is tried once without it; the check is as it was afterwards.
@@ -119,12 +98,9 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
     }
     const bool good = attempt.outcome == SheetGood;
     const bool done = !retry && (good || power == (tooCoarse ? finest : last));
-    if (done && attempt.sheet && (good || !swallowed)) {
-      sheet = attempt.sheet;
-      return true;
-    }
+    if (done && attempt.sheet && (good || !swallowed)) return Ps_BodyTag(attempt.sheet);
     ignore(VORNMILDeleteEntity(attempt.sheet), Dropped::Cleanup);
-    if (done) return false;
+    if (done) return {};
 
     if (retry)
       ignore(VORNMILSessionSetContinuityCheckFlag(false), Dropped::Session);
@@ -135,41 +111,41 @@ bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, int surface, int& s
   }
 }
 
-Ps_BodyTag makeSheetFromChain(Ps_FaceTag face, const VORNMILTags& chain, bool backwards) {
-  int sheet = 0;
-  Ps_Rollback::guarded([&] {
-    const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
-    VORNMILSurfaceTrimDataDef trim;
-    if (!buildCoedgeTrimData(chain, surface, trim, face)) return false;
-    if (backwards) {
-      std::ranges::reverse(trim.curves);
-      std::ranges::reverse(trim.domains);
-    }
-    const bool made = makeTrimmedSheet(trim, surface, sheet);
-    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);  // those that coedges carry stay
-    ignore(VORNMILDeleteEntity(surface), Dropped::Cleanup);
-    return made;
+// The sheet that `build` makes on a copy of the face's surface; null, with nothing changed, when it makes
+// none.
+template <class Build>
+Ps_BodyTag sheetOnCopy(Ps_FaceTag face, Build build) {
+  Ps_BodyTag sheet;
+  const bool made = Ps_Rollback::guarded([&] {
+    const Ps_SurfaceTag surface(ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face)));
+    sheet = build(surface);
+    return bool(sheet);
   });
-  return Ps_BodyTag(sheet);
+  return made ? sheet : Ps_BodyTag();
 }
 
-bool edgeLeavesFaceSurface(int face, int edge) {
+// For the forms that hand the sheet out through a tag.
+bool handOver(Ps_BodyTag made, int& sheet) {
+  if (made) sheet = made;
+  return bool(made);
+}
+
+bool risesFrom(Ps_SurfaceTag surface, Ps_EdgeTag edge) {
   constexpr double onSurface = 1e-7, leastSlope = 0.1;
   const auto [start, end] = endsOfEdge(edge);
-  const int surface = askOr(VORNMILFaceGetSurface, face);
   const double first = distanceOrFar(positionOfVertex(start), surface),
                second = distanceOrFar(positionOfVertex(end), surface);
   const double slope = (first < onSurface ? second : first) / lengthOfEdge(edge).value_or(0);
   return start && std::min(first, second) < onSurface && slope > leastSlope && slope < 1;
 }
 
-bool remakeFaceAsTrimmedSheet(int face, int edge, int& sheet, const VORNMILVector& point) {
+Ps_BodyTag sheetWithout(Ps_FaceTag face, Ps_EdgeTag edge, const VORNMILVector& point) {
   constexpr double nearPoint = 1e-4, meeting = 1e-6;
-  const VORNMILTags edges = askOr(VORNMILFaceGetEdges, face);
-  if (edges.size() != 3 && edges.size() != 4) return false;
-  VORNMILTags sides;
-  int base = 0;
-  for (int other : edges) {
+  const VORNDynamicArray<Ps_EdgeTag> edges = handlesOf<Ps_EdgeTag>(askOr(VORNMILFaceGetEdges, face));
+  if (edges.size() != 3 && edges.size() != 4) return {};
+  VORNDynamicArray<Ps_EdgeTag> sides;
+  Ps_EdgeTag base;
+  for (const Ps_EdgeTag other : edges) {
     if (other == edge) continue;
     if (distanceOrFar(point, curveOfEdge(other).curve) < nearPoint)
       sides.push_back(other);
@@ -177,22 +153,71 @@ bool remakeFaceAsTrimmedSheet(int face, int edge, int& sheet, const VORNMILVecto
       base = other;
   }
   const VORNMILTags atCorner = edgesAtVertex(endsOfEdge(base)[1]);
-  if (sides.size() != 2 || atCorner.size() != 2) return false;
-  if (std::ranges::count(atCorner, sides[0]) == 0) std::swap(sides[0], sides[1]);
+  if (sides.size() != 2 || atCorner.size() != 2) return {};
+  if (!holds(atCorner, sides[0])) std::swap(sides[0], sides[1]);
   VORNMILRange gap;
   if (!ok(VORNMILGeomGetMinDistance(curveOfEdge(sides[0]).curve, curveOfEdge(sides[1]).curve, gap)) ||
       gap.status != VORNMILRangeStatusEnm::Found || gap.distance > meeting)
-    return false;
+    return {};
 
-  return Ps_Rollback::guarded([&] {
-    const int surface = ask(VORNMILCopyEntity, ask(VORNMILFaceGetSurface, face));
+  return sheetOnCopy(face, [&](Ps_SurfaceTag surface) {
     VORNMILSurfaceTrimDataDef trim;
-    return buildEdgeTrimData({base, sides[0], sides[1]},
-                             {curveOfEdge(base).interval, longerPart(sides[0], gap.ends[0]),
-                              longerPart(sides[1], gap.ends[1])},
-                             surface, trim) &&
-           makeTrimmedSheet(trim, surface, sheet);
+    const bool built = buildEdgeTrimData(
+        {base, sides[0], sides[1]},
+        {curveOfEdge(base).interval, longerPart(sides[0], gap.ends[0]), longerPart(sides[1], gap.ends[1])},
+        surface, trim);
+    return built ? trimmedSheet(trim, surface) : Ps_BodyTag();
   });
+}
+
+}  // namespace
+
+bool buildCoedgeTrimData(const VORNMILTags& edges, Ps_SurfaceTag surface, VORNMILSurfaceTrimDataDef& trim,
+                         Ps_FaceTag face) {
+  for (const Ps_EdgeTag edge : handlesOf<Ps_EdgeTag>(edges)) {
+    VORNMILBoundedCurve geometry;
+    if (!ok(VORNMILCoedgeGetGeom(coedgeInFace(face, edge), true, geometry)) || !geometry.curve) return false;
+    appendCurve(trim, geometry, surface);
+  }
+  return true;
+}
+
+bool buildEdgeTrimData(const VORNMILTags& edges, const std::vector<VORNMILDomain>& intervals,
+                       Ps_SurfaceTag surface, VORNMILSurfaceTrimDataDef& trim) {
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    VORNMILBoundedCurve geometry;
+    if (!ok(VORNMILEdgeGetGeometry(edges[i], false, geometry)) || !geometry.curve) return false;
+    geometry.interval = intervals.at(i);
+    appendCurve(trim, geometry, surface);
+  }
+  return true;
+}
+
+bool makeTrimmedSheet(const VORNMILSurfaceTrimDataDef& trim, Ps_SurfaceTag surface, int& sheet) {
+  return handOver(trimmedSheet(trim, surface), sheet);
+}
+
+Ps_BodyTag makeSheetFromChain(Ps_FaceTag face, const VORNMILTags& chain, bool backwards) {
+  return sheetOnCopy(face, [&](Ps_SurfaceTag surface) {
+    VORNMILSurfaceTrimDataDef trim;
+    if (!buildCoedgeTrimData(chain, surface, trim, face)) return Ps_BodyTag();
+    if (backwards) {
+      std::ranges::reverse(trim.curves);
+      std::ranges::reverse(trim.domains);
+    }
+    const Ps_BodyTag sheet = trimmedSheet(trim, surface);
+    ignore(VORNMILDeleteEntity(trim.curves), Dropped::Cleanup);  // those that coedges carry stay
+    ignore(VORNMILDeleteEntity(surface), Dropped::Cleanup);
+    return sheet;
+  });
+}
+
+bool edgeLeavesFaceSurface(int face, int edge) {
+  return risesFrom(Ps_SurfaceTag(askOr(VORNMILFaceGetSurface, face)), Ps_EdgeTag(edge));
+}
+
+bool remakeFaceAsTrimmedSheet(int face, int edge, int& sheet, const VORNMILVector& point) {
+  return handOver(sheetWithout(Ps_FaceTag(face), Ps_EdgeTag(edge), point), sheet);
 }
 
 Ps_Hits hitsOn(const VORNMILTags& edges, const VORNMILVector& position) {

@@ -19,8 +19,8 @@ namespace {
 constexpr int noGroup = 0, absent = -1;
 constexpr double gapAtBreaks = 1e-4;
 
-Ps_BodyType typeOf(int body) { return askOr(VORNMILBodyGetType, body); }
-bool isLineWork(int body) {
+Ps_BodyType typeOf(Ps_BodyTag body) { return askOr(VORNMILBodyGetType, body); }
+bool isLineWork(Ps_BodyTag body) {
   return typeOf(body) == Ps_BodyType::Wire || typeOf(body) == Ps_BodyType::General;
 }
 
@@ -32,24 +32,30 @@ void setBodies(Ps_DocumentTag& document, std::initializer_list<Ps_Bodies> lists)
 
 void fireRepairEvent(int index) { VORNStartTranslateRepairEvent::Fire("ToGenericRepair", "BRep", index); }
 
-void passOn(Ps_BodyTag body, int index, Ps_Bodies& list) {
-  list.push_back(body);
+// The body as it is, with the event that tells of its place.
+Ps_Bodies passedOn(Ps_BodyTag body, int index) {
   fireRepairEvent(index);
+  return {body};
 }
 
-// Each solid, with its place among them, adds what stands for it to the output, which then becomes the
-// document's bodies in that order.
+// The bodies that a repair made, or the body itself when it had nothing to repair.
+Ps_Bodies repairedOr(const std::optional<Ps_Bodies>& repaired, Ps_BodyTag body, int index) {
+  return repaired ? *repaired : passedOn(body, index);
+}
+
+// Each solid, with its place among them, answers what stands for it, which then becomes the document's
+// bodies in that order.
 template <class Replace>
 void replaceEachBody(Ps_DocumentTag& document, Replace replace) {
   Ps_Bodies output;
   const Ps_Bodies bodies = document.GetSolids();
-  for (int i = 0; i < countOf(bodies); ++i) replace(bodies[i], i, output);
+  for (int i = 0; i < countOf(bodies); ++i) appendAll(output, replace(bodies[i], i));
   setBodies(document, {output});
 }
 
 // ---- validity
 
-bool isBodyValid(int body) {
+bool isBodyValid(Ps_BodyTag body) {
   return bodyFaults(body, Ps_OptionDoc::StringentChecks() ? VORNMILBodyCheckOpt{} : checkOnly(Ps_Tests::All))
       .empty();
 }
@@ -65,22 +71,24 @@ void keepOnlyValidBodies(Ps_DocumentTag& document) {
   setBodies(document, {valid});
 }
 
-// ---- line work: each of these answers false when the body should pass on as it is
+// ---- line work: each of these answers the bodies that stand for the one given, and none when it should
+// pass on as it is
 
-bool repairWireConnections(Ps_BodyTag body, const VORNMILCheckError& fault, bool splitRepeatedly,
-                           Ps_Bodies& output) {
+std::optional<Ps_Bodies> repairWireConnections(Ps_BodyTag body, const VORNMILCheckError& fault,
+                                               bool splitRepeatedly) {
+  Ps_Bodies pieces;
   if (fault.state == Ps_FaultState::BadWire)
-    rebuildWiresFromShellEdges(body, output);
+    rebuildWiresFromShellEdges(body, pieces);
   else if (fault.state != Ps_FaultState::SelfIntersecting)
-    return false;
+    return std::nullopt;
   else if (splitRepeatedly)
-    appendAll(output, splitWireAtAllSelfIntersections(body, fault.point));
+    pieces = splitWireAtAllSelfIntersections(body, fault.point);
   else
-    splitWireAtSelfIntersection(body, fault.point, output);
-  return true;
+    splitWireAtSelfIntersection(body, fault.point, pieces);
+  return pieces;
 }
 
-bool repairLineWork(Ps_BodyTag body, bool splitRepeatedly, Ps_Bodies& output) {
+std::optional<Ps_Bodies> repairLineWork(Ps_BodyTag body, bool splitRepeatedly) {
   const VORNMILCheckError fault = elementAt(bodyFaults(body), 0);
   Ps_Bodies pieces;
   switch (fault.state) {
@@ -89,31 +97,29 @@ bool repairLineWork(Ps_BodyTag body, bool splitRepeatedly, Ps_Bodies& output) {
       splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks);
       break;
     case Ps_FaultState::InvalidGeometry:
-      if (!isBodyOutsideSizeBox(body)) return false;
+      if (!isBodyOutsideSizeBox(body)) return std::nullopt;
       VORNLossEvent::Fire(VORNLossKind::Body, "A body outside the size box was left out.");
       break;
-    default: return repairWireConnections(body, fault, splitRepeatedly, output);
+    default: return repairWireConnections(body, fault, splitRepeatedly);
   }
-  appendAll(output, pieces);
-  return true;
+  return pieces;
 }
 
-bool repairJorvLineWork(Ps_BodyTag body, Ps_Bodies& output) {
+std::optional<Ps_Bodies> repairJorvLineWork(Ps_BodyTag body) {
   const VORNMILCheckError fault = elementAt(bodyFaults(body), 0);
-  if (fault.state != Ps_FaultState::TangentBreak) return repairWireConnections(body, fault, false, output);
+  if (fault.state != Ps_FaultState::TangentBreak) return repairWireConnections(body, fault, false);
   Ps_Bodies pieces;
   if (!Ps_Rollback::guarded(
           [&] { return splitWireAtG1Discontinuities(body, fault.entity, pieces, gapAtBreaks); }))
     pieces = {body};
   for (Ps_BodyTag piece : pieces)
     if (piece != body) Ps_AttribTransfer::transferAttribs(body, piece);
-  appendAll(output, pieces);
-  return true;
+  return pieces;
 }
 
 // ---- sliver sheets
 
-bool isRemovableSliverSheet(int body, bool faultsRequired) {
+bool isRemovableSliverSheet(Ps_BodyTag body, bool faultsRequired) {
   VORNMILResult measured = VORNMILResult::Ok;
   if (isSliverSheetBody(body, measured))
     return !faultsRequired || !bodyFaults(body, checkOnly(Ps_Tests::All & ~Ps_Tests::Continuity)).empty();
@@ -122,7 +128,7 @@ bool isRemovableSliverSheet(int body, bool faultsRequired) {
              Ps_FaultState::BadLoops;
 }
 
-void deleteSliver(int body) {
+void deleteSliver(Ps_BodyTag body) {
   Ps_EntityTag::deleteEntity(body);
   VORNLossEvent::Fire(VORNLossKind::Body, "A sliver sheet was removed.");
 }
@@ -164,11 +170,12 @@ void sortAndRepair(Ps_DocumentTag& document, bool splitRepeatedly, bool screenSh
   for (int i = 0; i < countOf(bodies); ++i) {
     Ps_BodyTag body = bodies[i];
     if (isLineWork(body)) {
-      if (!Ps_OptionDoc::DoHealing() || !repairLineWork(body, splitRepeatedly, lines)) passOn(body, i, lines);
+      const bool heals = Ps_OptionDoc::DoHealing();
+      appendAll(lines, repairedOr(heals ? repairLineWork(body, splitRepeatedly) : std::nullopt, body, i));
       continue;
     }
     if (screenSheets && typeOf(body) == Ps_BodyType::Sheet) body = screenWolmSheet(body);
-    if (body) passOn(body, i, typeOf(body) == Ps_BodyType::Minimum ? points : kept);
+    if (body) appendAll(typeOf(body) == Ps_BodyType::Minimum ? points : kept, passedOn(body, i));
   }
   setBodies(document, {kept, lines, points});
 }
@@ -187,7 +194,7 @@ VORNMILTags explodeIntoFaces(Ps_BodyTag body) {
 
 // ---- sewing
 
-int sewField(const Ps_Reader<int>& field, int body) {
+int sewField(const Ps_Reader<int>& field, Ps_BodyTag body) {
   int value = absent;
   field(body, value);
   return value;
@@ -244,31 +251,30 @@ VORNResult Utils::postProcessEntitiesWolm(Ps_DocumentTag* document) {
 
 VORNResult Utils::postProcessEntitiesJorv(Ps_DocumentTag* document) {
   if (!document) return {};
-  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
-    if (typeOf(body) != Ps_BodyType::Sheet) {
-      if (!isLineWork(body) || !repairJorvLineWork(body, output)) passOn(body, i, output);
-    } else if (isRemovableSliverSheet(body, true)) {
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i) {
+    if (typeOf(body) != Ps_BodyType::Sheet)
+      return repairedOr(isLineWork(body) ? repairJorvLineWork(body) : std::nullopt, body, i);
+    if (isRemovableSliverSheet(body, true)) {
       deleteSliver(body);
-    } else if (!subtractSliverFaces(body, output)) {
-      const Ps_BodyTag successor = remade(body);
-      passOn(successor ? successor : body, i, output);
+      return Ps_Bodies{};
     }
+    if (Ps_Bodies pieces; subtractSliverFaces(body, pieces)) return pieces;
+    const Ps_BodyTag successor = remade(body);
+    return passedOn(successor ? successor : body, i);
   });
   return {};
 }
 
 VORNResult Utils::postProcessEntitiesAlder(Ps_DocumentTag* document) {
   if (!document) return {};
-  replaceEachBody(*document, [&](Ps_BodyTag body, int i, Ps_Bodies& output) {
+  replaceEachBody(*document, [&](Ps_BodyTag body, int i) {
     const Ps_Faults faults = typeOf(body) == Ps_BodyType::Wire ? bodyFaults(body) : Ps_Faults{};
     const auto crossing =
         std::ranges::find(faults, Ps_FaultState::SelfIntersecting, &VORNMILCheckError::state);
-    if (crossing != faults.end()) {
-      appendAll(output, splitWireAtAllSelfIntersections(body, crossing->point));
-      return;
-    }
-    if (isEntity(body)) output.push_back(body);
+    if (crossing != faults.end()) return splitWireAtAllSelfIntersections(body, crossing->point);
+    const Ps_Bodies kept = isEntity(body) ? Ps_Bodies{body} : Ps_Bodies{};
     fireRepairEvent(i);
+    return kept;
   });
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/kernel_geometry.h"
 #include "geometry/ps_splineutil.h"
+#include "model/ps_coedgetag.h"
 #include "model/ps_surfacetag.h"
 #include "session/ps_rollback.h"
 
@@ -11,12 +12,19 @@ constexpr int u = 0, v = 1;
 constexpr double clearOfFault = 2, wellClearOfFault = 4;  // in steps
 constexpr double netTolerance = 1e-4, offsetTolerance = 1e-6;
 
+// The curves of one sampling, in its order.
+struct Samples {
+  VORNMILTags curves;
+  VORNMILTags everySecond;  // of those well clear of the fault
+};
+
 // The iso-curves of a surface at even steps of one parameter.
 struct Ribs {
-  int surface, direction, count;
+  Ps_SurfaceTag surface;
+  int direction, count;
   VORNMILDomain range;
 
-  Ribs(int surface, const VORNMILSpan& span, int direction, int count)
+  Ribs(Ps_SurfaceTag surface, const VORNMILSpan& span, int direction, int count)
       : surface(surface), direction(direction), count(count), range(span[direction]) {}
 
   double step() const { return range.length() / count; }
@@ -25,27 +33,30 @@ struct Ribs {
     return std::abs(parameter(i) - fault) > steps * step();
   }
 
-  // 0 when the kernel does not make it.
-  int make(int i) const {
+  // Null when the kernel does not make it.
+  Ps_CurveTag make(int i) const {
     int curve = 0;
     ignore((direction == u ? VORNMILCreateBSplSrfUIsoparamBSpline : VORNMILCreateBSplSrfVIsoparamBSpline)(
                surface, parameter(i), curve),
            Dropped::Preset);
-    return curve;
+    return Ps_CurveTag(curve);
   }
 
-  void appendClearOf(double fault, VORNMILTags& curves, VORNMILTags* everySecond = nullptr) const {
+  Samples clearOf(double fault) const {
+    Samples samples;
     for (int i = 0; i <= count; ++i) {
-      const int curve = isClear(i, fault, clearOfFault) ? make(i) : 0;
+      const Ps_CurveTag curve = isClear(i, fault, clearOfFault) ? make(i) : Ps_CurveTag();
       if (!curve) continue;
-      curves.push_back(curve);
-      if (everySecond && i % 2 == 0 && isClear(i, fault, wellClearOfFault)) everySecond->push_back(curve);
+      samples.curves.push_back(curve);
+      if (i % 2 == 0 && isClear(i, fault, wellClearOfFault)) samples.everySecond.push_back(curve);
     }
+    return samples;
   }
 
-  void append(VORNMILTags& curves, bool skipFirstFaulty) const {
+  VORNMILTags all(bool skipFirstFaulty) const {
+    VORNMILTags curves;
     for (int i = 0; i <= count; ++i) {
-      const int curve = make(i);
+      const Ps_CurveTag curve = make(i);
       if (curve && skipFirstFaulty && !isGeometryClean(curve)) {
         discard(curve);
         skipFirstFaulty = false;
@@ -53,14 +64,26 @@ struct Ribs {
         curves.push_back(curve);
       }
     }
+    return curves;
   }
 };
 
-VORNMILResult loft(const VORNMILTags& curves, int& surface) {
-  return VORNMILCreateLoftedBSplSrfFromBSplCrv(curves, {}, surface);
+// The kernel's result; the surface is null unless it made one.
+struct Lofted {
+  VORNMILResult result = VORNMILResult::Ok;
+  Ps_SurfaceTag surface;
+
+  // Only a loft that made a surface replaces the one kept.
+  int surfaceOr(int kept) const { return surface ? surface : kept; }
+};
+
+Lofted loft(const VORNMILTags& curves) {
+  int surface = 0;
+  const VORNMILResult result = VORNMILCreateLoftedBSplSrfFromBSplCrv(curves, {}, surface);
+  return {result, Ps_SurfaceTag(surface)};
 }
 
-VORNMILResult moveCoedgeCurve(int coedge, int surface) {
+VORNMILResult moveCoedgeCurve(Ps_CoedgeTag coedge, Ps_SurfaceTag surface) {
   VORNMILBoundedCurve old;
   if (const VORNMILResult read = VORNMILCoedgeGetGeom(coedge, true, old); !ok(read)) return read;
   ignore(VORNMILTplgyDeleteGeom(coedge), Dropped::Known);
@@ -80,60 +103,13 @@ VORNMILResult moveCoedgeCurve(int coedge, int surface) {
   return ok(result) ? VORNMILResult::NotDone : result;
 }
 
-}  // namespace
-
-VORNSurfaceLoftutil::VORNSurfaceLoftutil(int surface, const VORNMILUVPoint& faultPoint, int count)
-    : surface_(surface),
-      count_(count),
-      faultPoint_(faultPoint),
-      span_(askOr(VORNMILSurfaceGetSpan, surface)) {}
-
-void VORNSurfaceLoftutil::sampleAround(int direction, const VORNMILUVPoint& point) {
-  Ribs(surface_, span_, direction, count_).appendClearOf(point[direction], full_, &half_);
-}
-
-void VORNSurfaceLoftutil::createCrvsSkippingUErrorCrv() {
-  Ribs(surface_, span_, u, count_).append(full_, true);
-}
-void VORNSurfaceLoftutil::createCrvsSkippingVErrorCrv() {
-  Ribs(surface_, span_, v, count_).append(full_, true);
-}
-
-void VORNSurfaceLoftutil::createCrvsWithoutSkippingErrorCrv() {
-  count_ = 10;
-  Ribs(surface_, span_, u, count_).append(full_, false);
-}
-
-void VORNSurfaceLoftutil::DeleteIsoParamsCurves() {
-  // An undo may have taken some already.
-  std::erase_if(full_, [](int curve) { return !isEntity(curve); });
-  ignore(VORNMILDeleteEntity(full_), Dropped::Cleanup);
-  full_.clear();
-  half_.clear();
-}
-
-VORNMILResult VORNSurfaceLoftutil::loftAroundFault(int direction, int n) {
-  if (n != count_) return loft(half_, lofted_ = 0);
-  sampleAround(direction, faultPoint_);
-  return loft(full_, lofted_);
-}
-
-VORNMILResult VORNSurfaceLoftutil::loftUparamForSelfIntxCrv() {
-  createCrvsSkippingUErrorCrv();
-  return loft(full_, lofted_);
-}
-
-VORNMILResult VORNSurfaceLoftutil::loftVparamForSelfIntxCrv() {
-  createCrvsSkippingVErrorCrv();
-  return loft(full_, lofted_);
-}
-
-VORNMILResult VORNSurfaceLoftutil::psFaceReplaceSurf(int face, int surface) {
+// A failure leaves the face half changed.
+VORNMILResult replaceSurface(Ps_FaceTag face, Ps_SurfaceTag surface) {
   const VORNMILTags loops = askOr(VORNMILFaceGetLoops, face);
   if (!isGeometryClean(surface) || loops.empty()) return VORNMILResult::NotDone;
   for (int loop : loops)
-    for (int coedge : ask(VORNMILLoopGetCoedges, loop)) {
-      if (ask(VORNMILEdgeGetCurve, ask(VORNMILCoedgeGetEdge, coedge))) continue;
+    for (const Ps_CoedgeTag coedge : handlesOf<Ps_CoedgeTag>(ask(VORNMILLoopGetCoedges, loop))) {
+      if (ask(VORNMILEdgeGetCurve, coedge.getEdge())) continue;
       if (const VORNMILResult moved = moveCoedgeCurve(coedge, surface); !ok(moved)) return moved;
     }
   int old = 0;
@@ -147,6 +123,69 @@ VORNMILResult VORNSurfaceLoftutil::psFaceReplaceSurf(int face, int surface) {
   return deleted == VORNMILResult::InUse ? VORNMILResult::Ok : deleted;
 }
 
+}  // namespace
+
+VORNSurfaceLoftutil::VORNSurfaceLoftutil(int surface, const VORNMILUVPoint& faultPoint, int count)
+    : surface_(surface),
+      count_(count),
+      faultPoint_(faultPoint),
+      span_(askOr(VORNMILSurfaceGetSpan, surface)) {}
+
+void VORNSurfaceLoftutil::sampleAround(int direction, const VORNMILUVPoint& point) {
+  const Samples samples = Ribs(Ps_SurfaceTag(surface_), span_, direction, count_).clearOf(point[direction]);
+  appendAll(full_, samples.curves);
+  appendAll(half_, samples.everySecond);
+}
+
+void VORNSurfaceLoftutil::createCrvsSkippingUErrorCrv() {
+  appendAll(full_, Ribs(Ps_SurfaceTag(surface_), span_, u, count_).all(true));
+}
+void VORNSurfaceLoftutil::createCrvsSkippingVErrorCrv() {
+  appendAll(full_, Ribs(Ps_SurfaceTag(surface_), span_, v, count_).all(true));
+}
+
+void VORNSurfaceLoftutil::createCrvsWithoutSkippingErrorCrv() {
+  count_ = 10;
+  appendAll(full_, Ribs(Ps_SurfaceTag(surface_), span_, u, count_).all(false));
+}
+
+void VORNSurfaceLoftutil::DeleteIsoParamsCurves() {
+  // An undo may have taken some already.
+  std::erase_if(full_, [](int curve) { return !isEntity(curve); });
+  ignore(VORNMILDeleteEntity(full_), Dropped::Cleanup);
+  full_.clear();
+  half_.clear();
+}
+
+VORNMILResult VORNSurfaceLoftutil::loftThrough(const VORNMILTags& curves) {
+  const Lofted lofted = loft(curves);
+  lofted_ = lofted.surfaceOr(lofted_);
+  return lofted.result;
+}
+
+VORNMILResult VORNSurfaceLoftutil::loftAroundFault(int direction, int n) {
+  if (n != count_) {
+    lofted_ = 0;
+    return loftThrough(half_);
+  }
+  sampleAround(direction, faultPoint_);
+  return loftThrough(full_);
+}
+
+VORNMILResult VORNSurfaceLoftutil::loftUparamForSelfIntxCrv() {
+  createCrvsSkippingUErrorCrv();
+  return loftThrough(full_);
+}
+
+VORNMILResult VORNSurfaceLoftutil::loftVparamForSelfIntxCrv() {
+  createCrvsSkippingVErrorCrv();
+  return loftThrough(full_);
+}
+
+VORNMILResult VORNSurfaceLoftutil::psFaceReplaceSurf(int face, int surface) {
+  return replaceSurface(Ps_FaceTag(face), Ps_SurfaceTag(surface));
+}
+
 VORNPsSurfLoftUtil::VORNPsSurfLoftUtil(int surface, const VORNMILVector& faultPosition, int count,
                                        bool skipFaultyCurves)
     : surface_(surface),
@@ -156,14 +195,21 @@ VORNPsSurfLoftUtil::VORNPsSurfLoftUtil(int surface, const VORNMILVector& faultPo
       skipFaultyCurves_(skipFaultyCurves) {}
 
 void VORNPsSurfLoftUtil::sampleAround(int direction, const VORNMILUVPoint& point) {
-  Ribs(surface_, span_, direction, count_).appendClearOf(point[direction], curves_);
+  appendAll(curves_,
+            Ribs(Ps_SurfaceTag(surface_), span_, direction, count_).clearOf(point[direction]).curves);
 }
 
 void VORNPsSurfLoftUtil::createUCrvsSkippingErrorCrv() {
-  Ribs(surface_, span_, u, count_).append(curves_, true);
+  appendAll(curves_, Ribs(Ps_SurfaceTag(surface_), span_, u, count_).all(true));
 }
 void VORNPsSurfLoftUtil::createVCrvsSkippingErrorCrv() {
-  Ribs(surface_, span_, v, count_).append(curves_, true);
+  appendAll(curves_, Ribs(Ps_SurfaceTag(surface_), span_, v, count_).all(true));
+}
+
+VORNMILResult VORNPsSurfLoftUtil::loftThrough(const VORNMILTags& curves) {
+  const Lofted lofted = loft(curves);
+  lofted_ = lofted.surfaceOr(lofted_);
+  return lofted.result;
 }
 
 bool VORNPsSurfLoftUtil::sampleAroundFault(int direction) {
@@ -182,14 +228,14 @@ bool VORNPsSurfLoftUtil::loftU() {
     sampled = sampleAroundFault(u);
   }
   if (!sampled) createUCrvsSkippingErrorCrv();
-  return ok(loft(curves_, lofted_));
+  return ok(loftThrough(curves_));
 }
 
 // True whatever the loft gives, unlike loftU: its callers test getSurface() for 0.
 bool VORNPsSurfLoftUtil::loftV() {
   const Ps_GeometryChecksOff unchecked;
   if (skipFaultyCurves_ || !sampleAroundFault(v)) createVCrvsSkippingErrorCrv();
-  ignore(loft(curves_, lofted_), Dropped::Preset);
+  ignore(loftThrough(curves_), Dropped::Preset);
   return true;
 }
 

@@ -44,6 +44,8 @@ class VORNSurfaceLoftutil {
  private:
   void sampleAround(int direction, const VORNMILUVPoint& point);
   VORNMILResult loftAroundFault(int direction, int n);
+  // Keeps the surface when one was made.
+  VORNMILResult loftThrough(const VORNMILTags& curves);
 
   int surface_, count_, lofted_ = 0;
   VORNMILUVPoint faultPoint_;
@@ -70,6 +72,8 @@ class VORNPsSurfLoftUtil {
  private:
   void sampleAround(int direction, const VORNMILUVPoint& point);
   bool sampleAroundFault(int direction);
+  // Keeps the surface when one was made.
+  VORNMILResult loftThrough(const VORNMILTags& curves);
 
   int surface_, count_;
   VORNMILVector faultPosition_;

@@ -3,6 +3,7 @@
 #include "attributes/ps_attribtransfer.h"
 #include "connector/connector_test.h"
 #include "healing/ps_healer.h"
+#include "healing/ps_healerremovefaceselfintersection.h"
 #include "model/ps_cocoontag.h"
 #include "repairs/shared_repairs.h"
 #include "session/ps_optiondoc.h"
@@ -183,6 +184,39 @@ TEST_F(Healer2, FacesThatCutEachOtherAreUnstitchedIntoOneSewGroup) {
   }
   EXPECT_EQ(faces, body.getNumberOfFaces());
   EXPECT_TRUE(Ps_Healer::fixFaFaInconsistency(Ps_BodyTag(samples::block()), 0, false).empty());
+}
+
+// Callers outside the library ask for it; inside, the removal of a crossing finds the vertex by the same
+// rule.
+TEST_F(Healer2, TheVertexThatTwoEdgesShareIsFoundByTheOrderOfTheirEnds) {
+  using Remover = Ps_HealerRemoveFaceSelfIntersection;
+  const VORNMILTags edges = ask(VORNMILBodyGetEdges, samples::block());
+  const int edge = edges[0];
+  const auto [start, end] = ask(VORNMILEdgeGetVertices, edge);
+  const auto another = [&](const auto& wanted) {
+    return *std::ranges::find_if(
+        edges, [&](int other) { return other != edge && wanted(ask(VORNMILEdgeGetVertices, other)); });
+  };
+  const int atStart = another([&](const auto& ends) { return holds(ends, start); });
+  const int atEnd = another([&](const auto& ends) { return holds(ends, end); });
+  const int apart = another([&](const auto& ends) { return !holds(ends, start) && !holds(ends, end); });
+
+  constexpr int untouched = -1;
+  const struct {
+    int first, second;
+    VORNMILResult result;
+    int vertex;
+  } cases[] = {
+      {edge, atStart, VORNMILResult::Ok, start},    {edge, atEnd, VORNMILResult::Ok, end},
+      {edge, edge, VORNMILResult::Ok, end},  // both ends shared: the first edge's second end comes first
+      {edge, apart, VORNMILResult::Ok, untouched},  {edge, 0, VORNMILResult::NotDone, untouched},
+      {0, edge, VORNMILResult::NotDone, untouched},
+  };
+  for (const auto& [first, second, result, vertex] : cases) {
+    int found = untouched;
+    EXPECT_EQ(Remover::CommonVertexBtwTwoEdges(first, second, found), result) << first << " " << second;
+    EXPECT_EQ(found, vertex) << first << " " << second;
+  }
 }
 
 TEST(ProblemFaces, TheFaceInMostFaultsIsChosenFirst) {

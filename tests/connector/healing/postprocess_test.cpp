@@ -62,6 +62,28 @@ TEST_F(PostProcess, WiresAreRepairedWithoutLosingAnyOrAnyLength) {
   EXPECT_TRUE(events.losses.empty());
 }
 
+// Each body gives way to what stands for it, in the place where it stood.
+TEST_F(PostProcess, TheRoutinesThatReplaceEachBodyKeepTheOrderOfTheBodies) {
+  const int block = samples::block(), box = samples::openBox(), sheet = strip(1e-3);
+  VORNMILTags made;
+  asserted(VORNMILFaceSplitAtParam(ask(VORNMILBodyGetFaces, sheet)[0], 4e-6,
+                                   VORNMILParameterSplitDirnEnm::ConstantV, made));
+  const VORNMILTags jorv = after(Utils::postProcessEntitiesJorv, {kinkedWire(), block, sheet, box});
+  ASSERT_EQ(jorv.size(), 4u);
+  EXPECT_EQ(ask(VORNMILBodyGetEdges, jorv[0]).size(), 2u);  // split at its kink
+  EXPECT_EQ(jorv[1], block);
+  EXPECT_NEAR(samples::areaOf(jorv[2]), 0.01 * (1e-3 - 4e-6), 1e-11);
+  EXPECT_EQ(jorv[3], box);
+
+  const int crossing = bodyWith(Ps_FaultState::SelfIntersecting);
+  const VORNMILTags alder = after(Utils::postProcessEntitiesAlder, {block, crossing, box});
+  ASSERT_GT(alder.size(), 3u);
+  EXPECT_EQ(alder.front(), block);
+  EXPECT_EQ(alder.back(), box);
+  EXPECT_FALSE(holds(alder, crossing));
+  EXPECT_TRUE(events.losses.empty());
+}
+
 TEST_F(PostProcess, OnlyTheFirstChosenSourceRoutineRuns) {
   const int wire = kinkedWire(), block = samples::block();
   Ps_OptionDoc::HealBodyPostProcessBrask.set(true);
