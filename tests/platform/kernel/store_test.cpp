@@ -110,6 +110,16 @@ TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
   EXPECT_EQ(journalSize(currentPartition()), 3u);  // the edge and its two fins
   EXPECT_EQ(VORNMILMilestoneDelete({mark}), Result::Ok);
   EXPECT_EQ(journalSize(currentPartition()), 0u);
+
+  // Geometry that goes with the body is not saved once more on the way.
+  const std::size_t records = snapshot().size();
+  const Snapshot before = snapshot();
+  const int again = ask(VORNMILCreateMark);
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(bodyOf(edge))));
+  EXPECT_TRUE(snapshot().empty());
+  EXPECT_EQ(journalSize(currentPartition()), records);
+  ASSERT_TRUE(ok(VORNMILGotoMark(again)));
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
@@ -247,6 +257,29 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(out, -1);
   EXPECT_EQ(VORNMILCreateEmptyAttrib(body, definition, out), Result::AttributeExists);
   EXPECT_EQ(out, attribute);
+  EXPECT_EQ(snapshot(), before);
+}
+
+// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A mark
+// takes back what was made after it.
+TEST_F(StoreTest, UndoTakesBackAllThatWasMade) {
+  const Tag body = samples::block();
+  const Snapshot before = snapshot();
+  const Tag last = lastTagGiven();
+  EXPECT_FALSE(ok(call([&] {
+    const Tag copy = copyEntity(body);
+    EXPECT_TRUE(attempt([&] { return copyEntity(copy) != 0; }));
+    destroy(copy);
+    require(false);
+  })));
+  EXPECT_EQ(snapshot(), before);
+  for (Tag tag = last + 1; tag <= lastTagGiven(); ++tag) EXPECT_FALSE(findEntity(tag)) << tag;
+
+  const int mark = ask(VORNMILCreateMark);
+  const Tag copy = ask(VORNMILCopyEntity, body);
+  EXPECT_EQ(VORNMILDeleteEntity(body), Result::Ok);
+  ask(VORNMILCopyEntity, copy);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
   EXPECT_EQ(snapshot(), before);
 }
 

@@ -59,18 +59,26 @@ Tags eraseAll(const Tags& doomed) {
   return inCreationOrder(std::move(linked));
 }
 
-void forget(Tag survivor, const Tags& doomed) {
-  const auto gone = [&](Tag tag) {
+// Whether the tag is among the erased, which rise.
+auto isAmong(const Tags& doomed) {
+  return [&](Tag tag) {
     return tag >= doomed.front() && tag <= doomed.back() && std::ranges::binary_search(doomed, tag);
   };
+}
+
+void forget(Tag survivor, const Tags& doomed) {
+  const auto gone = isAmong(doomed);
   forEachLink(
       editEntity(survivor), [&](Tag& link) { link = gone(link) ? 0 : link; },
       [&](Tags& list) { std::erase_if(list, gone); });
 }
 
-bool isUnneededGeometry(Tag tag) {
-  const auto* geometry = find<GeometryRecord>(tag);
-  return geometry && !geometry->wanted && geometry->owners.empty() && geometry->dependents.empty();
+// Geometry that was held by nothing but what has gone goes next, as it is: mending its lists first would only
+// save a copy of it for undo.
+bool goesNext(Tag survivor, const Tags& doomed) {
+  const auto* geometry = find<GeometryRecord>(survivor);
+  return geometry && !geometry->wanted && std::ranges::all_of(geometry->owners, isAmong(doomed)) &&
+         std::ranges::all_of(geometry->dependents, isAmong(doomed));
 }
 
 }  // namespace
@@ -89,10 +97,14 @@ void destroyAll(const Tags& entities) {
   // Each further round takes the geometry that the last one left unneeded.
   while (!doomed.empty()) {
     doomed = withContent(std::move(doomed));
-    Tags survivors = eraseAll(doomed);
-    for (Tag survivor : survivors) forget(survivor, doomed);
-    std::erase_if(survivors, std::not_fn(isUnneededGeometry));
-    doomed = std::move(survivors);
+    Tags next;
+    for (Tag survivor : eraseAll(doomed)) {
+      if (goesNext(survivor, doomed))
+        next.push_back(survivor);
+      else
+        forget(survivor, doomed);
+    }
+    doomed = std::move(next);
   }
 }
 

@@ -123,15 +123,16 @@ struct Face : Record<Face, Kind::Face> {
 // The face lies to the left, seen against the face normal.
 struct Loop : Record<Loop, Kind::Loop> {
   Tag face = 0;
-  Tags fins;       // in order
   Tag vertex = 0;  // of an isolated loop, which has no fins
+  Tags fins;       // in order
 };
 
 // One use of an edge by a loop. Unlike in files, there are no dummy fins.
+// Fields are ordered so that no padding lies between them: a large body has many records of each kind.
 struct Fin : Record<Fin, Kind::Fin> {
   Tag loop = 0, edge = 0;
-  bool sense = true;       // runs the way its edge does
   Tag curve = 0;           // of a tolerant edge's fin: an SP-curve on the face's surface, or a trimmed one
+  bool sense = true;       // runs the way its edge does
   bool curveSense = true;  // the fin runs with that curve's parameter
   mutable std::shared_ptr<const void> memo;
 };
@@ -139,21 +140,21 @@ struct Fin : Record<Fin, Kind::Fin> {
 // An exact edge has a curve. A tolerant edge in faces has none: each fin has its own.
 struct Edge : Record<Edge, Kind::Edge> {
   Tag start = 0, end = 0;  // both 0 for a ring
-  Tags fins;
-  Tag shell = 0;  // of a wire edge
+  Tag shell = 0;           // of a wire edge
   Tag curve = 0;
+  Tag nominalCurve = 0;  // an approximation that a file keeps beside a tolerant edge; `sense` applies to it
   bool sense = true;     // runs with the curve's parameter
   double tolerance = 0;  // 0 is exact
-  Tag nominalCurve = 0;  // an approximation that a file keeps beside a tolerant edge; `sense` applies to it
+  Tags fins;
   mutable std::shared_ptr<const void> memo;
 };
 
 struct Vertex : Record<Vertex, Kind::Vertex> {
   Tag point = 0;
+  Tag shell = 0;         // of a lone vertex
   double tolerance = 0;  // 0 is exact
   Tags edges;            // each once, a closed edge too
   Tags loops;            // isolated loops at this vertex
-  Tag shell = 0;         // of a lone vertex
 };
 
 struct Point : Record<Point, Kind::Point> {

@@ -19,7 +19,8 @@ struct Partition {
 };
 
 // Changes gather in `pending` for the Savepoints. When the outermost one ends, each partition's journal
-// takes those that its milestones need.
+// takes those that its milestones need. What was made is not listed there: tags rise, so the records made
+// since a point are those of the tags given since.
 struct Store {
   EntityTable table;
   std::map<Tag, Partition> partitions;
@@ -32,6 +33,7 @@ struct Store {
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
+  Tag committedTag = 0;         // the last tag given then
   std::vector<std::unique_ptr<Entity>> graveyard;  // keeps references good until the call ends
 
   std::string failureReason;
@@ -50,6 +52,13 @@ Partition& partitionAt(Tag tag) {
   return found->second;
 }
 
+// Definitions stand outside undo.
+template <class Visit>
+void forEachMadeSince(Tag last, Visit visit) {
+  for (Tag tag = last; tag < store.lastTag;)
+    if (Entity* made = store.table.find(++tag); made && made->partition) visit(*made);
+}
+
 bool mayBeUndone(const Entity& record) {
   return record.partition && (store.depth > 0 || partitionAt(record.partition).journal.hasMarks());
 }
@@ -58,9 +67,9 @@ bool mayBeUndone(const Entity& record) {
 void moveCreatedToTheirParts() {
   const auto elsewhere = [](const Change& c) { return c.before && c.before->partition != store.current; };
   if (std::ranges::none_of(store.pending, elsewhere)) return;
-  for (const Change& change : store.pending)
-    if (Entity* made = change.type == Change::Type::Created ? store.table.find(change.tag) : nullptr)
-      if (const Tag home = partOf(made->tag)) made->partition = entity(home).partition;
+  forEachMadeSince(store.committedTag, [](Entity& made) {
+    if (const Tag home = partOf(made.tag)) made.partition = entity(home).partition;
+  });
 }
 
 template <class T>
@@ -86,6 +95,10 @@ void handOn(std::vector<Change>& changes) {
     else if (record && !innerCopy)
       partitionAt(record->partition).journal.offer(change, now);
   }
+  forEachMadeSince(store.committedTag, [](const Entity& made) {
+    Change created{Change::Type::Created, made.tag};
+    partitionAt(made.partition).journal.offer(created, &made);
+  });
 }
 
 void commit() {
@@ -95,6 +108,7 @@ void commit() {
   release(store.pending);
   release(store.graveyard);
   store.floor = store.committed = store.lastRevision;
+  store.committedTag = store.lastTag;
 }
 
 void requireNoSavepoint() {
@@ -288,9 +302,10 @@ Entity& insert(std::unique_ptr<Entity> record) {
   record->partition = record->kind == Kind::Definition ? 0 : currentPartition();
   record->tag = nextTag();
   record->revision = ++store.lastRevision;
-  if (mayBeUndone(*record)) store.pending.push_back({Change::Type::Created, record->tag});
   return store.table.put(std::move(record));
 }
+
+Tag lastTagGiven() { return store.lastTag; }
 
 void forgetDerived(Entity& record) {
   switch (record.kind) {
@@ -355,14 +370,20 @@ std::uint64_t shellEpoch() { return store.shellEpoch; }
 
 std::uint64_t modelEpoch() { return store.lastRevision + store.shellEpoch + store.erasures; }
 
-Savepoint::Savepoint() : position_(store.pending.size()), outerFloor_(store.floor) {
+Savepoint::Savepoint() : position_(store.pending.size()), lastTag_(store.lastTag), outerFloor_(store.floor) {
   store.floor = store.lastRevision;
   ++store.depth;
 }
 
+// The records made since go last: what was undone before may have put back one that was erased.
 Savepoint::~Savepoint() {
   for (; !kept_ && store.pending.size() > position_; store.pending.pop_back()) {
     if (auto removed = store.pending.back().undo(store.table)) store.graveyard.push_back(std::move(removed));
+    ++store.shellEpoch;
+  }
+  if (!kept_) {
+    forEachMadeSince(lastTag_,
+                     [](const Entity& made) { store.graveyard.push_back(store.table.take(made.tag)); });
     ++store.shellEpoch;
   }
   store.floor = outerFloor_;

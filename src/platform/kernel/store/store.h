@@ -22,8 +22,9 @@ void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member
 // and undo puts back the one before rather than a copy of the whole record.
 void setIdentifier(Tag tag, int identifier);
 
-// Gives the record a new tag, in the current partition.
+// Gives the record a new tag, in the current partition: the one after the last given.
 Entity& insert(std::unique_ptr<Entity> record);
+Tag lastTagGiven();
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
 void erase(Tag tag);
 // Drops what the record remembers of its shape, which is worked out again when it is next asked for.
@@ -89,6 +90,7 @@ class Savepoint {
 
  private:
   std::size_t position_;
+  Tag lastTag_;
   std::uint64_t outerFloor_;
   bool kept_ = false;
 };

@@ -1,49 +1,62 @@
 // Copying: clone a set of records, and point their links at each other. Shapes are shared.
+#include <climits>
+
 #include "store/links.h"
 #include "topology/assemble.h"
 
 namespace mil {
 namespace {
 
-// The copy of each original, found by its place among the originals.
+// The copy of each original, found by its place among the originals. The copies are made in their order, and
+// tags rise by one with each record made, so each copy's tag is known before it is made: its links are
+// pointed at the copies while it is fresh in the cache, rather than on a second walk over all of them.
 class Copies {
  public:
-  explicit Copies(const Tags& originals) : places_(originals) { copies_.reserve(originals.size()); }
-  void add(Tag copy) { copies_.push_back(copy); }
+  Copies(const Tags& originals, Tag last) : places_(originals), first_(last + 1) {
+    require(std::ssize(originals) < INT_MAX - last, Result::CannotDo);
+  }
   // 0 for a tag outside the set.
   Tag of(Tag original) const {
     const int place = places_.find(original);
-    return place < 0 ? 0 : copies_[place];
+    return place < 0 ? 0 : first_ + place;
   }
-  const Tags& copies() const { return copies_; }
 
  private:
   TagPlaces places_;
-  Tags copies_;
+  Tag first_;
 };
 
 // Links that leave the set are dropped, but an instance's copy places the same part.
-Copies copyAll(const Tags& originals, bool keepIdentifiers) {
-  Copies copies(originals);
-  for (Tag tag : originals) copies.add(insert(entity(tag).clone()).tag);
+void pointAtCopies(Entity& copy, const Copies& copies) {
   const auto redirect = [&](Tag& link) { link = link ? copies.of(link) : 0; };
-  for (std::size_t i = 0; i < originals.size(); ++i) {
-    const Tag tag = originals[i];
-    Entity& copy = editEntity(copies.copies()[i]);
-    forEachLink(copy, redirect, [&](Tags& list) {
-      std::ranges::for_each(list, redirect);
-      if (std::erase(list, 0) > 0) list.shrink_to_fit();
-    });
-    if (!keepIdentifiers) copy.identifier = 0;
-    forgetDerived(copy);
-    switch (copy.kind) {
-      case Kind::Geometry: edit<GeometryRecord>(copy.tag).wanted = false; break;
-      case Kind::Instance:
-        edit<Instance>(copy.tag).part = get<Instance>(tag).part;
-        editPart(get<Instance>(tag).part).placedBy.push_back(copy.tag);
-        break;
-      default: break;
+  forEachLink(copy, redirect, [&](Tags& list) {
+    std::ranges::for_each(list, redirect);
+    if (std::erase(list, 0) > 0) list.shrink_to_fit();
+  });
+}
+
+void finishCopy(Entity& copy, Tag original, bool keepIdentifiers) {
+  if (!keepIdentifiers) copy.identifier = 0;
+  forgetDerived(copy);
+  switch (copy.kind) {
+    case Kind::Geometry: static_cast<GeometryRecord&>(copy).wanted = false; break;
+    case Kind::Instance: {
+      const Tag placed = get<Instance>(original).part;
+      static_cast<Instance&>(copy).part = placed;
+      editPart(placed).placedBy.push_back(copy.tag);
+      break;
     }
+    default: break;
+  }
+}
+
+Copies copyAll(const Tags& originals, bool keepIdentifiers) {
+  Copies copies(originals, lastTagGiven());
+  for (Tag original : originals) {
+    Entity& copy = editEntity(insert(entity(original).clone()).tag);
+    require(copy.tag == copies.of(original), Result::CannotDo);
+    pointAtCopies(copy, copies);
+    finishCopy(copy, original, keepIdentifiers);
   }
   return copies;
 }
