@@ -70,14 +70,14 @@ const Face* Part::addFace(const TopoDS_Face& shape) {
 const Shell* Part::addWire(const TopoDS_Shape& shape) {
   Shell& wire = shells_.emplace_back();
   for (TopExp_Explorer edge(shape, TopAbs_EDGE); edge.More(); edge.Next())
-    if (!known_->edges.IsBound(edge.Current())) wire.edges.push_back(edgeFor(edge.Current()));
+    if (!known_->edges.find(edge.Current())) wire.edges.push_back(edgeFor(edge.Current()));
   return &wire;
 }
 
 Edge* Part::edgeFor(const TopoDS_Shape& shape) {
-  if (Edge* const* known = known_->edges.Seek(shape)) return *known;
+  if (Edge* const* known = known_->edges.find(shape)) return *known;
   Edge& edge = edges_.emplace_back(Edge{.coedges = list<Coedge>()});
-  known_->edges.Bind(shape, &edge);
+  known_->edges.add(shape, &edge);
   const TopoDS_Edge forward = TopoDS::Edge(shape.Oriented(TopAbs_FORWARD));
   double first = 0, last = 0;
   if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(forward, first, last))
@@ -108,10 +108,10 @@ void Part::swapEnds(const TopoDS_Edge& shape) {
 
 Vertex* Part::vertexFor(const TopoDS_Shape& shape) {
   if (shape.IsNull()) return nullptr;
-  if (Vertex* const* known = known_->vertices.Seek(shape)) return *known;
+  if (Vertex* const* known = known_->vertices.find(shape)) return *known;
   Vertex& vertex =
       vertices_.emplace_back(Vertex{toNeutral(BRep_Tool::Pnt(TopoDS::Vertex(shape)).XYZ()), list<Edge>()});
-  known_->vertices.Bind(shape, &vertex);
+  known_->vertices.add(shape, &vertex);
   return &vertex;
 }
 

@@ -10,6 +10,7 @@
 
 #include "geometry_exporter.h"
 #include "model.h"
+#include "shape_table.h"
 
 namespace step::topology {
 
@@ -113,11 +114,10 @@ class Part {
   std::pmr::deque<Coedge> coedges_{&lists_};
   std::pmr::deque<Edge> edges_{&lists_};
   std::pmr::deque<Vertex> vertices_{&lists_};
-  // What the body being added has met so far, in blocks that go with it: bodies share nothing.
+  // What the body being added has met so far: bodies share nothing.
   struct Known {
-    const Handle(NCollection_IncAllocator) blocks = new NCollection_IncAllocator(BlockMemory::blockSize);
-    NCollection_DataMap<TopoDS_Shape, Edge*, TopTools_ShapeMapHasher> edges{1, blocks};
-    NCollection_DataMap<TopoDS_Shape, Vertex*, TopTools_ShapeMapHasher> vertices{1, blocks};
+    ShapeTable<Edge*> edges;
+    ShapeTable<Vertex*> vertices;
   };
   std::optional<Known> known_;
 };
