@@ -4,6 +4,7 @@
 
 #include "geometry/surfaces.h"
 #include "store/attributes.h"
+#include "store/journal.h"
 #include "store/links.h"
 #include "store/partitions.h"
 #include "support/bodies.h"
@@ -119,6 +120,21 @@ TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
   EXPECT_TRUE(snapshot().empty());
   EXPECT_EQ(journalSize(currentPartition()), records);
   ASSERT_TRUE(ok(VORNMILGotoMark(again)));
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A record's attributes take no room until it has one; a long list of them is journaled by its difference.
+TEST_F(StoreTest, AMilestoneRestoresALongListOfAttributesAndAnEmptyOne) {
+  const Tag body = samples::block(), face = facesOf(body).front();
+  const Tag note = define("note", VORNMILAttbDefnClassEnm::Several);
+  for (std::size_t i = 0; i < longList + 6; ++i) ask(VORNMILCreateEmptyAttrib, body, note);
+  const Snapshot before = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  ask(VORNMILCreateEmptyAttrib, body, note);
+  ask(VORNMILCreateEmptyAttrib, face, note);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(entity(body).attributes.size(), longList + 6);
+  EXPECT_TRUE(entity(face).attributes.empty());
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -260,8 +276,8 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
-// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A mark
-// takes back what was made after it.
+// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A
+// mark takes back what was made after it.
 TEST_F(StoreTest, UndoTakesBackAllThatWasMade) {
   const Tag body = samples::block();
   const Snapshot before = snapshot();

@@ -15,6 +15,54 @@ namespace mil {
 
 class Geometry;
 
+// A list that most records leave empty, such as their attributes and groups: it takes one pointer, and room
+// of its own only while it holds something, so that a record and its other fields share fewer cache lines.
+// It reads as the Tags it holds.
+class SparseTags {
+ public:
+  SparseTags() = default;
+  SparseTags(const SparseTags& other)
+      : tags_(other.empty() ? nullptr : std::make_unique<Tags>(*other.tags_)) {}
+  SparseTags(SparseTags&&) noexcept = default;
+  SparseTags& operator=(const SparseTags& other) {
+    if (this != &other) *this = SparseTags(other);
+    return *this;
+  }
+  SparseTags& operator=(SparseTags&&) noexcept = default;
+  ~SparseTags() = default;
+
+  const Tags& list() const { return tags_ ? *tags_ : none(); }
+  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return !tags_ || tags_->empty(); }
+  std::size_t size() const { return list().size(); }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+  Tag back() const { return list().back(); }
+  Tag at(std::size_t index) const { return list().at(index); }
+  Tag operator[](std::size_t index) const { return list()[index]; }
+  void push_back(Tag tag) { held().push_back(tag); }
+
+  // Lets `visit` change the list as a Tags. The room goes again if it is left empty.
+  template <class Visit>
+  void change(Visit&& visit) {
+    visit(held());
+    if (tags_->empty()) tags_.reset();
+  }
+  // The list to change in place, or null if it has no room.
+  Tags* ifAny() { return tags_.get(); }
+
+ private:
+  static const Tags& none() {
+    static const Tags empty;
+    return empty;
+  }
+  Tags& held() {
+    if (!tags_) tags_ = std::make_unique<Tags>();
+    return *tags_;
+  }
+  std::unique_ptr<Tags> tags_;
+};
+
 // The kind of record, where Class tells the kinds of curve and surface apart too.
 enum class Kind : std::uint8_t {
   Assembly,
@@ -45,8 +93,8 @@ struct Entity {
   int identifier = 0;  // unique within the part once given; 0 until then
   Kind kind{};
   std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
-  Tags attributes;
-  Tags memberOf;  // groups
+  SparseTags attributes;
+  SparseTags memberOf;  // groups
 };
 
 // A model has many small records that live long and are walked often. Each kind is laid out in blocks of its
