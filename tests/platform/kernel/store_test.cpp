@@ -199,7 +199,7 @@ TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
   const Tag other = samples::block(), foreign = offsetOf(plane);
   EXPECT_NE(geometryFor(other, offset), offset);
   EXPECT_EQ(geometryFor(other, foreign), foreign);
-  EXPECT_NE(get<GeometryRecord>(foreign).bases, Tags{plane}) << "two bodies never share a base";
+  EXPECT_NE(get<GeometryRecord>(foreign).bases.list(), Tags{plane}) << "two bodies never share a base";
   EXPECT_EQ(VORNMILDeleteEntity(bodyOf(face)), Result::Ok);
   EXPECT_FALSE(findEntity(plane));
 }

@@ -29,6 +29,10 @@ class SparseTags {
     return *this;
   }
   SparseTags& operator=(SparseTags&&) noexcept = default;
+  SparseTags& operator=(Tags tags) {
+    tags_ = tags.empty() ? nullptr : std::make_unique<Tags>(std::move(tags));
+    return *this;
+  }
   ~SparseTags() = default;
 
   const Tags& list() const { return tags_ ? *tags_ : none(); }
@@ -37,15 +41,22 @@ class SparseTags {
   std::size_t size() const { return list().size(); }
   auto begin() const { return list().begin(); }
   auto end() const { return list().end(); }
+  Tag front() const { return list().front(); }
   Tag back() const { return list().back(); }
   Tag at(std::size_t index) const { return list().at(index); }
   Tag operator[](std::size_t index) const { return list()[index]; }
-  void push_back(Tag tag) { held().push_back(tag); }
+  Tag& operator[](std::size_t index) { return (*tags_)[index]; }  // of a place in the list
+  void push_back(Tag tag) { edit().push_back(tag); }
 
+  // The list to change, with room made for it.
+  Tags& edit() {
+    if (!tags_) tags_ = std::make_unique<Tags>();
+    return *tags_;
+  }
   // Lets `visit` change the list as a Tags. The room goes again if it is left empty.
   template <class Visit>
   void change(Visit&& visit) {
-    visit(held());
+    visit(edit());
     if (tags_->empty()) tags_.reset();
   }
   // The list to change in place, or null if it has no room.
@@ -55,10 +66,6 @@ class SparseTags {
   static const Tags& none() {
     static const Tags empty;
     return empty;
-  }
-  Tags& held() {
-    if (!tags_) tags_ = std::make_unique<Tags>();
-    return *tags_;
   }
   std::unique_ptr<Tags> tags_;
 };
@@ -213,10 +220,10 @@ struct Point : Record<Point, Kind::Point> {
 // A curve or surface under a tag.
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
   std::shared_ptr<const Geometry> shape;
-  Tags bases;           // the tags of shape->bases(), in that order
-  Tags owners;          // faces, edges or fins that carry it, or the part that holds it as construction
-  Tags dependents;      // geometry that has it among its bases
-  bool wanted = false;  // a caller holds it loose; otherwise it goes with its last owner or dependent
+  SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
+  Tags owners;            // faces, edges or fins that carry it, or the part that holds it as construction
+  SparseTags dependents;  // geometry that has it among its bases
+  bool wanted = false;    // a caller holds it loose; otherwise it goes with its last owner or dependent
 };
 
 struct Group : Record<Group, Kind::Group> {
