@@ -124,7 +124,7 @@ TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
 }
 
 // A record's attributes take no room until it has one; a long list of them is journaled by its difference.
-TEST_F(StoreTest, AMilestoneRestoresALongListOfAttributesAndAnEmptyOne) {
+TEST_F(StoreTest, ListsOfAttributesComeBackWholeAndWhereTheyWereAfterUndo) {
   const Tag body = samples::block(), face = facesOf(body).front();
   const Tag note = define("note", VORNMILAttbDefnClassEnm::Several);
   for (std::size_t i = 0; i < longList + 6; ++i) ask(VORNMILCreateEmptyAttrib, body, note);
@@ -136,6 +136,14 @@ TEST_F(StoreTest, AMilestoneRestoresALongListOfAttributesAndAnEmptyOne) {
   EXPECT_EQ(entity(body).attributes.size(), longList + 6);
   EXPECT_TRUE(entity(face).attributes.empty());
   EXPECT_EQ(snapshot(), before);
+
+  // A reference to the list stays good when an edit of it is undone.
+  EXPECT_EQ(call([&] {
+              const Tags& attributes = entity(body).attributes;
+              attempt([&] { return addAttribute(body, note), false; });
+              require(&attributes == &entity(body).attributes.list() && attributes.size() == longList + 6);
+            }),
+            Result::Ok);
 }
 
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {

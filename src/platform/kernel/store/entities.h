@@ -28,9 +28,19 @@ class SparseTags {
     if (this != &other) *this = SparseTags(other);
     return *this;
   }
-  SparseTags& operator=(SparseTags&&) noexcept = default;
+  // A list that has room keeps it, as a vector would stay where it is: a reference to it stays good when an
+  // edit of the record is undone.
+  SparseTags& operator=(SparseTags&& other) noexcept {
+    if (!tags_)
+      tags_ = std::move(other.tags_);
+    else if (other.tags_)
+      *tags_ = std::move(*other.tags_);
+    else
+      tags_->clear();
+    return *this;
+  }
   SparseTags& operator=(Tags tags) {
-    tags_ = tags.empty() ? nullptr : std::make_unique<Tags>(std::move(tags));
+    if (tags_ || !tags.empty()) edit() = std::move(tags);
     return *this;
   }
   ~SparseTags() = default;
@@ -53,11 +63,12 @@ class SparseTags {
     if (!tags_) tags_ = std::make_unique<Tags>();
     return *tags_;
   }
-  // Lets `visit` change the list as a Tags. The room goes again if it is left empty.
+  // Lets `visit` change the list as a Tags. Room made for it goes again if it is left empty.
   template <class Visit>
   void change(Visit&& visit) {
+    const bool hadRoom = tags_ != nullptr;
     visit(edit());
-    if (tags_->empty()) tags_.reset();
+    if (!hadRoom && tags_->empty()) tags_.reset();
   }
   // The list to change in place, or null if it has no room.
   Tags* ifAny() { return tags_.get(); }
