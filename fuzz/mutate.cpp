@@ -47,24 +47,34 @@ int otherNode(NodeTable& nodes, int old, Random& random) {
 
 void changeOneNumber(NodeTable& nodes, Random& random) {
   const NodeTable::Row& row = nodes.rows[random() % nodes.rows.size()];
-  std::vector<char> codes;  // of the node's numbers
-  for (const FieldLayout& field : row.layout->fields)
-    codes.insert(
-        codes.end(),
-        field.width() * (field.count == FieldLayout::variable ? row.length : std::max(field.count, 1)),
-        field.code);
-  if (codes.empty()) return;
-  const std::size_t at = random() % codes.size();
-  double& cell = nodes.cells[row.first + at];
-  switch (codes[at]) {
-    case 'p': cell = otherNode(nodes, static_cast<int>(cell), random); break;
+  struct Number {
+    char code;
+    bool real;
+    std::size_t at;  // in the array of its kind
+  };
+  std::vector<Number> numbers;  // of the node
+  std::size_t integers = row.firstInteger, reals = row.firstReal;
+  for (const FieldLayout& field : row.layout->fields) {
+    const int count =
+        field.width() * (field.count == FieldLayout::variable ? row.length : std::max(field.count, 1));
+    for (int i = 0; i < count; ++i)
+      numbers.push_back({field.code, field.isReal(), field.isReal() ? reals++ : integers++});
+  }
+  if (numbers.empty()) return;
+  const auto [code, real, at] = numbers[random() % numbers.size()];
+  if (real) {
+    nodes.reals[at] = otherReal(nodes.reals[at], random);
+    return;
+  }
+  std::int32_t& cell = nodes.integers[at];
+  switch (code) {
+    case 'p': cell = otherNode(nodes, cell, random); break;
     case 'l': cell = !cell; break;
-    case 'c': cell = oneOf({'+', '-', 'S', 'V', 'H', 'L', 'T', 'B', 'R', 'E'}, random); break;
-    case 'd':
-    case 'n':
-    case 'u':
-    case 'w': cell = oneOf({0, 1, 2, 3, 4, 6, 25, -1, 32767, INT_MAX, INT_MIN}, random); break;
-    default: cell = otherReal(cell, random);
+    case 'c':
+      cell = static_cast<std::int32_t>(oneOf({'+', '-', 'S', 'V', 'H', 'L', 'T', 'B', 'R', 'E'}, random));
+      break;
+    default:
+      cell = static_cast<std::int32_t>(oneOf({0, 1, 2, 3, 4, 6, 25, -1, 32767, INT_MAX, INT_MIN}, random));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "disk.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -71,8 +72,18 @@ std::string readBytes(const fs::path& path, std::size_t limit) {
   const std::uintmax_t size = fs::file_size(path, error);  // fails for a folder, a pipe or a device
   if (error) giveUp("read", error);
   std::ifstream in(path, std::ios::binary);
-  std::string bytes(std::min<std::uintmax_t>(size, limit), '\0');
-  if (!in || !in.read(bytes.data(), std::ssize(bytes))) giveUp("read");
+  if (!in) giveUp("read");
+  // Through a small buffer, so that a large file is written into memory once rather than cleared first.
+  constexpr std::size_t chunkSize = 1 << 16;
+  const std::size_t length = std::min<std::uintmax_t>(size, limit);
+  std::string bytes;
+  bytes.reserve(length);
+  std::array<char, chunkSize> chunk;
+  while (bytes.size() < length) {
+    const std::size_t wanted = std::min(chunk.size(), length - bytes.size());
+    if (!in.read(chunk.data(), static_cast<std::streamsize>(wanted))) giveUp("read");
+    bytes.append(chunk.data(), wanted);
+  }
   return bytes;
 }
 

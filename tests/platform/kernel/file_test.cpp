@@ -232,6 +232,25 @@ TEST_F(Files, AssembliesShareTheirPartsAndKeepTheirPlacements) {
   EXPECT_NEAR(read.determinant(), 1, 1e-14);
 }
 
+// Of records that a file gives one identifier, the one read first keeps it, whether identifiers are dense or
+// far apart. The faces' identifiers are above those of the rest.
+TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
+  const Tag body = block();
+  for (const int base : {1000, 1 << 29}) {
+    SCOPED_TRACE(base);
+    const auto nodes = xt::writeParts({body});
+    for (int k = 0; k < 6; ++k) nth(*nodes, Type::Face, k).set("node_id", base + (k == 3 ? 1 : k));
+    const Tags copies = read(xt::encode(*nodes, true));
+    ASSERT_EQ(copies.size(), 1U) << lastError();
+    std::vector<int> identifiers;
+    for (Tag face : facesOf(copies[0])) identifiers.push_back(entity(face).identifier);
+    EXPECT_EQ(std::ranges::count(identifiers, base + 1), 1);
+    ASSERT_EQ(std::ranges::count(identifiers, 0), 1);
+    EXPECT_LT(std::ranges::find(identifiers, base + 1), std::ranges::find(identifiers, 0));
+    EXPECT_EQ(part(copies[0]).highestIdentifier, base + 5);
+  }
+}
+
 TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
   Definition all;
   all.name = "every field";
@@ -297,12 +316,13 @@ std::string inPlainSchema(xt::NodeTable& nodes, int version, int schema, int use
         number(int(node.type())) + (layout.isVariable() ? number(node.length()) : "") + number(node.index());
     for (const xt::FieldLayout& field : layout.fields) {
       const xt::Layout::Slot& given = node.layout().slots[xt::vocabulary.find(field.name)];
-      const std::span<const double> values{nodes.cells.data() + nodes.rows[row].first + given.offset,
-                                           given.variable ? given.size * node.length() : given.size};
+      const std::size_t size = given.variable ? given.size * node.length() : given.size;
+      const xt::NodeTable::Row& at = nodes.rows[row];
+      const std::size_t first = (given.real ? at.firstReal : at.firstInteger) + given.offset;
       const int wanted =
           field.width() * (field.count == field.variable ? node.length() : std::max(field.count, 1));
-      for (int i = 0; i < wanted; ++i) {
-        const double value = i < std::ssize(values) ? values[i] : 0;
+      for (std::size_t i = 0; i < std::size_t(wanted); ++i) {
+        const double value = i >= size ? 0 : given.real ? nodes.reals[first + i] : nodes.integers[first + i];
         text += field.code == 'c'   ? std::string(1, char(value))
                 : field.code == 'l' ? value ? "T" : "F"
                                     : number(value);
@@ -342,9 +362,10 @@ TEST_F(Files, AChartIsReadToItsCount) {
     const std::size_t row = nth(*nodes, Type::Chart).row();
     const int count = nodes->at(row).length();
     const xt::Node longer = nodes->add(Type::Chart, count + extraPoints);
-    const std::span<double> points = nodes->at(row).values("hvec");
-    std::copy(&nodes->cells[nodes->rows[row].first], points.data() + points.size(),
-              longer.values("base_parameter").data());
+    // Every number of the chart but its count is a real.
+    const auto reals = nodes->reals.begin();
+    std::copy(reals + nodes->rows[row].firstReal, reals + nodes->rows[row + 1].firstReal,
+              reals + nodes->rows.back().firstReal);
     if (extraPoints) longer.set("hvec", -nodes->at(row).vector("hvec", count - 1), count);  // left unmirrored
     longer.set("chart_count", count + extraCount);
     nodes->rows.back().index = nodes->rows[row].index;

@@ -1,10 +1,12 @@
 #include "vornmil/measuring.h"
 
 #include "measure/face_domain.h"
+#include "measure/measure.h"
 #include "measure/trace.h"
 #include "support/bodies.h"
 #include "support/pieces.h"
 #include "tolerance/tolerance.h"
+#include "topology/assemble.h"
 #include "vornmil/assemblies.h"
 
 namespace {
@@ -246,6 +248,42 @@ TEST_F(Measuring, KeepsATinyArcTinyWhenItsRoughVerticesHaveChangedPlaces) {
   Interval interval;
   ASSERT_EQ(VORNMILEdgeGetDomain(arc, interval), Result::Ok);
   EXPECT_NEAR(interval.length(), 1e-4, 1e-8);
+}
+
+// What is remembered of edges and faces is kept under stamps that are themselves kept while nothing changes:
+// a vertex that moves, and its move undone, must show through them.
+TEST_F(Measuring, StampsFollowAMovedVertexAndItsUndo) {
+  const int body = block();
+  const Tag corner = verticesOf(body)[0], edge = get<Vertex>(corner).edges[0];
+  const Tag face = faceOfFin(get<Edge>(edge).fins[0]);
+  const Stamp edgeBefore = edgeStamp(edge), faceBefore = faceStamp(face);
+  const Box boxBefore = boxOf(face);
+  const auto boxMoved = [&] {
+    return distance(boxOf(face).low, boxBefore.low) + distance(boxOf(face).high, boxBefore.high);
+  };
+  ASSERT_TRUE(faultsOf(body).empty());
+  {
+    Savepoint undone;
+    setPosition(corner, positionOf(corner) + Vec3{1e-5, 1e-5, 1e-5});
+    EXPECT_NE(edgeStamp(edge), edgeBefore);
+    EXPECT_NE(faceStamp(face), faceBefore);
+    EXPECT_GT(boxMoved(), 0);
+    EXPECT_FALSE(faultsOf(body).empty());
+  }
+  EXPECT_EQ(edgeStamp(edge), edgeBefore);
+  EXPECT_EQ(faceStamp(face), faceBefore);
+  EXPECT_EQ(boxMoved(), 0);
+  EXPECT_TRUE(faultsOf(body).empty());
+}
+
+// From the longest stretch that a parameter line keeps between the loops: beside the wide hole that the
+// middle line crosses, not on a line that misses it.
+TEST_F(Measuring, TakesAnInteriorPointBesideTheHoleThatTheMiddleLineCrosses) {
+  const int body = sheet([] { return bound(flatFace({ring({}, 2 * r)}), {-ring({}, 1.6 * r)}); });
+  const auto domain = FaceDomain::of(facesOf(body)[0]);
+  const Vec3 inside = domain->surface->at(domain->interiorPoint());
+  EXPECT_LT(std::min(std::abs(inside.x), std::abs(inside.y)), 0.05 * r);
+  EXPECT_NEAR(std::max(std::abs(inside.x), std::abs(inside.y)), 1.8 * r, 0.01 * r);
 }
 
 TEST_F(Measuring, TellsWhatHoldsAPointEvenBetweenAChordAndItsArc) {

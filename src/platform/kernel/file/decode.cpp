@@ -30,19 +30,24 @@ class Cursor {
   const char *begin_, *at_, *end_;
 };
 
-// The data has no line breaks, and ends in a space.
+// The data has no line breaks, and ends in a space, after which its string holds a null.
 class TextStream : public Cursor {
  public:
-  using Cursor::Cursor;
+  explicit TextStream(const std::string& data) : Cursor(data) {}
 
+  // At the end, the null is no digit, and the number is found to be cut short.
   int integer() {
-    if (takeUnset()) return unsetInteger;
+    constexpr std::size_t longest = 10;
+    if (*at_ == '?') return ++at_, unsetInteger;
     const bool negative = *at_ == '-';
     const char* const first = at_ + negative;
     const char* digit = first;
     std::uint64_t value = 0;
-    for (; *digit >= '0' && *digit <= '9'; ++digit) value = value * 10 + (*digit - '0');
-    if (*digit != ' ' || digit == first || digit - first > 10 || value > 0x7fffffffU + negative) badNumber();
+    for (unsigned next; (next = static_cast<unsigned char>(*digit) - unsigned{'0'}) < 10; ++digit)
+      value = value * 10 + next;
+    if (*digit != ' ' || static_cast<std::size_t>(digit - first) - 1 >= longest ||
+        value > 0x7fffffffU + negative)
+      badNumber();
     at_ = digit + 1;
     return static_cast<int>(negative ? -value : value);
   }
@@ -184,7 +189,8 @@ class NodeDecoder {
   NodeDecoder(Stream in, const Preamble& preamble) : in_(in), preamble_(preamble) {}
 
   std::unique_ptr<NodeTable> run() {
-    table_->cells.reserve(in_.remaining() / 3);
+    table_->integers.reserve(in_.remaining() / 3);
+    table_->reals.reserve(in_.remaining() / 12);
     table_->rows.reserve(in_.remaining() / 40);
     try {
       for (Type type; (type = Type(in_.shortInteger())) != Type::Terminator;) readNode(layoutFor(type));
@@ -272,34 +278,42 @@ class NodeDecoder {
     const int index = in_.pointer();
     if (length < 0 || index < 1) refuse("a node has an invalid length or index");
     const bool elementsFollow = length > 0 && layout.fields.back().transmitted;
-    table_->rows.push_back({&layout, table_->cells.size(), index, elementsFollow ? length : 0});
+    table_->rows.push_back(table_->startRow(layout, index, elementsFollow ? length : 0));
     for (const FieldLayout& field : layout.fields) {
-      if (field.count == FieldLayout::scalar)
-        readElement(field);
-      else if (field.transmitted)
-        for (int n = field.count == FieldLayout::variable ? length : field.count; n > 0; --n)
-          readElement(field);
+      const int count = field.count == FieldLayout::scalar     ? 1
+                        : !field.transmitted                   ? 0
+                        : field.count == FieldLayout::variable ? length
+                                                               : field.count;
+      if (field.isReal())
+        readReals(field.width(), count);
+      else
+        readIntegers(field.code, count);
     }
     // Opaque to us, and after every node whatever its type.
     for (int n = preamble_.userFields; n > 0; --n) in_.integer();
   }
 
-  void readElement(const FieldLayout& field) {
-    std::vector<double>& cells = table_->cells;
-    switch (field.code) {
-      case 'p': return cells.push_back(in_.pointer());
-      case 'f': return cells.push_back(in_.real());
-      case 'd':
-      case 't': return cells.push_back(in_.integer());
+  void readIntegers(char code, int count) {
+    std::vector<std::int32_t>& integers = table_->integers;
+    const auto each = [&](auto read) {
+      for (int n = count; n > 0; --n) integers.push_back(read());
+    };
+    switch (code) {
+      case 'p': return each([&] { return in_.pointer(); });
       case 'n':
-      case 'w': return cells.push_back(in_.shortInteger());
-      case 'u': return cells.push_back(in_.byte());
-      case 'c': return cells.push_back(in_.character());
-      case 'l': return cells.push_back(in_.logical());
-      default: {
-        const bool unset = field.width() == 3 && in_.takeUnset();
-        for (int n = field.width(); n > 0; --n) cells.push_back(unset ? unsetReal : in_.real());
-      }
+      case 'w': return each([&] { return in_.shortInteger(); });
+      case 'u': return each([&] { return in_.byte(); });
+      case 'c': return each([&] { return in_.character(); });
+      case 'l': return each([&] { return in_.logical(); });
+      default: return each([&] { return in_.integer(); });
+    }
+  }
+
+  void readReals(int width, int count) {
+    std::vector<double>& reals = table_->reals;
+    for (int n = count; n > 0; --n) {
+      const bool unset = width == 3 && in_.takeUnset();
+      for (int i = width; i > 0; --i) reals.push_back(unset ? unsetReal : in_.real());
     }
   }
 

@@ -103,14 +103,14 @@ template <class Sink>
 class NodeEncoder {
  public:
   void run(const NodeTable& nodes, std::string& file) {
-    out_.bytes.reserve(5 * nodes.cells.size());
+    out_.bytes.reserve(5 * nodes.numbers());
     writePreamble();
     std::array<bool, highestType> described{};
     for (const NodeTable::Row& row : nodes.rows) {
       const int type = static_cast<int>(row.layout->type);
       out_.shortInteger(type);
       if (!std::exchange(described.at(type), true)) describe(*row.layout);
-      writeNode(row, nodes.cells.data() + row.first);
+      writeNode(row, nodes.integers.data() + row.firstInteger, nodes.reals.data() + row.firstReal);
     }
     out_.shortInteger(static_cast<int>(Type::Terminator));
     out_.pointer(0);
@@ -168,32 +168,35 @@ class NodeEncoder {
     out_.characters(name);
   }
 
-  void writeNode(const NodeTable::Row& row, const double* cell) {
+  void writeNode(const NodeTable::Row& row, const std::int32_t* integer, const double* real) {
     if (row.layout->isVariable()) out_.integer(row.length);
     out_.pointer(row.index);
     for (const FieldLayout& field : row.layout->fields) {
       const int count = field.count == FieldLayout::variable ? row.length : std::max(field.count, 1);
-      if (field.code == 'c') {
-        out_.characters(std::string(cell, cell + count));
-        cell += count;
+      if (field.isReal()) {
+        for (int n = 0; n < count; ++n, real += field.width()) writeReals(field, real);
+      } else if (field.code == 'c') {
+        out_.characters(std::string(integer, integer + count));
+        integer += count;
       } else {
-        for (int n = 0; n < count; ++n, cell += field.width()) writeElement(field.code, cell);
+        for (int n = 0; n < count; ++n) writeInteger(field.code, *integer++);
       }
     }
   }
 
-  void writeElement(char code, const double* cell) {
+  void writeReals(const FieldLayout& field, const double* cell) {
+    if (field.width() == 3) return out_.vector(cell);
+    for (int i = 0; i < field.width(); ++i) out_.real(cell[i]);
+  }
+
+  void writeInteger(char code, int value) {
     switch (code) {
-      case 'p': return out_.pointer(static_cast<int>(*cell));
-      case 'f': return out_.real(*cell);
-      case 'i': out_.real(cell[0]); return out_.real(cell[1]);
-      case 'v':
-      case 'h': return out_.vector(cell);
+      case 'p': return out_.pointer(value);
       case 'n':
-      case 'w': return out_.shortInteger(static_cast<std::int16_t>(static_cast<int>(*cell)));
-      case 'u': return out_.byte(static_cast<int>(*cell));
-      case 'l': return out_.logical(*cell != 0);
-      default: return out_.integer(static_cast<int>(*cell));
+      case 'w': return out_.shortInteger(static_cast<std::int16_t>(value));
+      case 'u': return out_.byte(value);
+      case 'l': return out_.logical(value != 0);
+      default: return out_.integer(value);
     }
   }
 

@@ -1,5 +1,7 @@
 #include "file/nodes.h"
 
+#include <limits>
+
 namespace mil::xt {
 
 void Node::failField(Name field, const char* complaint) const {
@@ -16,7 +18,7 @@ void Node::failTarget(Name field, Node target) const {
 }
 
 std::optional<double> Node::optionalReal(Name field, std::size_t at) const {
-  if (value(field, at) == unsetReal) return {};
+  if (number(field, at) == unsetReal) return {};
   return real(field, at);
 }
 
@@ -31,7 +33,7 @@ Vec3 Node::vector(Name field, std::size_t at) const {
 }
 
 std::string Node::text(Name field) const {
-  std::string text(values(field).size(), '\0');
+  std::string text(count(field), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(integer(field, i));
   return text;
 }
@@ -44,7 +46,7 @@ Node Node::looseLink(Name field, const Types& types, std::size_t at) const {
 
 Node Node::link(Name field, const Types& types, std::size_t at) const {
   const Node found = looseLink(field, types, at);
-  if (!found && value(field, at) != 0) failField(field, "points at a node that is not in the file");
+  if (!found && number(field, at) != 0) failField(field, "points at a node that is not in the file");
   return found;
 }
 
@@ -55,7 +57,13 @@ Node Node::need(Name field, const Types& types, std::size_t at) const {
 }
 
 void Node::set(Name field, const Vec3& value, std::size_t at) const {
-  for (int i = 0; i < 3; ++i) set(field, value[i], 3 * at + i);
+  const Layout::Slot& slot = layout().slots[field.id];
+  if (!slot.real) {
+    for (int i = 0; i < 3; ++i) set(field, value[i], 3 * at + i);
+    return;
+  }
+  const std::size_t first = cell(slot, field, 3 * at + 2) - 2;
+  for (int i = 0; i < 3; ++i) table_->reals[first + i] = value[i];
 }
 
 Node Node::target(Name field) const {
@@ -69,21 +77,32 @@ const Layout& NodeTable::adopt(Layout layout) {
   return *(layouts_[at] = std::make_unique<Layout>(std::move(layout)));
 }
 
+NodeTable::Row NodeTable::startRow(const Layout& layout, int index, int length) const {
+  constexpr std::size_t reach = std::numeric_limits<std::uint32_t>::max();
+  if (integers.size() > reach || reals.size() > reach) refuse("the file holds too many numbers");
+  return {&layout, static_cast<std::uint32_t>(integers.size()), static_cast<std::uint32_t>(reals.size()),
+          index, length};
+}
+
 Node NodeTable::add(Type type, std::size_t length) {
   const Layout* layout = layoutFor(type);
   if (!layout) layout = &adopt(layoutOf(type, writtenSchema).value());
-  rows.push_back({layout, cells.size(), static_cast<int>(rows.size()) + 1, static_cast<int>(length)});
+  rows.push_back(startRow(*layout, static_cast<int>(rows.size()) + 1, static_cast<int>(length)));
   for (const FieldLayout& field : layout->fields) {
     const std::size_t elements = field.count == FieldLayout::variable ? length : std::max(field.count, 1);
-    const double blank = field.code == 'c' ? '?' : field.code == 'f' || field.width() > 1 ? unsetReal : 0;
-    for (std::size_t i = elements * field.width(); i > 0; --i) cells.push_back(blank);
+    if (field.isReal())
+      for (std::size_t i = elements * field.width(); i > 0; --i) reals.push_back(unsetReal);
+    else
+      for (std::size_t i = elements; i > 0; --i) integers.push_back(field.code == 'c' ? '?' : 0);
   }
   return at(rows.size() - 1);
 }
 
 void NodeTable::indexRows() {
   constexpr std::size_t gapsPerNode = 4;
-  denseRows_.assign(gapsPerNode * (rows.size() + 1), 0);
+  std::size_t reach = 0;  // beyond the highest index
+  for (const Row& row : rows) reach = std::max(reach, static_cast<std::size_t>(row.index) + 1);
+  denseRows_.assign(std::min(gapsPerNode * (rows.size() + 1), reach), 0);
   for (std::uint32_t row = 0; row < rows.size(); ++row) {
     const int index = rows[row].index;
     std::uint32_t& known = std::size_t(index) < denseRows_.size() ? denseRows_[index] : sparseRows_[index];

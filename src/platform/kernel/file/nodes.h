@@ -1,8 +1,11 @@
-// The nodes of one file, between its bytes and the store. Every value is held as a double, so that no
-// layout a file may describe can make a field be read as what it is not.
+// The nodes of one file, between its bytes and the store. A field's numbers are held by the code that the
+// file's layout gives it, reals as doubles and the rest as integers, and every accessor answers either kind,
+// so that no layout a file may describe can make a field be read as what it is not.
 #pragma once
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -61,9 +64,11 @@ class Node {
   int length() const;  // of the variable array
   std::string title() const { return layout().name + " node " + std::to_string(index()); }
 
-  // The field's numbers; none when this file's layout lacks it. Good until a node is added.
-  std::span<double> values(Name field) const;
-  bool has(Name field) const { return !values(field).empty(); }
+  // How many numbers the field has; none when this file's layout lacks it.
+  std::size_t count(Name field) const;
+  bool has(Name field) const { return count(field) != 0; }
+  // As the file has it, whatever it is.
+  double number(Name field, std::size_t at) const;
   double real(Name field, std::size_t at = 0) const;
   std::optional<double> optionalReal(Name field, std::size_t at = 0) const;
   int integer(Name field, std::size_t at = 0) const;
@@ -85,15 +90,23 @@ class Node {
     if (!condition) fail(complaint);
   }
 
-  // For writing.
-  void set(Name field, double value, std::size_t at = 0) const { values(field)[at] = value; }
-  void set(Name field, Node target, std::size_t at = 0) const { set(field, target ? target.index() : 0, at); }
+  // For writing. A real set in a field of whole numbers is cut to one.
+  void set(Name field, double value, std::size_t at = 0) const;
+  void set(Name field, Node target, std::size_t at = 0) const { put(field, target ? target.index() : 0, at); }
+  // The field's numbers from the first on.
+  template <class Range>
+  void setAll(Name field, const Range& values) const;
   void set(Name field, const Vec3& value, std::size_t at = 0) const;
   void setSense(bool sense) const { set("sense", sense ? '+' : '-'); }
   Node target(Name field) const;
 
  private:
-  double value(Name field, std::size_t at) const;
+  // Where the field's numbers start in their array, and how many there are.
+  std::pair<std::size_t, std::size_t> place(const Layout::Slot& slot) const;
+  // Where the field's number `at` lies in its array.
+  std::size_t cell(const Layout::Slot& slot, Name field, std::size_t at) const;
+  template <class Value>
+  void put(Name field, Value value, std::size_t at) const;
   [[noreturn]] void failField(Name field, const char* complaint) const;
   [[noreturn]] void failTarget(Name field, Node target) const;
 
@@ -105,7 +118,7 @@ class NodeTable {
  public:
   struct Row {
     const Layout* layout;
-    std::size_t first;  // in `cells`
+    std::uint32_t firstInteger, firstReal;  // in `integers` and `reals`
     int index, length;
   };
 
@@ -127,8 +140,13 @@ class NodeTable {
   Node find(int index);
   Node at(std::size_t row) { return {this, row}; }
 
+  // Fails when the arrays have grown beyond what a row can address.
+  Row startRow(const Layout& layout, int index, int length) const;
+  std::size_t numbers() const { return integers.size() + reals.size(); }
+
   std::vector<Row> rows;
-  std::vector<double> cells;
+  std::vector<std::int32_t> integers;
+  std::vector<double> reals;
 
  private:
   std::vector<std::unique_ptr<Layout>> layouts_;  // by type
@@ -143,29 +161,67 @@ inline int Node::index() const { return table_->rows[row_].index; }
 inline const Layout& Node::layout() const { return *table_->rows[row_].layout; }
 inline int Node::length() const { return table_->rows[row_].length; }
 
-inline std::span<double> Node::values(Name field) const {
+inline std::pair<std::size_t, std::size_t> Node::place(const Layout::Slot& slot) const {
   const NodeTable::Row& row = table_->rows[row_];
-  const Layout::Slot& slot = row.layout->slots[field.id];
-  return {table_->cells.data() + row.first + slot.offset,
+  return {(slot.real ? row.firstReal : row.firstInteger) + slot.offset,
           slot.size * std::size_t(slot.variable ? row.length : 1)};
 }
 
-inline double Node::value(Name field, std::size_t at) const {
-  const std::span<double> all = values(field);
-  if (at >= all.size()) failField(field, "is missing or too short");
-  return all[at];
+inline std::size_t Node::count(Name field) const { return place(layout().slots[field.id]).second; }
+
+inline std::size_t Node::cell(const Layout::Slot& slot, Name field, std::size_t at) const {
+  const auto [first, size] = place(slot);
+  if (at >= size) failField(field, "is missing or too short");
+  return first + at;
+}
+
+inline double Node::number(Name field, std::size_t at) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  return slot.real ? table_->reals[found] : table_->integers[found];
 }
 
 inline double Node::real(Name field, std::size_t at) const {
-  const double found = value(field, at);
+  const double found = number(field, at);
   if (found == unsetReal || !std::isfinite(found)) failField(field, "is not a number");
   return found;
 }
 
+template <class Range>
+void Node::setAll(Name field, const Range& values) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const auto [first, size] = place(slot);
+  if (std::ranges::size(values) > size) failField(field, "is missing or too short");
+  const auto into = [&](auto& numbers) {
+    using Number = typename std::remove_reference_t<decltype(numbers)>::value_type;
+    std::ranges::transform(values, numbers.begin() + first,
+                           [](auto value) { return static_cast<Number>(value); });
+  };
+  if (slot.real)
+    into(table_->reals);
+  else
+    into(table_->integers);
+}
+
+template <class Value>
+inline void Node::put(Name field, Value value, std::size_t at) const {
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  if (slot.real)
+    table_->reals[found] = static_cast<double>(value);
+  else
+    table_->integers[found] = static_cast<std::int32_t>(value);
+}
+
+inline void Node::set(Name field, double value, std::size_t at) const { put(field, value, at); }
+
 inline int Node::integer(Name field, std::size_t at) const {
-  const double found = value(field, at);
-  if (!(found >= INT_MIN && found <= INT_MAX)) failField(field, "is not an integer");
-  return static_cast<int>(found);
+  const Layout::Slot& slot = layout().slots[field.id];
+  const std::size_t found = cell(slot, field, at);
+  if (!slot.real) return table_->integers[found];
+  const double real = table_->reals[found];
+  if (!(real >= INT_MIN && real <= INT_MAX)) failField(field, "is not an integer");
+  return static_cast<int>(real);
 }
 
 inline Node NodeTable::find(int index) {

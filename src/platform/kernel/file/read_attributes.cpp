@@ -17,7 +17,7 @@ auto decodeFrom(const Table& table, Node node, Name field, std::size_t at = 0) {
 
 template <class Sequence>
 Sequence readIntegers(Node node) {
-  Sequence integers(node ? node.values("values").size() : 0, 0);
+  Sequence integers(node ? node.count("values") : 0, 0);
   for (std::size_t i = 0; i < integers.size(); ++i)
     integers[i] = static_cast<typename Sequence::value_type>(node.integer("values", i));
   return integers;
@@ -72,12 +72,13 @@ Field Reader::readField(Node attribute, std::size_t at, FieldType type) {
   const Type valuesType = std::ranges::find(fieldKinds, type, &FieldKind::type)->values;
   const Node node =
       at < std::size_t(attribute.length()) ? attribute.looseLink("fields", valuesType, at) : Node();
-  const std::span<const double> values = node ? node.values("values") : std::span<double>();
+  std::vector<double> values(node ? node.count("values") : 0);
   spend(attribute, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = node.number("values", i);
   switch (type) {
     case FieldType::Integer:
     case FieldType::Tag: return readIntegers<std::vector<int>>(node);
-    case FieldType::Real: return std::vector<double>(values.begin(), values.end());
+    case FieldType::Real: return values;
     case FieldType::String: return readIntegers<std::string>(node);
     case FieldType::Unicode: return readIntegers<std::u16string>(node);
     default: {
@@ -100,7 +101,7 @@ const Definition& Reader::readDefinition(Node node) {
   definition.fileForm = {.typeId = node.integer("type_id")};
   for (std::size_t i = 0; i < definition.fileForm->actions.size(); ++i)
     definition.fileForm->actions[i] = static_cast<std::uint8_t>(node.integer("actions", i));
-  for (std::size_t i = 0; i < std::min(ownerClasses.size(), node.values("legal_owners").size()); ++i)
+  for (std::size_t i = 0; i < std::min(ownerClasses.size(), node.count("legal_owners")); ++i)
     if (node.integer("legal_owners", i)) definition.owners.push_back(ownerClasses[i]);
 
   const Node names = node.has("field_names") ? node.looseLink("field_names", Type::FieldNames) : Node();

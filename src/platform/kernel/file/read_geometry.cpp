@@ -273,7 +273,7 @@ std::pair<std::vector<Vec3>, std::vector<double>> Reader::readPoles(Node nurbs, 
 }
 
 std::vector<Vec3> Reader::readVectors(Node node, Name field) {
-  std::vector<Vec3> vectors(node.values(field).size() / 3);
+  std::vector<Vec3> vectors(node.count(field) / 3);
   spend(node, 3 * vectors.size());
   for (std::size_t i = 0; i < vectors.size(); ++i) vectors[i] = node.vector(field, i);
   return vectors;

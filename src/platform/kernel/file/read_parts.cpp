@@ -1,3 +1,4 @@
+#include <ranges>
 #include <unordered_set>
 #include <utility>
 
@@ -154,15 +155,31 @@ void Reader::finishPart(Node node, Part& part) {
   readAttached(node, *taken_[node.row()].record);
   for (Node group : std::exchange(groups_, {})) readGroup(group);
 
-  // An identifier that is not unique is dropped, to be given anew when it is needed.
-  std::ranges::stable_sort(identified_, {}, &std::pair<int, Entity*>::first);
-  int highest = 0;
-  for (const auto& [identifier, record] : identified_) {
-    if (identifier == highest) record->identifier = 0;
-    highest = std::max(highest, identifier);
-  }
-  part.highestIdentifier = std::clamp(node.integer("highest_node_id"), highest, highestIdentifier);
+  part.highestIdentifier =
+      std::clamp(node.integer("highest_node_id"), dropRepeatedIdentifiers(), highestIdentifier);
   identified_.clear();
+}
+
+// An identifier that is not unique is dropped from all but the record read first, to be given anew when it is
+// needed. Answers the highest. Identifiers are nearly always dense, and then one bit each tells the repeated;
+// the rest are sorted.
+int Reader::dropRepeatedIdentifiers() {
+  constexpr std::size_t bitsPerRecord = 64;
+  if (identified_.empty()) return 0;
+  const int highest = std::ranges::max(identified_ | std::views::keys);
+  if (std::size_t(highest) <= bitsPerRecord * identified_.size()) {
+    std::vector<bool> seen(std::size_t(highest) + 1);
+    for (const auto& [identifier, record] : identified_)
+      if (seen[identifier])
+        record->identifier = 0;
+      else
+        seen[identifier] = true;
+    return highest;
+  }
+  std::ranges::stable_sort(identified_, {}, &std::pair<int, Entity*>::first);
+  for (auto at = identified_.begin(); at != identified_.end(); ++at)
+    if (at != identified_.begin() && at->first == (at - 1)->first) at->second->identifier = 0;
+  return highest;
 }
 
 void Reader::adopt(Node node, Entity& record) {

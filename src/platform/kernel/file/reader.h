@@ -12,7 +12,7 @@ namespace mil::xt {
 class Reader {
  public:
   explicit Reader(NodeTable& nodes)
-      : nodes_(nodes), taken_(nodes.rows.size()), budget_(4 * nodes.cells.size()) {}
+      : nodes_(nodes), taken_(nodes.rows.size()), budget_(4 * nodes.numbers()) {}
   Tags readParts();
 
  private:
@@ -28,6 +28,7 @@ class Reader {
   void readInstances(Node node, Assembly& assembly, int depth);
   Tag readTransform(Node node, Tag instance);
   void finishPart(Node node, Part& part);
+  int dropRepeatedIdentifiers();
   void refuseStrays();
 
   // ---- bodies (read_topology.cpp)

@@ -80,11 +80,12 @@ Layout parseLayout(Type type, std::string_view text) {
 
 Layout::Layout(Type type, std::string name, std::vector<FieldLayout> fields)
     : type(type), name(std::move(name)), fields(std::move(fields)) {
-  std::uint32_t offset = 0;
+  std::array<std::uint32_t, 2> offsets{};  // of the other numbers, and of the reals
   for (const FieldLayout& field : this->fields) {
     const std::uint32_t size = field.transmitted ? field.width() * std::max(field.count, 1) : 0;
+    std::uint32_t& offset = offsets[field.isReal()];
     if (const std::size_t id = vocabulary.find(field.name); id < vocabulary.size)
-      slots[id] = {offset, size, field.count == FieldLayout::variable};
+      slots[id] = {offset, size, field.count == FieldLayout::variable, field.isReal()};
     offset += size;
   }
 }

@@ -231,13 +231,16 @@ struct FieldLayout {
 
   // How many numbers one element has.
   int width() const { return code == 'v' || code == 'h' ? 3 : code == 'i' ? 2 : code == 'b' ? 6 : 1; }
+  // Whether its numbers are reals; the others are whole numbers, characters and pointers.
+  bool isReal() const { return code == 'f' || width() > 1; }
 };
 
 struct Layout {
-  // Where a field's numbers lie among its node's. The variable array's size is that of one element.
+  // Where a field's numbers lie among its node's reals or among its other numbers. The variable array's size
+  // is that of one element.
   struct Slot {
     std::uint32_t offset = 0, size = 0;
-    bool variable = false;
+    bool variable = false, real = false;
   };
 
   Layout(Type type, std::string name, std::vector<FieldLayout> fields);

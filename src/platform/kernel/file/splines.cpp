@@ -27,8 +27,8 @@ constexpr RangeFields extendedFields[] = {{"extended_uint", "extended_u_start", 
 void writeKnots(NodeTable& nodes, Node nurbs, const KnotFields& fields, const Knots& knots, bool closed) {
   const Node multiplicities = nodes.add(Type::Multiplicities, knots.values.size());
   const Node values = nodes.add(Type::KnotValues, knots.values.size());
-  std::ranges::copy(knots.multiplicities, multiplicities.values("mult").begin());
-  std::ranges::copy(knots.values, values.values("knots").begin());
+  multiplicities.setAll("mult", knots.multiplicities);
+  values.setAll("knots", knots.values);
   nurbs.set(fields.degree, knots.degree);
   nurbs.set(fields.vertexCount, knots.poleCount());
   nurbs.set(fields.knotCount, knots.values.size());
@@ -43,10 +43,11 @@ void writePoles(NodeTable& nodes, Node nurbs, const std::vector<Vec3>& poles,
                 const std::vector<double>& weights, int dimension, const Vec3& shift) {
   const bool rational = !weights.empty();
   const Node vertices = nodes.add(Type::SplineVertices, poles.size() * (dimension + rational));
-  auto out = vertices.values("vertices").begin();
+  std::size_t out = 0;
   for (std::size_t i = 0; i < poles.size(); ++i) {
-    for (int k = 0; k < dimension; ++k) *out++ = (poles[i][k] + shift[k]) * (rational ? weights[i] : 1);
-    if (rational) *out++ = weights[i];
+    for (int k = 0; k < dimension; ++k)
+      vertices.set("vertices", (poles[i][k] + shift[k]) * (rational ? weights[i] : 1), out++);
+    if (rational) vertices.set("vertices", weights[i], out++);
   }
   nurbs.set("rational", rational);
   nurbs.set("vertex_dim", dimension + rational);

@@ -26,7 +26,7 @@ int codeIn(const Table& table, Value value, Projection projection = {}) {
 
 Node addText(NodeTable& nodes, Type type, Name field, const std::string& text) {
   const Node node = nodes.add(type, text.size());
-  std::ranges::copy(text, node.values(field).begin());
+  node.setAll(field, text);
   return node;
 }
 
@@ -69,7 +69,7 @@ Node DefinitionNodes::add(const Definition& definition) {
   const Node node = nodes_.add(Type::Definition, definition.fields.size());
   node.set("identifier", addText(nodes_, Type::DefinitionName, "string", definition.name));
   node.set("type_id", definition.fileForm->typeId);
-  std::ranges::copy(definition.fileForm->actions, node.values("actions").begin());
+  node.setAll("actions", definition.fileForm->actions);
   for (std::size_t i = 0; i < ownerClasses.size(); ++i)
     node.set("legal_owners", std::ranges::count(definition.owners, ownerClasses[i]) > 0, i);
   for (std::size_t i = 0; i < definition.fields.size(); ++i)

@@ -448,11 +448,15 @@ UV FaceDomain::interiorPoint() const {
     UV uv = span.at(lines[i], lines[i]);
     std::vector<double> cuts{span[along].low, span[along].high};
     forEachTurn(uv[across], layout->period[across], hull_[across], [&](double line) {
-      for (const LoopTrace& loop : loops)
+      // A loop whose points all lie to one side of the line has no arc that crosses it, and a face may have
+      // thousands of loops far from it.
+      for (const LoopTrace& loop : loops) {
+        if (line < loop.span[across].low || line >= loop.span[across].high) continue;
         for (const Arc& arc : loop.arcs)
           if ((arc.from->uv[across] <= line) != (arc.to->uv[across] <= line))
             forEachTurn(meet(arc, across, line), layout->period[along], span[along],
                         [&](double cut) { cuts.push_back(cut); });
+      }
     });
     std::erase_if(cuts, [](double cut) { return std::isnan(cut); });
     std::ranges::sort(cuts);
@@ -535,16 +539,23 @@ bool isLoopTraceable(Tag tag) {
 
 }  // namespace
 
-// A face with many loops is not walked again while nothing at all has changed.
+// Every query of what is remembered of a face asks for its stamp, many times over in one check; while nothing
+// at all has changed, its loops, edges and their geometry need not be visited again.
 Stamp faceStamp(Tag tag) {
-  constexpr std::size_t fewLoops = 16;
   const Face& face = get<Face>(tag);
-  if (face.loops.size() <= fewLoops) return stampOf(face);
   return *remembered<Stamp>(face.memo, Stamp(modelEpoch()), [&] { return stampOf(face); });
 }
 
-bool isTraceable(Tag face) {
-  return get<Face>(face).surface && std::ranges::all_of(get<Face>(face).loops, isLoopTraceable);
+// The stamp covers all that this looks at, and is asked for next by whoever traces the face.
+bool isTraceable(Tag tag) {
+  struct Traceable {
+    bool value;
+  };
+  const Face& face = get<Face>(tag);
+  return remembered<Traceable>(
+             face.memo, faceStamp(tag),
+             [&] { return Traceable{face.surface && std::ranges::all_of(face.loops, isLoopTraceable)}; })
+      ->value;
 }
 
 // The other loops are looked at only where they can change the answer: a face may have thousands.

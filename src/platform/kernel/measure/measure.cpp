@@ -35,13 +35,16 @@ Box loopBox(Tag tag) {
   return box;
 }
 
+// Kept under the face's stamp, so that a face of thousands of loops is not walked again for its box.
 Box faceBox(Tag tag) {
   const Face& face = get<Face>(tag);
-  if (isTraceable(tag) && (face.loops.empty() || !keepsWithinBoundary(*surfaceOf(tag))))
-    return boxOf(*FaceDomain::of(tag));
-  Box box;
-  for (Tag loop : face.loops) box.add(loopBox(loop));
-  return box;
+  return *remembered<Box>(face.memo, faceStamp(tag), [&] {
+    if (isTraceable(tag) && (face.loops.empty() || !keepsWithinBoundary(*surfaceOf(tag))))
+      return boxOf(*FaceDomain::of(tag));
+    Box box;
+    for (Tag loop : face.loops) box.add(loopBox(loop));
+    return box;
+  });
 }
 
 Box moved(const Box& box, const Morph& morph) {

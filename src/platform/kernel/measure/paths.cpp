@@ -94,10 +94,7 @@ void stampCurve(Stamp& stamp, Tag curve, bool sense) {
   if (curve) stamp.add(*get<GeometryRecord>(curve).shape);
 }
 
-}  // namespace
-
-Stamp edgeStamp(Tag tag) {
-  const Edge& edge = get<Edge>(tag);
+Stamp stampOf(const Edge& edge) {
   Stamp stamp(edge.tolerance, edge.start == edge.end);
   stampVertex(stamp, edge.start);
   stampVertex(stamp, edge.end);
@@ -109,6 +106,15 @@ Stamp edgeStamp(Tag tag) {
     stampCurve(stamp, fin.curve, fin.curveSense);
   }
   return stamp;
+}
+
+}  // namespace
+
+// Each query of what is remembered of an edge asks for its stamp; while nothing at all has changed, the
+// vertices, points and curves need not be visited again.
+Stamp edgeStamp(Tag tag) {
+  const Edge& edge = get<Edge>(tag);
+  return *remembered<Stamp>(edge.memo, Stamp(modelEpoch()), [&] { return stampOf(edge); });
 }
 
 Path edgePath(Tag tag) {
