@@ -63,12 +63,14 @@ class SparseTags {
     if (!tags_) tags_ = std::make_unique<Tags>();
     return *tags_;
   }
-  // Lets `visit` change the list as a Tags. Room made for it goes again if it is left empty.
+  // Lets `visit` change the list as a Tags. An empty one is given a list of the stack, which takes no room
+  // unless something is put in it: a copy visits every list of every record.
   template <class Visit>
   void change(Visit&& visit) {
-    const bool hadRoom = tags_ != nullptr;
-    visit(edit());
-    if (!hadRoom && tags_->empty()) tags_.reset();
+    if (tags_) return visit(*tags_);
+    Tags made;
+    visit(made);
+    if (!made.empty()) tags_ = std::make_unique<Tags>(std::move(made));
   }
   // The list to change in place, or null if it has no room.
   Tags* ifAny() { return tags_.get(); }
