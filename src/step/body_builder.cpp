@@ -523,9 +523,9 @@ TopoDS_Shape BodyBuilder::makeShell(const VORNIdentifiers& faces) {
   // source's tolerance, and its vertices to their edges.
   BRepLib::SameParameter(shell, tolerance);
   for (TopExp_Explorer found(shell, TopAbs_EDGE); found.More(); found.Next())
-    if (const auto given = tolerances_.find(found.Current().TShape().get());
-        given != tolerances_.end() && BRep_Tool::Tolerance(TopoDS::Edge(found.Current())) < given->second)
-      builder.UpdateEdge(TopoDS::Edge(found.Current()), given->second);
+    if (const double* given = tolerances_.find(found.Current().TShape().get());
+        given && BRep_Tool::Tolerance(TopoDS::Edge(found.Current())) < *given)
+      builder.UpdateEdge(TopoDS::Edge(found.Current()), *given);
   BRepLib::UpdateTolerances(shell, true);
   meetOnlyAtVertices(shell);
   return shell;
@@ -613,7 +613,7 @@ bool BodyBuilder::keepOwnBoundary(const Id& coedge, const TopoDS_Edge& edge, con
 
 // Oriented the way the source's edge runs. A ring gets a vertex where its curve starts.
 TopoDS_Edge BodyBuilder::edgeFor(const Id& id) {
-  if (const auto known = edges_.find(id); known != edges_.end()) return known->second;
+  if (const TopoDS_Edge* known = edges_.find(id)) return *known;
   const bool withCurve = source_.ask(&Source::GetEdgeCurveOrientation, id, true);
   const Gk_Domain domain = source_.ask(&Source::GetEdgeDomain, id);
   const Arc arc =

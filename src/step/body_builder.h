@@ -13,6 +13,7 @@
 #include "geometry_importer.h"
 #include "model.h"
 #include "vorn/brep.h"
+#include "vorn/containers.h"
 
 namespace step {
 
@@ -56,10 +57,12 @@ class BodyBuilder {
   // The tolerances, in millimetres, of the edges that bound some face by their curve in space rather than by
   // the face's own.
   std::unordered_map<const TopoDS_TShape*, double> unkept_;
-  std::unordered_map<const TopoDS_TShape*, double> tolerances_;  // the source's, of its tolerant edges
-  Corners corners_;                                              // of the shell being made
-  std::unordered_map<VORNIdentifier, TopoDS_Edge> edges_;
-  std::unordered_map<VORNIdentifier, TopoDS_Vertex> vertices_;
+  VORNHashMap<const TopoDS_TShape*, double> tolerances_;  // the source's, of its tolerant edges
+  Corners corners_;                                       // of the shell being made
+  // In open tables rather than a node each: a large body's lookups would otherwise miss the cache at every
+  // coedge.
+  VORNHashMap<VORNIdentifier, TopoDS_Edge> edges_;
+  VORNHashMap<VORNIdentifier, TopoDS_Vertex> vertices_;
 };
 
 }  // namespace step
