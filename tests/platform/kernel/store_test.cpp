@@ -4,6 +4,7 @@
 
 #include "geometry/surfaces.h"
 #include "store/attributes.h"
+#include "store/journal.h"
 #include "store/links.h"
 #include "store/partitions.h"
 #include "support/bodies.h"
@@ -122,6 +123,29 @@ TEST_F(StoreTest, TheJournalKeepsARecordOncePerMarkAndNothingWithoutOne) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A record's attributes take no room until it has one; a long list of them is journaled by its difference.
+TEST_F(StoreTest, ListsOfAttributesComeBackWholeAndWhereTheyWereAfterUndo) {
+  const Tag body = samples::block(), face = facesOf(body).front();
+  const Tag note = define("note", VORNMILAttbDefnClassEnm::Several);
+  for (std::size_t i = 0; i < longList + 6; ++i) ask(VORNMILCreateEmptyAttrib, body, note);
+  const Snapshot before = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  ask(VORNMILCreateEmptyAttrib, body, note);
+  ask(VORNMILCreateEmptyAttrib, face, note);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(entity(body).attributes.size(), longList + 6);
+  EXPECT_TRUE(entity(face).attributes.empty());
+  EXPECT_EQ(snapshot(), before);
+
+  // A reference to the list stays good when an edit of it is undone.
+  EXPECT_EQ(call([&] {
+              const Tags& attributes = entity(body).attributes;
+              attempt([&] { return addAttribute(body, note), false; });
+              require(&attributes == &entity(body).attributes.list() && attributes.size() == longList + 6);
+            }),
+            Result::Ok);
+}
+
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
   const Tag old = currentPartition(), temporary = ask(VORNMILPartitionCreateEmpty);
   EXPECT_EQ(VORNMILPartitionSetCurrent(temporary), Result::Ok);
@@ -183,7 +207,7 @@ TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
   const Tag other = samples::block(), foreign = offsetOf(plane);
   EXPECT_NE(geometryFor(other, offset), offset);
   EXPECT_EQ(geometryFor(other, foreign), foreign);
-  EXPECT_NE(get<GeometryRecord>(foreign).bases, Tags{plane}) << "two bodies never share a base";
+  EXPECT_NE(get<GeometryRecord>(foreign).bases.list(), Tags{plane}) << "two bodies never share a base";
   EXPECT_EQ(VORNMILDeleteEntity(bodyOf(face)), Result::Ok);
   EXPECT_FALSE(findEntity(plane));
 }
@@ -260,8 +284,8 @@ TEST_F(StoreTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
-// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A mark
-// takes back what was made after it.
+// What a call made goes with it, whatever it did with it since: erased it, or kept it in an inner step. A
+// mark takes back what was made after it.
 TEST_F(StoreTest, UndoTakesBackAllThatWasMade) {
   const Tag body = samples::block();
   const Snapshot before = snapshot();

@@ -25,7 +25,7 @@ void transformGeometry(const Tags& geometry, Similarity& similarity) {
       if (flat.dependents.size() == 1) {
         flat.shape = curve->uvCurve;
       } else if (flat.shape != curve->uvCurve) {
-        std::erase(flat.dependents, tag);
+        flat.dependents.change([&](Tags& dependents) { std::erase(dependents, tag); });
         record.bases[1] = addGeometry(curve->uvCurve);
         edit<GeometryRecord>(record.bases[1]).dependents.push_back(tag);
       }

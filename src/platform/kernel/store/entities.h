@@ -15,6 +15,74 @@ namespace mil {
 
 class Geometry;
 
+// A list that most records leave empty, such as their attributes and groups: it takes one pointer, and room
+// of its own only while it holds something, so that a record and its other fields share fewer cache lines.
+// It reads as the Tags it holds.
+class SparseTags {
+ public:
+  SparseTags() = default;
+  SparseTags(const SparseTags& other)
+      : tags_(other.empty() ? nullptr : std::make_unique<Tags>(*other.tags_)) {}
+  SparseTags(SparseTags&&) noexcept = default;
+  SparseTags& operator=(const SparseTags& other) {
+    if (this != &other) *this = SparseTags(other);
+    return *this;
+  }
+  // A list that has room keeps it, as a vector would stay where it is: a reference to it stays good when an
+  // edit of the record is undone.
+  SparseTags& operator=(SparseTags&& other) noexcept {
+    if (!tags_)
+      tags_ = std::move(other.tags_);
+    else if (other.tags_)
+      *tags_ = std::move(*other.tags_);
+    else
+      tags_->clear();
+    return *this;
+  }
+  SparseTags& operator=(Tags tags) {
+    if (tags_ || !tags.empty()) edit() = std::move(tags);
+    return *this;
+  }
+  ~SparseTags() = default;
+
+  const Tags& list() const { return tags_ ? *tags_ : none(); }
+  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return !tags_ || tags_->empty(); }
+  std::size_t size() const { return list().size(); }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+  Tag front() const { return list().front(); }
+  Tag back() const { return list().back(); }
+  Tag at(std::size_t index) const { return list().at(index); }
+  Tag operator[](std::size_t index) const { return list()[index]; }
+  Tag& operator[](std::size_t index) { return (*tags_)[index]; }  // of a place in the list
+  void push_back(Tag tag) { edit().push_back(tag); }
+
+  // The list to change, with room made for it.
+  Tags& edit() {
+    if (!tags_) tags_ = std::make_unique<Tags>();
+    return *tags_;
+  }
+  // Lets `visit` change the list as a Tags. An empty one is given a list of the stack, which takes no room
+  // unless something is put in it: a copy visits every list of every record.
+  template <class Visit>
+  void change(Visit&& visit) {
+    if (tags_) return visit(*tags_);
+    Tags made;
+    visit(made);
+    if (!made.empty()) tags_ = std::make_unique<Tags>(std::move(made));
+  }
+  // The list to change in place, or null if it has no room.
+  Tags* ifAny() { return tags_.get(); }
+
+ private:
+  static const Tags& none() {
+    static const Tags empty;
+    return empty;
+  }
+  std::unique_ptr<Tags> tags_;
+};
+
 // The kind of record, where Class tells the kinds of curve and surface apart too.
 enum class Kind : std::uint8_t {
   Assembly,
@@ -45,8 +113,8 @@ struct Entity {
   int identifier = 0;  // unique within the part once given; 0 until then
   Kind kind{};
   std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
-  Tags attributes;
-  Tags memberOf;  // groups
+  SparseTags attributes;
+  SparseTags memberOf;  // groups
 };
 
 // A model has many small records that live long and are walked often. Each kind is laid out in blocks of its
@@ -165,10 +233,10 @@ struct Point : Record<Point, Kind::Point> {
 // A curve or surface under a tag.
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
   std::shared_ptr<const Geometry> shape;
-  Tags bases;           // the tags of shape->bases(), in that order
-  Tags owners;          // faces, edges or fins that carry it, or the part that holds it as construction
-  Tags dependents;      // geometry that has it among its bases
-  bool wanted = false;  // a caller holds it loose; otherwise it goes with its last owner or dependent
+  SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
+  Tags owners;            // faces, edges or fins that carry it, or the part that holds it as construction
+  SparseTags dependents;  // geometry that has it among its bases
+  bool wanted = false;    // a caller holds it loose; otherwise it goes with its last owner or dependent
 };
 
 struct Group : Record<Group, Kind::Group> {

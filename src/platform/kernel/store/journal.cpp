@@ -9,11 +9,22 @@ namespace {
 // instances, would take quadratic room: so a record with a long list is saved by every call that edits it,
 // as the difference from what the call left.
 
+// Each list of the record, in order; of a record to change, a sparse one without room is null.
 template <class E>
 auto listsOf(E& record) {
-  std::vector<decltype(&record.attributes)> lists;
-  forEachLink(
-      record, [](Tag) {}, [&](auto& list) { lists.push_back(&list); });
+  using List = std::conditional_t<std::is_const_v<E>, const Tags, Tags>;
+  std::vector<List*> lists;
+  forEachLink(record, [&](auto& link) {
+    using Link = std::remove_cvref_t<decltype(link)>;
+    if constexpr (std::is_same_v<Link, SparseTags>) {
+      if constexpr (std::is_const_v<E>)
+        lists.push_back(&link.list());
+      else
+        lists.push_back(link.ifAny());
+    } else if constexpr (!std::is_integral_v<Link>) {
+      lists.push_back(&link);
+    }
+  });
   return lists;
 }
 
@@ -39,13 +50,15 @@ Change::Shared cutShared(Tags& before, const Tags& now) {
 void keepDifference(Change& change, const Entity& now) {
   const auto lists = listsOf(*change.before);
   const auto listsNow = listsOf(now);
-  for (std::size_t i = 0; i < lists.size(); ++i) change.shared.push_back(cutShared(*lists[i], *listsNow[i]));
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    change.shared.push_back(lists[i] ? cutShared(*lists[i], *listsNow[i]) : Change::Shared{});
 }
 
 void restoreShared(Change& change, const Entity& now) {
   const auto lists = listsOf(*change.before);
   const auto listsNow = listsOf(now);
   for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (!lists[i]) continue;  // was empty, so nothing was cut
     const Tags& list = *listsNow[i];
     lists[i]->insert(lists[i]->begin(), list.begin(), list.begin() + change.shared[i].front);
     lists[i]->insert(lists[i]->end(), list.end() - change.shared[i].back, list.end());

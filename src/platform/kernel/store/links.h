@@ -55,14 +55,19 @@ void forEachLink(E& record, Visit&& visit) {
   }
 }
 
-// The same with two visitors: one for single links, one for lists.
+// The same with two visitors: one for single links, one for lists, each given as Tags.
 template <class E, class Single, class List>
 void forEachLink(E& record, Single&& single, List&& list) {
   forEachLink(record, [&](auto& link) {
-    if constexpr (std::is_integral_v<std::remove_cvref_t<decltype(link)>>)
+    using Link = std::remove_cvref_t<decltype(link)>;
+    if constexpr (std::is_integral_v<Link>)
       single(link);
-    else
+    else if constexpr (!std::is_same_v<Link, SparseTags>)
       list(link);
+    else if constexpr (std::is_const_v<E>)
+      list(link.list());
+    else
+      link.change(list);
   });
 }
 

@@ -62,6 +62,13 @@ void append(Tag tag, Tags T::*list, Tag member) {
 }
 
 template <class T>
+void append(Tag tag, SparseTags T::*list, Tag member) {
+  get<T>(tag);
+  appendLink(
+      tag, [&](Entity& record) -> Tags& { return (static_cast<T&>(record).*list).edit(); }, member);
+}
+
+template <class T>
 T& create() {
   return static_cast<T&>(insert(std::make_unique<T>()));
 }

@@ -15,9 +15,13 @@ void removeOne(Tags& list, Tag tag) {
   if (found != list.rend()) list.erase(std::next(found).base());
 }
 
+void removeOne(SparseTags& list, Tag tag) {
+  list.change([&](Tags& tags) { removeOne(tags, tag); });
+}
+
 // Moves `member` from the list of the record `from` to that of `to`; either may be 0.
-template <class T>
-void relink(Tags T::*list, Tag member, Tag from, Tag to) {
+template <class T, class List>
+void relink(List T::*list, Tag member, Tag from, Tag to) {
   if (from == to) return;
   if (from) removeOne(edit<T>(from).*list, member);
   if (to) append<T>(to, list, member);
