@@ -48,7 +48,7 @@ int discWith(Vec3 centre, double radius, int way) {
 
 int brokenLoop() {
   return blockWhere([](Tag body) {
-    Tags& fins = edit<Loop>(loopsOf(body)[0]).fins;
+    auto& fins = edit<Loop>(loopsOf(body)[0]).fins;
     std::swap(fins[0], fins[1]);
   });
 }

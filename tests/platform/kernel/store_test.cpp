@@ -146,6 +146,31 @@ TEST_F(StoreTest, ListsOfAttributesComeBackWholeAndWhereTheyWereAfterUndo) {
             Result::Ok);
 }
 
+// A face's loops and a surface's owners live in their records until they outgrow them. Past the length from
+// which the journal keeps differences, the face's loops are edited and the surface's owners appended to, one
+// call at a time; a copy and a delete of the plate come between.
+TEST_F(StoreTest, ListsHeldInTheirRecordsComeBackWholeAfterUndo) {
+  const Tag plate = samples::plateWithHoles(static_cast<int>(longList) + 6);
+  const Tags faces = facesOf(plate);
+  const Tag top = *std::ranges::max_element(faces, {}, [](Tag face) { return get<Face>(face).loops.size(); });
+  const Tag plane = get<Face>(top).surface;
+  ASSERT_GT(get<Face>(top).loops.size(), longList);
+  const Snapshot before = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  for (Tag face : faces) {
+    if (face != top && get<Face>(face).loops.size() == 2) {
+      ASSERT_EQ(call([&] { setSurface(face, plane, true); }), Result::Ok);
+    }
+  }
+  ASSERT_GT(get<GeometryRecord>(plane).owners.size(), longList);
+  const Tag wall = get<GeometryRecord>(plane).owners.back(), hole = get<Face>(top).loops.back();
+  ASSERT_EQ(call([&] { moveLoop(hole, wall); }), Result::Ok);
+  EXPECT_EQ(get<Face>(wall).loops.size(), 3u);
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(ask(VORNMILCopyEntity, plate))));
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(StoreTest, EmptyingAPartitionSparesCopiesAndAdditionsInAnother) {
   const Tag old = currentPartition(), temporary = ask(VORNMILPartitionCreateEmpty);
   EXPECT_EQ(VORNMILPartitionSetCurrent(temporary), Result::Ok);
@@ -498,6 +523,28 @@ TEST(TagLists, APlaceIsTheFirstWhereATagStandsAndNoneOutsideTheList) {
       }
     }
   }
+}
+
+// A list keeps its first few in its own room, moves to the heap beyond them and comes back when it shrinks,
+// and its copies are apart from it.
+TEST(TagLists, AShortListGrowsPastItsOwnRoomAndComesBack) {
+  InlineTags<2> list{1, 2};
+  const InlineTags<2> small = list;
+  for (Tag tag = 3; tag <= 9; ++tag) list.push_back(tag);
+  list.insert(list.begin() + 1, 20);
+  InlineTags<2> copy = list;
+  list.erase(list.begin() + 2, list.end());
+  EXPECT_EQ(list, (Tags{1, 20}));
+  EXPECT_EQ(copy, (Tags{1, 20, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(small, (Tags{1, 2}));
+  list.shrink_to_fit();
+  EXPECT_EQ(list.capacity(), 2u);
+  EXPECT_EQ(list, (Tags{1, 20}));
+  list = std::move(copy);
+  EXPECT_EQ(list.size(), 10u);
+  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved list is left empty
+  erase_if(list, [](Tag tag) { return tag > 2; });
+  EXPECT_EQ(list, (Tags{1, 2}));
 }
 
 // What is made after a model was freed, in whatever order, lies in the order of its addresses. Transforms

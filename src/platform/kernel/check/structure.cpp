@@ -10,7 +10,7 @@
 namespace mil {
 namespace {
 
-bool lists(const Tags& tags, Tag tag) { return std::ranges::find(tags, tag) != tags.end(); }
+bool lists(std::span<const Tag> tags, Tag tag) { return std::ranges::find(tags, tag) != tags.end(); }
 
 bool isGeometryOrNone(Tag tag) { return !tag || is<GeometryRecord>(tag); }
 
@@ -173,7 +173,7 @@ bool isWellLinked(Tag tag) try {
 
 void checkAttributes(Tag body, Faults& faults) {
   const Body& record = get<Body>(body);
-  for (const Tags& owners : {Tags{body}, record.regions, record.groups, shellsOf(body), facesOf(body),
+  for (const Tags& owners : {Tags{body}, Tags(record.regions), record.groups, shellsOf(body), facesOf(body),
                              loopsOf(body), edgesOf(body), verticesOf(body)})
     for (Tag owner : owners)
       for (Tag attribute : entity(owner).attributes)

@@ -13,8 +13,8 @@ void appendContent(const Entity& record, Tags& doomed) {
     case Kind::Assembly: appendTags(doomed, get<Assembly>(tag).instances); break;
     case Kind::Body: {
       const Beneath content = beneath(tag);
-      for (const Tags& list : {get<Body>(tag).regions, content.faces, content.edges, content.vertices})
-        appendTags(doomed, list);
+      appendTags(doomed, get<Body>(tag).regions);
+      for (const Tags* list : {&content.faces, &content.edges, &content.vertices}) appendTags(doomed, *list);
       break;
     }
     case Kind::Instance: return doomed.push_back(get<Instance>(tag).transform);
@@ -52,7 +52,7 @@ Tags eraseAll(const Tags& doomed) {
   };
   for (Tag tag : doomed) {
     forEachLink(entity(tag), keepSurvivor,
-                [&](const Tags& list) { std::ranges::for_each(list, keepSurvivor); });
+                [&](const auto& list) { std::ranges::for_each(list, keepSurvivor); });
     erase(tag);
   }
   std::erase_if(linked, [](Tag tag) { return !findEntity(tag); });
@@ -70,7 +70,7 @@ void forget(Tag survivor, const Tags& doomed) {
   const auto gone = isAmong(doomed);
   forEachLink(
       editEntity(survivor), [&](Tag& link) { link = gone(link) ? 0 : link; },
-      [&](Tags& list) { std::erase_if(list, gone); });
+      [&](auto& list) { erase_if(list, gone); });
 }
 
 // Geometry that was held by nothing but what has gone goes next, as it is: mending its lists first would only

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core.h"
+#include "store/inline_tags.h"
 
 namespace mil {
 
@@ -161,13 +162,13 @@ struct Transform : Record<Transform, Kind::Transform> {
 // Faces, edges and vertices are reached through the shells, so that a local edit never touches this record.
 struct Body : Record<Body, Kind::Body>, Part {
   BodyType type = BodyType::Empty;
-  Tags regions;  // the outer void first
+  InlineTags<2> regions;  // the outer void first
 };
 
 struct Region : Record<Region, Kind::Region> {
   Tag body = 0;
   bool solid = false;
-  Tags shells;
+  InlineTags<2> shells;
 };
 
 // One connected piece of a region's boundary, made of sides of faces. A block has two.
@@ -182,7 +183,7 @@ struct Shell : Record<Shell, Kind::Shell> {
 // There are no seams: a face may wrap round its surface, and a whole sphere has no loop.
 struct Face : Record<Face, Kind::Face> {
   Tag backShell = 0, frontShell = 0;
-  Tags loops;
+  InlineTags<2> loops;
   Tag surface = 0;
   bool sense = true;                         // the face normal is the surface's natural normal
   mutable std::shared_ptr<const void> memo;  // derived data, which checks for itself that it is current
@@ -191,8 +192,8 @@ struct Face : Record<Face, Kind::Face> {
 // The face lies to the left, seen against the face normal.
 struct Loop : Record<Loop, Kind::Loop> {
   Tag face = 0;
-  Tag vertex = 0;  // of an isolated loop, which has no fins
-  Tags fins;       // in order
+  Tag vertex = 0;      // of an isolated loop, which has no fins
+  InlineTags<4> fins;  // in order
 };
 
 // One use of an edge by a loop. Unlike in files, there are no dummy fins.
@@ -213,7 +214,7 @@ struct Edge : Record<Edge, Kind::Edge> {
   Tag nominalCurve = 0;  // an approximation that a file keeps beside a tolerant edge; `sense` applies to it
   bool sense = true;     // runs with the curve's parameter
   double tolerance = 0;  // 0 is exact
-  Tags fins;
+  InlineTags<2> fins;
   mutable std::shared_ptr<const void> memo;
 };
 
@@ -221,8 +222,8 @@ struct Vertex : Record<Vertex, Kind::Vertex> {
   Tag point = 0;
   Tag shell = 0;         // of a lone vertex
   double tolerance = 0;  // 0 is exact
-  Tags edges;            // each once, a closed edge too
-  Tags loops;            // isolated loops at this vertex
+  InlineTags<4> edges;   // each once, a closed edge too
+  InlineTags<2> loops;   // isolated loops at this vertex
 };
 
 struct Point : Record<Point, Kind::Point> {
@@ -234,7 +235,7 @@ struct Point : Record<Point, Kind::Point> {
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
   std::shared_ptr<const Geometry> shape;
   SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
-  Tags owners;            // faces, edges or fins that carry it, or the part that holds it as construction
+  InlineTags<2> owners;   // faces, edges or fins that carry it, or the part that holds it as construction
   SparseTags dependents;  // geometry that has it among its bases
   bool wanted = false;    // a caller holds it loose; otherwise it goes with its last owner or dependent
 };

@@ -9,33 +9,37 @@ namespace {
 // instances, would take quadratic room: so a record with a long list is saved by every call that edits it,
 // as the difference from what the call left.
 
-// Each list of the record, in order; of a record to change, a sparse one without room is null.
-template <class E>
-auto listsOf(E& record) {
-  using List = std::conditional_t<std::is_const_v<E>, const Tags, Tags>;
-  std::vector<List*> lists;
+// Calls `visit` with each list of the record, in order; of a record to change, a sparse one without room is
+// given as null.
+template <class E, class Visit>
+void forEachList(E& record, Visit&& visit) {
   forEachLink(record, [&](auto& link) {
     using Link = std::remove_cvref_t<decltype(link)>;
     if constexpr (std::is_same_v<Link, SparseTags>) {
       if constexpr (std::is_const_v<E>)
-        lists.push_back(&link.list());
+        visit(&link.list());
       else
-        lists.push_back(link.ifAny());
+        visit(link.ifAny());
     } else if constexpr (!std::is_integral_v<Link>) {
-      lists.push_back(&link);
+      visit(&link);
     }
   });
+}
+
+std::vector<std::span<const Tag>> listsOf(const Entity& record) {
+  std::vector<std::span<const Tag>> lists;
+  forEachList(record, [&](const auto* list) { lists.emplace_back(*list); });
   return lists;
 }
 
 bool hasLongList(const Entity& record) {
   bool found = false;
-  forEachLink(
-      record, [](Tag) {}, [&](const Tags& list) { found |= list.size() >= longList; });
+  forEachList(record, [&](const auto* list) { found |= list->size() >= longList; });
   return found;
 }
 
-Change::Shared cutShared(Tags& before, const Tags& now) {
+template <class List>
+Change::Shared cutShared(List& before, std::span<const Tag> now) {
   const auto first = std::ranges::mismatch(before, now);
   const auto last = std::mismatch(before.rbegin(), std::reverse_iterator(first.in1), now.rbegin(),
                                   std::reverse_iterator(first.in2));
@@ -43,26 +47,37 @@ Change::Shared cutShared(Tags& before, const Tags& now) {
                               static_cast<std::size_t>(last.first - before.rbegin())};
   // With less in common the record might count as short next time, and change without being saved.
   if (shared.front + shared.back < longList) return {};
-  before = Tags(first.in1, last.first.base());
+  before = List(first.in1, last.first.base());
   return shared;
 }
 
 void keepDifference(Change& change, const Entity& now) {
-  const auto lists = listsOf(*change.before);
   const auto listsNow = listsOf(now);
-  for (std::size_t i = 0; i < lists.size(); ++i)
-    change.shared.push_back(lists[i] ? cutShared(*lists[i], *listsNow[i]) : Change::Shared{});
+  std::size_t i = 0;
+  forEachList(*change.before, [&](auto* list) {
+    change.shared.push_back(list ? cutShared(*list, listsNow[i]) : Change::Shared{});
+    ++i;
+  });
 }
 
 void restoreShared(Change& change, const Entity& now) {
-  const auto lists = listsOf(*change.before);
   const auto listsNow = listsOf(now);
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    if (!lists[i]) continue;  // was empty, so nothing was cut
-    const Tags& list = *listsNow[i];
-    lists[i]->insert(lists[i]->begin(), list.begin(), list.begin() + change.shared[i].front);
-    lists[i]->insert(lists[i]->end(), list.end() - change.shared[i].back, list.end());
-  }
+  std::size_t i = 0;
+  forEachList(*change.before, [&](auto* list) {
+    const std::span<const Tag> listNow = listsNow[i];
+    const Change::Shared shared = change.shared[i++];
+    if (!list) return;  // was empty, so nothing was cut
+    list->insert(list->begin(), listNow.begin(), listNow.begin() + static_cast<std::ptrdiff_t>(shared.front));
+    list->insert(list->end(), listNow.end() - static_cast<std::ptrdiff_t>(shared.back), listNow.end());
+  });
+}
+
+// Cuts the record's `which`-th list back to `length`.
+void cutBack(Entity& record, std::size_t which, std::size_t length) {
+  std::size_t i = 0;
+  forEachList(record, [&](auto* list) {
+    if (i++ == which && list && list->size() > length) list->resize(length);
+  });
 }
 
 }  // namespace
@@ -77,8 +92,7 @@ std::unique_ptr<Entity> Change::undo(EntityTable& table) {
   if (type == Type::Appended) {
     // Later changes are undone first, so the list is as the append left it.
     const auto [length, list] = shared.front();
-    if (Tags* appended = now ? listsOf(*now)[list] : nullptr; appended && appended->size() > length)
-      appended->resize(length);
+    if (now) cutBack(*now, list, length);
     return nullptr;
   }
   if (type == Type::Erased) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 
@@ -55,7 +56,7 @@ void forEachLink(E& record, Visit&& visit) {
   }
 }
 
-// The same with two visitors: one for single links, one for lists, each given as Tags.
+// The same with two visitors: one for single links, one for lists, each given as Tags or as an InlineTags.
 template <class E, class Single, class List>
 void forEachLink(E& record, Single&& single, List&& list) {
   forEachLink(record, [&](auto& link) {
@@ -71,7 +72,10 @@ void forEachLink(E& record, Single&& single, List&& list) {
   });
 }
 
-inline void appendTags(Tags& list, const Tags& more) { list.insert(list.end(), more.begin(), more.end()); }
+inline void appendTags(Tags& list, std::span<const Tag> more) {
+  list.insert(list.end(), more.begin(), more.end());
+}
+inline void appendTags(Tags& list, std::initializer_list<Tag> more) { list.insert(list.end(), more); }
 
 // Up to this length a list is searched from end to end, which is quicker than anything that sets up first.
 inline constexpr std::size_t shortList = 64;

@@ -39,7 +39,7 @@ Tags edgesOfFins(Tag topology) {
 }
 
 // Walks round a long loop would be quadratic without the guess that the fin is near the last one asked for.
-std::size_t placeInLoop(const Tags& fins, Tag fin) {
+std::size_t placeInLoop(std::span<const Tag> fins, Tag fin) {
   static std::size_t last = 0;
   for (std::size_t guess : {last, last + 1, last - 1})
     if (guess < fins.size() && fins[guess] == fin) return last = guess;
@@ -49,7 +49,7 @@ std::size_t placeInLoop(const Tags& fins, Tag fin) {
 }
 
 // The first of these that leads to a part.
-Tag firstPartOf(const Tags& tags) {
+Tag firstPartOf(std::span<const Tag> tags) {
   for (Tag tag : tags)
     if (const Tag found = partOf(tag)) return found;
   return 0;
@@ -281,17 +281,17 @@ Tags everythingIn(Tag tag) {
 Tag faceOfFin(Tag fin) { return get<Loop>(get<Fin>(fin).loop).face; }
 
 Tag nextFin(Tag fin) {
-  const Tags& fins = get<Loop>(get<Fin>(fin).loop).fins;
+  const auto& fins = get<Loop>(get<Fin>(fin).loop).fins;
   return fins[(placeInLoop(fins, fin) + 1) % fins.size()];
 }
 
 Tag previousFin(Tag fin) {
-  const Tags& fins = get<Loop>(get<Fin>(fin).loop).fins;
+  const auto& fins = get<Loop>(get<Fin>(fin).loop).fins;
   return fins[(placeInLoop(fins, fin) + fins.size() - 1) % fins.size()];
 }
 
 Tag otherFin(Tag fin) {
-  const Tags& fins = get<Edge>(get<Fin>(fin).edge).fins;
+  const auto& fins = get<Edge>(get<Fin>(fin).edge).fins;
   return fins.size() < 2 ? 0 : fins[(std::ranges::find(fins, fin) - fins.begin() + 1) % fins.size()];
 }
 

@@ -266,23 +266,33 @@ Entity& editEntity(Tag tag) {
   return *record;
 }
 
-void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member) {
+// Calls `visit` with the record's list at that address, and answers its place among the record's lists.
+template <class Visit>
+std::size_t atList(Entity& record, const void* list, Visit visit) {
+  std::size_t place = 0, found = 0;
+  forEachLink(record, [&](auto& link) {
+    if constexpr (!std::is_integral_v<std::remove_cvref_t<decltype(link)>>) {
+      if (static_cast<const void*>(&link) == list) visit(link), found = place;
+      ++place;
+    }
+  });
+  return found;
+}
+
+void appendLink(Tag tag, const void* list, Tag member) {
   Entity* record = store.table.find(tag);
   require(record, Result::NotAnEntity);
-  const Tags& list = listOf(*record);
+  const auto push = [&](auto& link) { link.push_back(member); };
+  std::size_t length = 0;
+  const std::size_t which = atList(*record, list, [&](const auto& link) { length = link.size(); });
   // A record that this call has edited already goes the usual way, so that its saved copy and the journal's
   // differences are taken from a list that no undone append has cut.
-  if (list.size() < longList || record->revision > store.committed || !mayBeUndone(*record))
-    return listOf(editEntity(tag)).push_back(member);
-  std::size_t index = 0, position = 0;
-  forEachLink(
-      *record, [](Tag) {},
-      [&](const Tags& other) {
-        if (&other == &list) index = position;
-        ++position;
-      });
-  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .shared = {{list.size(), index}}});
-  listOf(*record).push_back(member);
+  if (length < longList || record->revision > store.committed || !mayBeUndone(*record)) {
+    atList(editEntity(tag), list, push);
+    return;
+  }
+  store.pending.push_back({.type = Change::Type::Appended, .tag = tag, .shared = {{length, which}}});
+  atList(*record, list, push);
   ++store.lastRevision;
   if (record->kind == Kind::Shell || record->kind == Kind::Region) ++store.shellEpoch;
 }

@@ -14,9 +14,9 @@ const Entity* findEntity(Tag tag);
 const Entity& entity(Tag tag);
 Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a new Savepoint
 
-// Pushes `member` onto one of the record's lists. A long list is not copied first, as an edit copies the
-// record: undo cuts it back. The record keeps its revision.
-void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member);
+// Pushes `member` onto `list`, one of the record's lists. A long list is not copied first, as an edit copies
+// the record: undo cuts it back. The record keeps its revision.
+void appendLink(Tag tag, const void* list, Tag member);
 
 // An identifier names a record to callers and says nothing of its shape, so giving one keeps the revision,
 // and undo puts back the one before rather than a copy of the whole record.
@@ -54,18 +54,9 @@ T& edit(Tag tag) {
   return static_cast<T&>(editEntity(get<T>(tag).tag));
 }
 
-template <class T>
-void append(Tag tag, Tags T::*list, Tag member) {
-  get<T>(tag);
-  appendLink(
-      tag, [&](Entity& record) -> Tags& { return static_cast<T&>(record).*list; }, member);
-}
-
-template <class T>
-void append(Tag tag, SparseTags T::*list, Tag member) {
-  get<T>(tag);
-  appendLink(
-      tag, [&](Entity& record) -> Tags& { return (static_cast<T&>(record).*list).edit(); }, member);
+template <class T, class List>
+void append(Tag tag, List list, Tag member) {
+  appendLink(tag, &(get<T>(tag).*list), member);
 }
 
 template <class T>

@@ -10,7 +10,8 @@ namespace mil {
 namespace {
 
 // What was added last tends to go first.
-void removeOne(Tags& list, Tag tag) {
+template <class List>
+void removeOne(List& list, Tag tag) {
   const auto found = std::find(list.rbegin(), list.rend(), tag);
   if (found != list.rend()) list.erase(std::next(found).base());
 }
@@ -261,7 +262,7 @@ void setFins(Tag loop, const Tags& fins) {
   Tags donors;
   for (Tag fin : ordered)
     if (get<Fin>(fin).loop != loop) donors.push_back(std::exchange(edit<Fin>(fin).loop, loop));
-  for (Tag donor : inCreationOrder(donors)) std::erase_if(edit<Loop>(donor).fins, taken);
+  for (Tag donor : inCreationOrder(donors)) erase_if(edit<Loop>(donor).fins, taken);
   edit<Loop>(loop).fins = ordered;
 }
 
@@ -308,7 +309,7 @@ void reverseFace(Tag face) {
   auto& record = edit<Face>(face);
   record.sense = !record.sense;
   for (Tag loop : record.loops) {
-    Tags& fins = edit<Loop>(loop).fins;
+    auto& fins = edit<Loop>(loop).fins;
     std::ranges::reverse(fins);
     for (Tag tag : fins) {
       auto& fin = edit<Fin>(tag);

@@ -29,9 +29,9 @@ class Copies {
 // Links that leave the set are dropped, but an instance's copy places the same part.
 void pointAtCopies(Entity& copy, const Copies& copies) {
   const auto redirect = [&](Tag& link) { link = link ? copies.of(link) : 0; };
-  forEachLink(copy, redirect, [&](Tags& list) {
+  forEachLink(copy, redirect, [&](auto& list) {
     std::ranges::for_each(list, redirect);
-    if (std::erase(list, 0) > 0) list.shrink_to_fit();
+    if (erase(list, 0) > 0) list.shrink_to_fit();
   });
 }
 
