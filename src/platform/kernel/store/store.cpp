@@ -463,7 +463,7 @@ bool isPartition(Tag tag) { return store.partitions.contains(tag); }
 
 Tags entitiesIn(Tag partition, Kind kind) {
   require(isPartition(partition), Result::NotAnEntity);
-  return store.table.select([&](const Entity& e) { return e.kind == kind && e.partition == partition; });
+  return store.table.select(kind, [&](const Entity& e) { return e.partition == partition; });
 }
 
 int makeMilestone(Tag partition) {
