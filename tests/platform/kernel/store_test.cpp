@@ -237,6 +237,23 @@ TEST_F(StoreTest, GeometryLivesAsLongAsItIsNeeded) {
   EXPECT_FALSE(findEntity(plane));
 }
 
+// A shape lives while a record, a copy of it or a state kept for undo holds it, and goes with the last.
+TEST_F(StoreTest, AShapeGoesWithTheLastRecordThatHoldsIt) {
+  const Tag body = samples::cylinder(), surface = get<Face>(facesOf(body).front()).surface;
+  const std::weak_ptr<const Geometry> shape = get<GeometryRecord>(surface).shape.shared();
+  const int mark = ask(VORNMILCreateMark);
+  const Tag copy = ask(VORNMILCopyEntity, body);
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(body)));
+  EXPECT_FALSE(shape.expired()) << "the copy holds it";
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(copy)));
+  EXPECT_FALSE(shape.expired()) << "the journal holds it";
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(get<GeometryRecord>(surface).shape.get(), shape.lock().get());
+  ASSERT_TRUE(ok(VORNMILMilestoneDelete({mark})));
+  ASSERT_TRUE(ok(VORNMILDeleteEntity(body)));
+  EXPECT_TRUE(shape.expired());
+}
+
 TEST_F(StoreTest, IdentifiersStayDistinctWhenTopologyMovesBetweenBodies) {
   const Tag body = samples::block(), other = ask(VORNMILCopyEntity, body);
   const Tag kept = facesOf(body).front(), moved = facesOf(other).front();

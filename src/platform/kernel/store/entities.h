@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "core.h"
@@ -82,6 +83,63 @@ class SparseTags {
     return empty;
   }
   std::unique_ptr<Tags> tags_;
+};
+
+// The shape of a geometry record, which the record's copies share. They count themselves in a slot of the
+// store's own, where a copy or a delete of a large model finds the count in cache; the shape's own count, in
+// the heap beside the shape, is then touched only when the first record takes it and the last lets it go.
+class RecordShape {
+ public:
+  RecordShape() = default;
+  RecordShape(const RecordShape& other) noexcept : slot_(other.slot_) {
+    if (slot_) ++slot_->users;
+  }
+  RecordShape(RecordShape&& other) noexcept : slot_(std::exchange(other.slot_, nullptr)) {}
+  RecordShape& operator=(const RecordShape& other) noexcept {
+    RecordShape(other).swap(*this);
+    return *this;
+  }
+  RecordShape& operator=(RecordShape&& other) noexcept {
+    RecordShape(std::move(other)).swap(*this);
+    return *this;
+  }
+  RecordShape& operator=(std::shared_ptr<const Geometry> shape) {
+    RecordShape made;
+    if (shape) made.slot_ = takeSlot(std::move(shape));
+    made.swap(*this);
+    return *this;
+  }
+  ~RecordShape() {
+    if (slot_ && --slot_->users == 0) releaseSlot(slot_);
+  }
+
+  const std::shared_ptr<const Geometry>& shared() const { return slot_ ? slot_->shape : none(); }
+  operator const std::shared_ptr<const Geometry>&() const { return shared(); }  // NOLINT
+  const Geometry* get() const { return slot_ ? slot_->shape.get() : nullptr; }
+  const Geometry* operator->() const { return get(); }
+  const Geometry& operator*() const { return *get(); }
+  explicit operator bool() const { return slot_ != nullptr; }
+  friend bool operator==(const RecordShape& a, const RecordShape& b) { return a.get() == b.get(); }
+  template <class T>
+  friend bool operator==(const RecordShape& a, const std::shared_ptr<T>& b) {
+    return a.get() == b.get();
+  }
+
+  struct Slot {
+    std::shared_ptr<const Geometry> shape;
+    std::uint32_t users = 0;
+  };
+
+ private:
+  static Slot* takeSlot(std::shared_ptr<const Geometry> shape);
+  static void releaseSlot(Slot* slot);
+  static const std::shared_ptr<const Geometry>& none() {
+    static const std::shared_ptr<const Geometry> empty;
+    return empty;
+  }
+  void swap(RecordShape& other) noexcept { std::swap(slot_, other.slot_); }
+
+  Slot* slot_ = nullptr;
 };
 
 // The kind of record, where Class tells the kinds of curve and surface apart too.
@@ -233,7 +291,7 @@ struct Point : Record<Point, Kind::Point> {
 
 // A curve or surface under a tag.
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
-  std::shared_ptr<const Geometry> shape;
+  RecordShape shape;
   SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
   InlineTags<2> owners;   // faces, edges or fins that carry it, or the part that holds it as construction
   SparseTags dependents;  // geometry that has it among its bases

@@ -92,7 +92,7 @@ Tags topologyIn(Tag tag) {
 
 template <class Shape>
 std::shared_ptr<const Shape> shapeAt(Tag tag) {
-  auto shape = std::dynamic_pointer_cast<const Shape>(get<GeometryRecord>(tag).shape);
+  auto shape = std::dynamic_pointer_cast<const Shape>(get<GeometryRecord>(tag).shape.shared());
   require(shape != nullptr);
   return shape;
 }

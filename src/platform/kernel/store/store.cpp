@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <deque>
 #include <utility>
 
 #include "store/destroy.h"
@@ -246,6 +247,36 @@ std::pmr::memory_resource& recordMemory(Kind kind) {
   // Never destroyed: records may outlive every other static.
   static auto& blocks = *new std::array<RecordBlocks, kinds>;
   return blocks[static_cast<std::size_t>(kind)];
+}
+
+// Slots lie in blocks in the order taken, as the geometry was made, and one let go is taken next. Never
+// destroyed, like the records' room.
+struct ShapeSlots {
+  std::deque<RecordShape::Slot> slots;
+  std::vector<RecordShape::Slot*> free;
+};
+
+ShapeSlots& shapeSlots() {
+  static auto& slots = *new ShapeSlots;
+  return slots;
+}
+
+RecordShape::Slot* RecordShape::takeSlot(std::shared_ptr<const Geometry> shape) {
+  ShapeSlots& all = shapeSlots();
+  Slot* slot = nullptr;
+  if (all.free.empty()) {
+    slot = &all.slots.emplace_back();
+  } else {
+    slot = all.free.back();
+    all.free.pop_back();
+  }
+  *slot = {std::move(shape), 1};
+  return slot;
+}
+
+void RecordShape::releaseSlot(Slot* slot) {
+  slot->shape.reset();
+  shapeSlots().free.push_back(slot);
 }
 
 const Entity* findEntity(Tag tag) { return store.table.find(tag); }
