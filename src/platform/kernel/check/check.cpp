@@ -63,8 +63,9 @@ class Checker {
 
   Faults run() {
     const bool body = is<Body>(subject_);
-    if (body && wantedAreSound()) return {};
-    if (wanted(Group::Structure) && !isWellLinked(subject_)) return {{subject_, 0, {}, FaultState::Corrupt}};
+    if (const SoundGroups& known = soundGroups(); known.holdFor(subject_)) sound_ = known.groups;
+    if ((wantedGroups() & ~sound_).none()) return {};
+    if (due(Group::Structure) && !isWellLinked(subject_)) return {{subject_, 0, {}, FaultState::Corrupt}};
     gather();
     group(Group::Attributes, [&] { checkAttributes(subject_, found_); });
     group(Group::Geometry, [&] { checkGeometry(); });
@@ -111,19 +112,21 @@ class Checker {
     return false;
   }
 
+  std::size_t bitOf(Group which) const {
+    const auto bit = static_cast<std::size_t>(which);
+    return which == Group::Geometry ? bit + static_cast<std::size_t>(options_.geometryLevel) : bit;
+  }
+
   Groups wantedGroups() const {
     Groups groups;
-    for (std::size_t which = 0; which < geometryBit; ++which)
-      if (wanted(static_cast<Group>(which))) groups.set(which);
-    if (wanted(Group::Geometry)) groups.set(geometryBit + static_cast<std::size_t>(options_.geometryLevel));
+    for (std::size_t which = 0; which <= geometryBit; ++which)
+      if (wanted(static_cast<Group>(which))) groups.set(bitOf(static_cast<Group>(which)));
     return groups;
   }
 
-  bool wantedAreSound() const {
-    const SoundGroups& known = soundGroups();
-    const Groups groups = wantedGroups();
-    return known.holdFor(subject_) && (groups & ~known.groups).none();
-  }
+  // A group known to find nothing finds nothing here too, in as many faces and edges or fewer, and so takes
+  // none away from the groups after it.
+  bool due(Group which) const { return wanted(which) && !sound_[bitOf(which)]; }
 
   // A check that found nothing, with room for a fault, ran every group it wanted to the end, on all the
   // body's faces and edges.
@@ -135,7 +138,7 @@ class Checker {
 
   // Runs one group of checks while there is room for faults, and keeps each new one once.
   void group(Group which, Step<void> checks) {
-    if (!wanted(which) || std::ssize(faults_) >= options_.maxFaults) return;
+    if (!due(which) || std::ssize(faults_) >= options_.maxFaults) return;
     found_.clear();
     checks();
     std::ranges::stable_sort(found_, {}, &Fault::entity);
@@ -227,6 +230,7 @@ class Checker {
   Tags allFaces_, allEdges_, vertices_;
   Tags faces_, edges_;  // those whose geometry can be followed
   Faults found_, faults_;
+  Groups sound_;
   std::set<std::tuple<FaultState, Tag, Tag>> seen_;
 };
 
