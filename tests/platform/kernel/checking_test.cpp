@@ -209,6 +209,36 @@ TEST_F(Checking, SaysWhereAndFollowsEditsAndUndo) {
   EXPECT_TRUE(faultsOf(body).empty());
 }
 
+// A body that a narrower check found sound is sound for that check alone, and only until the model changes.
+TEST_F(Checking, FindsAFaultThatAnEarlierNarrowerCheckLeftOut) {
+  for (const Faulty& faulty : faultyBodies()) {
+    SCOPED_TRACE(faulty.name);
+    const int body = faulty.make();
+    CheckOptions narrower{.maxFaults = 0};
+    faultsWith(body, narrower);
+    narrower = {};
+    if (faulty.skippedBy)
+      narrower.*faulty.skippedBy = true;
+    else
+      narrower.geometryLevel = VORNMILGeometryLevelEnm::None;
+    faultsWith(body, narrower);
+    narrower.geometryLevel = VORNMILGeometryLevelEnm::Validity;
+    faultsWith(body, narrower);
+    EXPECT_TRUE(has(faultsOf(body), faulty.state));
+  }
+
+  const int creased = bodyWith(FaultState::TangentBreak);
+  checkSwitches().continuity = false;
+  EXPECT_TRUE(faultsOf(creased).empty());
+  checkSwitches().continuity = true;
+  EXPECT_TRUE(has(faultsOf(creased), FaultState::TangentBreak));
+
+  const int body = cylinder(0.01, 0.03);
+  ASSERT_TRUE(faultsOf(body).empty());
+  lift(facesOf(body).back(), 1e-6);
+  EXPECT_TRUE(has(faultsOf(body), FaultState::EdgeOffFace));
+}
+
 TEST_F(Checking, HeedsTheLimitTheLevelAndTheContinuitySwitch) {
   EXPECT_EQ(faultsWith(bodyWith(FaultState::VertexOffFace), {.maxFaults = 3}).size(), 3u);
 

@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <bitset>
 #include <set>
 
 #include "check/faults.h"
@@ -23,30 +24,65 @@ Tag curveOfEdge(Tag tag) {
   return edge.curve || edge.fins.empty() ? edge.curve : get<Fin>(edge.fins[0]).curve;
 }
 
+// The groups of checks, each run whole or not at all. The geometry's comes last, with one bit for each level.
+enum class Group {
+  Structure,
+  Attributes,
+  SizeBox,
+  Fit,
+  Continuity,
+  Boundary,
+  Loops,
+  FacePairs,
+  Shells,
+  Geometry
+};
+constexpr auto geometryBit = static_cast<std::size_t>(Group::Geometry);
+using Groups = std::bitset<geometryBit + static_cast<std::size_t>(Level::ShortEdges) + 1>;
+
+// The groups that found nothing in one body while the model has not changed at all. Healers check a body
+// again and again, often with nothing edited in between, and a body of many faces is walked whole each time.
+// The epoch rises with every edit, creation, deletion and undo, and never comes back, so the pair of body and
+// epoch names one state of the body for the life of the process.
+struct SoundGroups {
+  Tag body = 0;
+  std::uint64_t epoch = 0;
+  Groups groups;
+
+  bool holdFor(Tag subject) const { return body == subject && epoch == modelEpoch(); }
+};
+
+SoundGroups& soundGroups() {
+  static SoundGroups known;
+  return known;
+}
+
 class Checker {
  public:
   Checker(Tag subject, const CheckOptions& options) : subject_(subject), options_(options) {}
 
   Faults run() {
     const bool body = is<Body>(subject_);
-    if (body && !options_.skipStructure && !isWellLinked(subject_))
-      return {{subject_, 0, {}, FaultState::Corrupt}};
+    if (const SoundGroups& known = soundGroups(); known.holdFor(subject_)) sound_ = known.groups;
+    if ((wantedGroups() & ~sound_).none()) return {};
+    if (due(Group::Structure) && !isWellLinked(subject_)) return {{subject_, 0, {}, FaultState::Corrupt}};
     gather();
-    group(body && !options_.skipAttributes, [&] { checkAttributes(subject_, found_); });
-    group(options_.geometryLevel != Level::None, [&] { checkGeometry(); });
-    group(!options_.skipSizeBox, [&] { checkSizeBox(); });
-    group(!options_.skipFit, [&] { checkFit(); });
-    group(!options_.skipContinuity && checkSwitches().continuity, [&] {
+    group(Group::Attributes, [&] { checkAttributes(subject_, found_); });
+    group(Group::Geometry, [&] { checkGeometry(); });
+    group(Group::SizeBox, [&] { checkSizeBox(); });
+    group(Group::Fit, [&] { checkFit(); });
+    group(Group::Continuity, [&] {
       eachFace(checkFaceContinuity);
       eachEdge(checkEdgeContinuity);
     });
-    group(!options_.skipBoundary, [&] { eachFace(checkBoundary); });
-    group(!options_.skipLoops, [&] { eachFace(checkLoops); });
-    group(body && !options_.skipFacePairs, [&] { checkFacePairs(); });
-    group(body && !options_.skipShells, [&] {
+    group(Group::Boundary, [&] { eachFace(checkBoundary); });
+    group(Group::Loops, [&] { eachFace(checkLoops); });
+    group(Group::FacePairs, [&] { checkFacePairs(); });
+    group(Group::Shells, [&] {
       eachFace([](Tag face, Faults&) { FaceDomain::of(face); });
       checkShells(subject_, faces_.size() == allFaces_.size(), found_);
     });
+    if (body && faults_.empty() && options_.maxFaults > 0) rememberSound();
     return faults_;
   }
 
@@ -59,9 +95,50 @@ class Checker {
     std::ranges::copy_if(allEdges_, std::back_inserter(edges_), isPlaced);
   }
 
+  bool wanted(Group which) const {
+    const bool body = is<Body>(subject_);
+    switch (which) {
+      case Group::Structure: return body && !options_.skipStructure;
+      case Group::Attributes: return body && !options_.skipAttributes;
+      case Group::Geometry: return options_.geometryLevel != Level::None;
+      case Group::SizeBox: return !options_.skipSizeBox;
+      case Group::Fit: return !options_.skipFit;
+      case Group::Continuity: return !options_.skipContinuity && checkSwitches().continuity;
+      case Group::Boundary: return !options_.skipBoundary;
+      case Group::Loops: return !options_.skipLoops;
+      case Group::FacePairs: return body && !options_.skipFacePairs;
+      case Group::Shells: return body && !options_.skipShells;
+    }
+    return false;
+  }
+
+  std::size_t bitOf(Group which) const {
+    const auto bit = static_cast<std::size_t>(which);
+    return which == Group::Geometry ? bit + static_cast<std::size_t>(options_.geometryLevel) : bit;
+  }
+
+  Groups wantedGroups() const {
+    Groups groups;
+    for (std::size_t which = 0; which <= geometryBit; ++which)
+      if (wanted(static_cast<Group>(which))) groups.set(bitOf(static_cast<Group>(which)));
+    return groups;
+  }
+
+  // A group known to find nothing finds nothing here too, in as many faces and edges or fewer, and so takes
+  // none away from the groups after it.
+  bool due(Group which) const { return wanted(which) && !sound_[bitOf(which)]; }
+
+  // A check that found nothing, with room for a fault, ran every group it wanted to the end, on all the
+  // body's faces and edges.
+  void rememberSound() const {
+    SoundGroups& known = soundGroups();
+    if (!known.holdFor(subject_)) known = {subject_, modelEpoch(), {}};
+    known.groups |= wantedGroups();
+  }
+
   // Runs one group of checks while there is room for faults, and keeps each new one once.
-  void group(bool wanted, Step<void> checks) {
-    if (!wanted || std::ssize(faults_) >= options_.maxFaults) return;
+  void group(Group which, Step<void> checks) {
+    if (!due(which) || std::ssize(faults_) >= options_.maxFaults) return;
     found_.clear();
     checks();
     std::ranges::stable_sort(found_, {}, &Fault::entity);
@@ -153,6 +230,7 @@ class Checker {
   Tags allFaces_, allEdges_, vertices_;
   Tags faces_, edges_;  // those whose geometry can be followed
   Faults found_, faults_;
+  Groups sound_;
   std::set<std::tuple<FaultState, Tag, Tag>> seen_;
 };
 

@@ -1,7 +1,7 @@
 #include "measure/piercing.h"
 
-#include <map>
 #include <numeric>
+#include <unordered_map>
 
 #include "geometry/surfaces.h"
 
@@ -267,9 +267,10 @@ std::optional<Vec3> findCut(const Target& first, const Target& second) {
 }
 
 std::vector<FaceCut> findCuts(const Tags& faces) {
-  // What was found between a face and each other one, as that then was.
+  // What was found between a face and each other one, as that then was. A face of many holes meets thousands
+  // of others, and a tree of that many nodes misses the cache at each step down.
   struct Known {
-    mutable std::map<Tag, std::pair<Stamp, std::optional<Vec3>>> with;
+    mutable std::unordered_map<Tag, std::pair<Stamp, std::optional<Vec3>>> with;
   };
   std::vector<Target> targets;
   std::vector<Box> boxes;
