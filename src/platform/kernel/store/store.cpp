@@ -266,7 +266,7 @@ Entity& editEntity(Tag tag) {
   return *record;
 }
 
-void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member) {
+void appendLink(Tag tag, Step<Tags&, Entity&> listOf, Tag member) {
   Entity* record = store.table.find(tag);
   require(record, Result::NotAnEntity);
   const Tags& list = listOf(*record);
