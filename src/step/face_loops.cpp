@@ -12,11 +12,13 @@
 namespace step {
 namespace {
 
-// An edge as a loop uses it, with its ends as it runs: found in one walk of the edge, not at every comparison.
+// An edge as a loop uses it, with its ends as it runs: found in one walk of the edge, not at every
+// comparison.
 struct Use {
   explicit Use(const TopoDS_Edge& used) : edge(used) {
     // The first of each orientation, as TopExp's first and last vertex would give.
-    for (TopoDS_Iterator vertex(edge, true); vertex.More() && (start.IsNull() || end.IsNull()); vertex.Next()) {
+    for (TopoDS_Iterator vertex(edge, true); vertex.More() && (start.IsNull() || end.IsNull());
+         vertex.Next()) {
       const TopAbs_Orientation orientation = vertex.Value().Orientation();
       if (orientation == TopAbs_FORWARD && start.IsNull()) start = TopoDS::Vertex(vertex.Value());
       if (orientation == TopAbs_REVERSED && end.IsNull()) end = TopoDS::Vertex(vertex.Value());
