@@ -7,7 +7,8 @@
 #include <TopoDS_Iterator.hxx>
 #include <algorithm>
 
-#include "shape_table.h"
+#include "shape_key.h"
+#include "vorn/containers.h"
 
 namespace step {
 namespace {
@@ -105,9 +106,7 @@ struct Seams {
   std::vector<int> next, opposite;
 
   explicit Seams(std::vector<Uses>& loops) {
-    std::size_t count = 0;
-    for (const Uses& loop : loops) count += loop.size();
-    ShapeTable<int> firstUse(count);
+    VORNHashMap<ShapeKey, int> firstUse;
     for (Uses& loop : loops) {
       const int first = static_cast<int>(uses.size());
       for (std::size_t i = 0; i < loop.size(); ++i) {
@@ -116,7 +115,7 @@ struct Seams {
         opposite.push_back(none);
         const TopoDS_Edge& edge = loop[i].edge;
         if (const int* other = firstUse.find(edge); !other)
-          firstUse.add(edge, use);
+          firstUse.insert(edge, use);
         else if (opposite[*other] == none && uses[*other].edge.Orientation() != edge.Orientation())
           opposite[opposite[*other] = use] = *other;
         uses.push_back(std::move(loop[i]));

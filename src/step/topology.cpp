@@ -77,7 +77,7 @@ const Shell* Part::addWire(const TopoDS_Shape& shape) {
 Edge* Part::edgeFor(const TopoDS_Shape& shape) {
   if (Edge* const* known = known_->edges.find(shape)) return *known;
   Edge& edge = edges_.emplace_back(Edge{.coedges = list<Coedge>()});
-  known_->edges.add(shape, &edge);
+  known_->edges.insert(shape, &edge);
   const TopoDS_Edge forward = TopoDS::Edge(shape.Oriented(TopAbs_FORWARD));
   double first = 0, last = 0;
   if (const Handle(Geom_Curve) curve = BRep_Tool::Curve(forward, first, last))
@@ -111,7 +111,7 @@ Vertex* Part::vertexFor(const TopoDS_Shape& shape) {
   if (Vertex* const* known = known_->vertices.find(shape)) return *known;
   Vertex& vertex =
       vertices_.emplace_back(Vertex{toNeutral(BRep_Tool::Pnt(TopoDS::Vertex(shape)).XYZ()), list<Edge>()});
-  known_->vertices.add(shape, &vertex);
+  known_->vertices.insert(shape, &vertex);
   return &vertex;
 }
 

@@ -10,7 +10,8 @@
 
 #include "geometry_exporter.h"
 #include "model.h"
-#include "shape_table.h"
+#include "shape_key.h"
+#include "vorn/containers.h"
 
 namespace step::topology {
 
@@ -116,8 +117,8 @@ class Part {
   std::pmr::deque<Vertex> vertices_{&lists_};
   // What the body being added has met so far: bodies share nothing.
   struct Known {
-    ShapeTable<Edge*> edges;
-    ShapeTable<Vertex*> vertices;
+    VORNHashMap<ShapeKey, Edge*> edges;
+    VORNHashMap<ShapeKey, Vertex*> vertices;
   };
   std::optional<Known> known_;
 };

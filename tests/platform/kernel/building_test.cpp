@@ -349,26 +349,62 @@ TEST_F(Sewing, ThinWallsAreNotJoinedAcross) {
   EXPECT_EQ(edgesOf(strip).size(), 7u);
 }
 
-// A pipe without end faces, as a file may hold one: its ends are edges as wide as its wall.
-TEST_F(Sewing, EdgesThatTheSourceHadAsOneAreJoinedAcrossAThinWall) {
-  constexpr double outside = cm, wall = 1e-4, height = 2 * cm;
-  std::array<Tag, 2> walls{}, bottoms{}, tops{};
+// The two walls of a pipe without end faces, as a file may hold one: its ends are edges as wide as its wall.
+struct PipeWalls {
+  static constexpr double outside = cm, height = 2 * cm;
+  std::array<Tag, 2> walls{}, bottoms{}, tops{};  // outer first
+};
+
+PipeWalls pipeWalls(double wall) {
+  PipeWalls pipe;
   for (int i : {0, 1}) {
-    walls[i] = sheetOver(make_shared<Cylinder>(Frame{}, outside - i * wall), {{0, twoPi}, {0, height}});
-    Tags rings = edgesOf(walls[i]);
-    ASSERT_EQ(rings.size(), 2u);
+    pipe.walls[i] = sheetOver(make_shared<Cylinder>(Frame{}, PipeWalls::outside - i * wall),
+                              {{0, twoPi}, {0, pipe.height}});
+    Tags rings = edgesOf(pipe.walls[i]);
+    EXPECT_EQ(rings.size(), 2u);
     std::ranges::sort(rings, {}, [](Tag ring) { return edgePath(ring).at(0).z; });
-    bottoms[i] = rings[0], tops[i] = rings[1];
+    pipe.bottoms[i] = rings[0], pipe.tops[i] = rings[1];
   }
+  return pipe;
+}
+
+void expectPipeSewn(const PipeWalls& pipe, const std::vector<std::pair<Tag, Tag>>& sameEdges, double wall) {
   VORNMILSewResult result;
-  ASSERT_EQ(VORNMILStitchBodies({walls[0], walls[1]}, 1e-3,
-                                {false, {1e-6, 1e-5, 1e-4}, {{bottoms[0], bottoms[1]}, {tops[1], tops[0]}}},
+  ASSERT_EQ(VORNMILStitchBodies({pipe.walls[0], pipe.walls[1]}, 1e-3, {false, {1e-6, 1e-5, 1e-4}, sameEdges},
                                 result),
             Result::Ok);
-  EXPECT_EQ(result.sewn, Tags{walls[0]});
-  EXPECT_EQ(typeOf(walls[0]), BodyType::Solid);
-  EXPECT_NEAR(areaOf(walls[0]), twoPi * (2 * outside - wall) * height, 1e-9);
-  EXPECT_TRUE(faultsOf(walls[0]).empty());
+  EXPECT_EQ(result.sewn, Tags{pipe.walls[0]});
+  EXPECT_EQ(typeOf(pipe.walls[0]), BodyType::Solid);
+  EXPECT_NEAR(areaOf(pipe.walls[0]), twoPi * (2 * pipe.outside - wall) * pipe.height, 1e-9);
+  EXPECT_TRUE(faultsOf(pipe.walls[0]).empty());
+}
+
+TEST_F(Sewing, EdgesThatTheSourceHadAsOneAreJoinedAcrossAThinWall) {
+  constexpr double wall = 1e-4;
+  const PipeWalls pipe = pipeWalls(wall);
+  expectPipeSewn(pipe, {{pipe.bottoms[0], pipe.bottoms[1]}, {pipe.tops[1], pipe.tops[0]}}, wall);
+}
+
+// The inner wall's top is an arc that all but closes, and a stub across the rest, shorter than the wall is
+// wide. Joined to the outer ring, the stub lies in the gap and goes with it, whichever of the two is kept.
+TEST_F(Sewing, AStubBesideARingGoesWithTheGapWhicheverSideIsKept) {
+  constexpr double wall = 5e-5, stub = 5e-5;
+  for (const bool ringKept : {true, false}) {
+    SCOPED_TRACE(ringKept ? "ring kept" : "ring gone");
+    const PipeWalls pipe = pipeWalls(wall);
+    const double inside = pipe.outside - wall, turn = stub / inside;
+    const auto at = [&](double radius, double angle) {
+      return Vec3{radius * std::cos(angle), radius * std::sin(angle), pipe.height};
+    };
+    splitEdge(pipe.tops[0], at(pipe.outside, 0));  // each ring gets a vertex, where the stub will begin
+    splitEdge(pipe.tops[1], at(inside, 0));
+    const Tag rest = splitEdge(pipe.tops[1], at(inside, turn)).newEdge;
+    ASSERT_NE(rest, 0);
+    const Tag arc = edgeLength(rest) > edgeLength(pipe.tops[1]) ? rest : pipe.tops[1];
+    const std::pair<Tag, Tag> top = ringKept ? std::pair{pipe.tops[0], arc} : std::pair{arc, pipe.tops[0]};
+    expectPipeSewn(pipe, {{pipe.bottoms[0], pipe.bottoms[1]}, top}, wall);
+    EXPECT_EQ(edgesOf(pipe.walls[0]).size(), 2u);
+  }
 }
 
 TEST_F(Sewing, LumpsThatTouchOrOverlapStayApart) {

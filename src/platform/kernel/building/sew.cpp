@@ -280,13 +280,16 @@ class EdgeJoiner {
     return true;
   }
 
-  // A stub that forms a loop with one of the two edges being joined may go with the gap when the kept edge
-  // is a ring: the joined edge closes on itself and is that loop alone. A ring on the gone side is not
-  // looked for.
+  // A stub that forms a loop with one of the two edges being joined may go with the gap when the other is a
+  // ring: the joined edge closes on itself and is that loop alone. Either side may be the ring, since which
+  // edge is kept follows only the order of the source's pairs or of the tags.
   bool closesRing(Tag stub, const RimMatch& match) const {
-    const Edge& kept = get<Edge>(match.first);
+    const auto ring = [](Tag tag) {
+      const Edge& edge = get<Edge>(tag);
+      return edge.start && edge.start == edge.end;
+    };
     const Tags loop = edgesOf(get<Fin>(get<Edge>(stub).fins[0]).loop);
-    return kept.start && kept.start == kept.end && loop.size() == 2 &&
+    return (ring(match.first) || ring(match.second)) && loop.size() == 2 &&
            std::ranges::any_of(loop, [&](Tag edge) { return edge == match.first || edge == match.second; });
   }
 
