@@ -48,20 +48,19 @@ double angleRound(const Path& edge, Tag fin) {
   return std::atan2(dot(inward, cross(along, x)), dot(inward, x));
 }
 
-// Visits each edge of the faces once, with those of its fins that lie in them. The edges are listed first, so
-// that the fins round each are looked at once, not from each of its faces: in a large body they lie far apart.
+// Visits each edge of the faces once, with those of its fins that lie in them.
 template <class Visit>
 void forEachEdge(const Tags& faces, const TagPlaces& index, Visit visit) {
-  Tags edges;
+  Tags fins;
   for (Tag face : faces)
     for (Tag loop : get<Face>(face).loops)
-      for (Tag fin : get<Loop>(loop).fins) edges.push_back(get<Fin>(fin).edge);
-  Tags fins;
-  for (Tag edge : withoutRepeats(edges)) {
-    fins = get<Edge>(edge).fins;
-    std::erase_if(fins, [&](Tag other) { return !get<Fin>(other).loop || !index.contains(faceOfFin(other)); });
-    visit(edge, fins);
-  }
+      for (Tag fin : get<Loop>(loop).fins) {
+        const Edge& edge = get<Edge>(get<Fin>(fin).edge);
+        fins = edge.fins;
+        std::erase_if(fins,
+                      [&](Tag other) { return !get<Fin>(other).loop || !index.contains(faceOfFin(other)); });
+        if (fins[0] == fin) visit(edge.tag, fins);
+      }
 }
 
 struct Layout {
