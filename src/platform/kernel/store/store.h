@@ -14,9 +14,12 @@ const Entity* findEntity(Tag tag);
 const Entity& entity(Tag tag);
 Entity& editEntity(Tag tag);  // journals the record as it is; ask again after a new Savepoint
 
+template <class R, class... Args>
+class Step;
+
 // Pushes `member` onto one of the record's lists. A long list is not copied first, as an edit copies the
 // record: undo cuts it back. The record keeps its revision.
-void appendLink(Tag tag, const std::function<Tags&(Entity&)>& listOf, Tag member);
+void appendLink(Tag tag, Step<Tags&, Entity&> listOf, Tag member);
 
 // An identifier names a record to callers and says nothing of its shape, so giving one keeps the revision,
 // and undo puts back the one before rather than a copy of the whole record.
@@ -103,17 +106,19 @@ class Savepoint {
 };
 
 // Refers to a lambda for the length of a call; unlike std::function it never allocates.
-template <class R>
+template <class R, class... Args>
 class Step {
  public:
   template <class F>
   Step(const F& f)  // NOLINT(google-explicit-constructor)
-      : callable_(&f), invoke_([](const void* c) { return static_cast<R>((*static_cast<const F*>(c))()); }) {}
-  R operator()() const { return invoke_(callable_); }
+      : callable_(&f), invoke_([](const void* c, Args... args) -> R {
+          return static_cast<R>((*static_cast<const F*>(c))(std::forward<Args>(args)...));
+        }) {}
+  R operator()(Args... args) const { return invoke_(callable_, std::forward<Args>(args)...); }
 
  private:
   const void* callable_;
-  R (*invoke_)(const void*);
+  R (*invoke_)(const void*, Args...);
 };
 
 // The body of every public call. Whatever `work` throws (Failure, Open CASCADE's and the standard
