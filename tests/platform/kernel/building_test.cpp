@@ -4,6 +4,7 @@
 
 #include "measure/paths.h"
 #include "store/links.h"
+#include "store/partitions.h"
 #include "support/bodies.h"
 #include "support/damaged.h"
 #include "support/sheets.h"
@@ -121,20 +122,62 @@ TEST_F(Building, EverySolidComesBackFromItsLists) {
   }
 }
 
+// Of every kind in the current partition.
+std::size_t recordCount() {
+  std::size_t count = 0;
+  for (int kind = 0; kind < static_cast<int>(Kind::Definition); ++kind)
+    count += entitiesIn(currentPartition(), static_cast<Kind>(kind)).size();
+  return count;
+}
+
 TEST_F(Building, ListsThatDescribeNoSolidAreRefused) {
   VORNMILTplgyDef open = listsOf(openBox()).lists, unchained = listsOf(block()).lists, wild = unchained;
   std::swap(unchained.relations[2], unchained.relations[3]);
   VORNMILCreatedTplgy created;
+  const std::size_t before = recordCount();
   for (const VORNMILTplgyDef& lists : {open, unchained}) {
     EXPECT_EQ(VORNMILCreateSolidTplgy(lists, created), Result::Ok);
     EXPECT_EQ(created.state, VORNMILTplgyStateEnm::Refused);
     EXPECT_EQ(created.body, 0);
+    EXPECT_EQ(recordCount(), before);
   }
   wild.relations[0].child = 1000;
   EXPECT_EQ(VORNMILCreateSolidTplgy(wild, created), Result::BadArgument);
 
   ASSERT_EQ(VORNMILBodyCreateTopology2({{Class::Body, Class::Region}, {{0, 1}}}, {}, created), Result::Ok);
   EXPECT_EQ(typeOf(created.body), BodyType::Empty);
+}
+
+// Edges without fins and vertices that nothing ends are sorted out of the lists themselves.
+TEST_F(Building, ListsWithoutFacesGiveAcornsAndWires) {
+  const struct {
+    const char* name;
+    VORNMILTplgyDef lists;
+    BodyType type;
+    std::size_t edges, vertices;
+  } cases[] = {
+      {"minimum", {{Class::Body, Class::Shell, Class::Vertex}, {{0, 1}, {1, 2}}}, BodyType::Minimum, 0, 1},
+      {"acorn",
+       {{Class::Body, Class::Shell, Class::Vertex, Class::Vertex}, {{0, 1}, {1, 2}, {1, 3}}},
+       BodyType::Acorn,
+       0,
+       2},
+      {"wire",
+       {{Class::Body, Class::Shell, Class::Edge, Class::Vertex, Class::Vertex},
+        {{0, 1}, {1, 2}, {2, 3}, {2, 4}}},
+       BodyType::Wire,
+       1,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VORNMILCreatedTplgy created;
+    ASSERT_EQ(VORNMILBodyCreateTopology2(c.lists, {}, created), Result::Ok);
+    ASSERT_EQ(created.state, VORNMILTplgyStateEnm::Accepted);
+    EXPECT_EQ(typeOf(created.body), c.type);
+    EXPECT_EQ(edgesOf(created.body).size(), c.edges);
+    EXPECT_EQ(verticesOf(created.body).size(), c.vertices);
+  }
 }
 
 TEST_F(Building, DeletingFacesOpensASheetAndMayPartIt) {

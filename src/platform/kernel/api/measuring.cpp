@@ -215,7 +215,13 @@ VORNMILResult VORNMILBounds(int entity, VORNMILBox& box) {
 
 VORNMILResult VORNMILEstimateBounds(int part, VORNMILBox& inner, VORNMILBox& outer) {
   return call([&] {
-    const Box least = placedBox(part, innerBox), most = placedBox(part, outerBox);
+    std::unordered_map<Tag, Box> outerBoxes;
+    const Box least = placedBox(part, [&](Tag body) {
+      const Estimate estimate = estimatedBoxes(body);
+      outerBoxes.emplace(body, estimate.outer);
+      return estimate.inner;
+    });
+    const Box most = placedBox(part, [&](Tag body) { return outerBoxes.at(body); });
     require(!least.empty(), Result::CannotDo);
     inner = least;
     outer = most;

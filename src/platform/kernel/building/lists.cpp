@@ -1,5 +1,6 @@
 #include "building/building.h"
 
+#include <array>
 #include <numeric>
 #include <span>
 
@@ -29,7 +30,11 @@ bool mayHold(Class parent, Class child) {
 class ListBuilder {
  public:
   ListBuilder(const VORNMILTplgyDef& lists, BodyType type)
-      : classes_(lists.classes), type_(type), firstRelation_(classes_.size() + 1), tags_(classes_.size()) {
+      : classes_(lists.classes),
+        type_(type),
+        firstRelation_(classes_.size() + 1),
+        tags_(classes_.size()),
+        uses_(classes_.size()) {
     for (const VORNMILTplgyRelation& relation : lists.relations) {
       require(std::min(relation.parent, relation.child) >= 0 &&
               std::max(relation.parent, relation.child) < std::ssize(classes_));
@@ -51,8 +56,7 @@ class ListBuilder {
       for (int i : all(Class::Face)) addFace(i);
     for (int i : all(Class::Edge)) sortEdge(i);
     for (int i : all(Class::Vertex))
-      if (get<Vertex>(tags_[i]).edges.empty() && get<Vertex>(tags_[i]).loops.empty())
-        content_.loneVertices.push_back(tags_[i]);
+      if (!uses_[i].count) content_.loneVertices.push_back(tags_[i]);
 
     const Tag body = makeBody(content_, type_ == BodyType::Sheet ? Filling::Void : Filling::Solid);
     const BodyType made = get<Body>(body).type;
@@ -83,6 +87,7 @@ class ListBuilder {
   void addEdge(int index) {
     const auto ends = children(index);
     expect(ends.size() <= 2, index);
+    for (const auto& end : ends) ++uses_[end.child].count;
     tags_[index] =
         ends.empty() ? makeEdge(0, 0) : makeEdge(tags_[ends.front().child], tags_[ends.back().child]);
   }
@@ -97,13 +102,16 @@ class ListBuilder {
     expect(!tags_[index] && !members.empty(), index);
     if (members.size() == 1 && classes_[members[0].child] == Class::Vertex) {
       tags_[index] = makeIsolatedLoop(face, tags_[members[0].child]);
+      ++uses_[members[0].child].count;
       return;
     }
     tags_[index] = makeLoop(face);
     Tags fins;
     for (const auto& member : members) {
       expect(classes_[member.child] == Class::Edge && member.sense != Sense::None, index);
-      fins.push_back(appendFin(tags_[index], tags_[member.child], member.sense == Sense::With));
+      const bool sense = member.sense == Sense::With;
+      fins.push_back(appendFin(tags_[index], tags_[member.child], sense));
+      if (Uses& uses = uses_[member.child]; uses.count++ < 2) uses.senses[uses.count - 1] = sense;
     }
     for (std::size_t i = 0; i < fins.size(); ++i)
       expect(endOfFin(fins[i]) == startOfFin(fins[(i + 1) % fins.size()]) &&
@@ -111,12 +119,13 @@ class ListBuilder {
              index);
   }
 
+  // From what was noted as the fins were made: a large body's edges are not visited again.
   void sortEdge(int index) {
-    const Tags& fins = get<Edge>(tags_[index]).fins;
-    const bool paired = fins.size() == 2 && get<Fin>(fins[0]).sense != get<Fin>(fins[1]).sense;
+    const Uses& fins = uses_[index];
+    const bool paired = fins.count == 2 && fins.senses[0] != fins.senses[1];
     expect(type_ != BodyType::Solid || paired, index);
-    expect(type_ != BodyType::Sheet || paired || fins.size() == 1, index);
-    if (fins.empty()) content_.wireEdges.push_back(tags_[index]);
+    expect(type_ != BodyType::Sheet || paired || fins.count == 1, index);
+    if (!fins.count) content_.wireEdges.push_back(tags_[index]);
   }
 
   Tag shellHolding(Tag member) const {
@@ -142,6 +151,13 @@ class ListBuilder {
   std::vector<std::size_t> firstRelation_;  // of each parent, and one past the last
   std::vector<VORNMILTplgyRelation> relations_;
   Tags tags_;
+  // Of an edge, its fins and the senses of the first two; of a vertex, the edges and loops that it ends or
+  // stands in.
+  struct Uses {
+    int count = 0;
+    std::array<bool, 2> senses{};
+  };
+  std::vector<Uses> uses_;
   BodyContent content_;
 };
 

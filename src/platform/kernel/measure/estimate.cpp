@@ -77,19 +77,17 @@ Box roundFace(Tag tag) {
 
 }  // namespace
 
-Box innerBox(Tag body) {
-  Box box;
-  for (Tag vertex : verticesOf(get<Body>(body).tag)) box.add(boxOf(vertex));
-  return box.empty() ? boxOf(body) : box;
-}
-
-Box outerBox(Tag body) {
-  Box box;
-  for (Tag face : facesOf(get<Body>(body).tag)) box.add(roundFace(face));
-  for (Tag edge : edgesOf(body)) box.add(roundEdge(edge));
-  for (Tag shell : shellsOf(body))
-    if (const Tag vertex = get<Shell>(shell).vertex) box.add(boxOf(vertex));
-  return box;
+// A large body's records do not fit in the cache: they are walked once for both.
+Estimate estimatedBoxes(Tag body) {
+  const Beneath content = beneath(get<Body>(body).tag);
+  Estimate estimate;
+  for (Tag vertex : content.vertices) estimate.inner.add(boxOf(vertex));
+  if (estimate.inner.empty()) estimate.inner = boxOf(body);
+  for (Tag face : content.faces) estimate.outer.add(roundFace(face));
+  for (Tag edge : content.edges) estimate.outer.add(roundEdge(edge));
+  for (Tag shell : content.shells)
+    if (const Tag vertex = get<Shell>(shell).vertex) estimate.outer.add(boxOf(vertex));
+  return estimate;
 }
 
 }  // namespace mil

@@ -56,7 +56,7 @@ Box moved(const Box& box, const Morph& morph) {
 }
 
 // Each part is measured once, however often it is placed.
-Box placedBox(Tag tag, Box (*boxOfBody)(Tag), std::unordered_map<Tag, Box>& parts) {
+Box placedBox(Tag tag, const std::function<Box(Tag)>& boxOfBody, std::unordered_map<Tag, Box>& parts) {
   if (const auto* instance = find<Instance>(tag)) {
     const Box box = placedBox(instance->part, boxOfBody, parts);
     return instance->transform ? moved(box, get<Transform>(instance->transform).morph) : box;
@@ -132,12 +132,12 @@ Box boxOf(Tag tag) {
       return shellsBox(shells);
     }
     case Kind::Instance:
-    case Kind::Assembly: return placedBox(tag, boxOf);
+    case Kind::Assembly: return placedBox(tag, [](Tag body) { return boxOf(body); });
     default: throw Failure{Result::BadArgument};
   }
 }
 
-Box placedBox(Tag tag, Box (*boxOfBody)(Tag)) {
+Box placedBox(Tag tag, const std::function<Box(Tag)>& boxOfBody) {
   std::unordered_map<Tag, Box> parts;
   return placedBox(tag, boxOfBody, parts);
 }

@@ -1,6 +1,8 @@
 // Sizes of topology, and what lies inside what.
 #pragma once
 
+#include <functional>
+
 #include "store/navigate.h"
 
 namespace mil {
@@ -10,11 +12,14 @@ bool keepsWithinBoundary(const Surface& surface);
 
 // Of any topology, instance or assembly.
 Box boxOf(Tag entity);
-// Of a part or an instance, from the boxes of the bodies that it places.
-Box placedBox(Tag entity, Box (*boxOfBody)(Tag));
-// A body's box holds the first and lies within the second. Both are far cheaper than the box itself.
-Box innerBox(Tag body);
-Box outerBox(Tag body);
+// Of a part or an instance, from the boxes of the bodies that it places, each asked for once.
+Box placedBox(Tag entity, const std::function<Box(Tag)>& boxOfBody);
+// A body's box holds the inner and lies within the outer. Both are far cheaper than the box itself, and come
+// from one walk of the body.
+struct Estimate {
+  Box inner, outer;
+};
+Estimate estimatedBoxes(Tag body);
 
 struct Mass {
   double area = 0;

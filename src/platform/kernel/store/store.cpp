@@ -131,13 +131,10 @@ Tag partitionOfMilestone(int milestone) {
 
 // Instances are the only links between partitions. Undo in one leaves their other ends behind.
 void dropDanglingPlacements(Tag undone) {
-  const auto others = [&](const Entity& record) {
-    return record.partition != undone &&
-           (record.kind == Kind::Instance || record.kind == Kind::Body || record.kind == Kind::Assembly);
-  };
+  const auto others = [&](const Entity& record) { return record.partition != undone; };
   const auto dead = [](Tag tag) { return !findEntity(tag); };
   Tags orphans;
-  for (Tag tag : store.table.select(others)) {
+  for (Tag tag : store.table.select({Kind::Instance, Kind::Body, Kind::Assembly}, others)) {
     if (const auto* instance = find<Instance>(tag)) {
       if (dead(instance->part)) orphans.push_back(tag);
     } else if (std::ranges::any_of(part(tag).placedBy, dead)) {
@@ -494,7 +491,7 @@ bool isPartition(Tag tag) { return store.partitions.contains(tag); }
 
 Tags entitiesIn(Tag partition, Kind kind) {
   require(isPartition(partition), Result::NotAnEntity);
-  return store.table.select(kind, [&](const Entity& e) { return e.partition == partition; });
+  return store.table.select({kind}, [&](const Entity& e) { return e.partition == partition; });
 }
 
 int makeMilestone(Tag partition) {

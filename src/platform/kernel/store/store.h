@@ -94,17 +94,19 @@ class Savepoint {
 };
 
 // Refers to a lambda for the length of a call; unlike std::function it never allocates.
-template <class R>
+template <class R, class... Args>
 class Step {
  public:
   template <class F>
   Step(const F& f)  // NOLINT(google-explicit-constructor)
-      : callable_(&f), invoke_([](const void* c) { return static_cast<R>((*static_cast<const F*>(c))()); }) {}
-  R operator()() const { return invoke_(callable_); }
+      : callable_(&f), invoke_([](const void* c, Args... args) -> R {
+          return static_cast<R>((*static_cast<const F*>(c))(std::forward<Args>(args)...));
+        }) {}
+  R operator()(Args... args) const { return invoke_(callable_, std::forward<Args>(args)...); }
 
  private:
   const void* callable_;
-  R (*invoke_)(const void*);
+  R (*invoke_)(const void*, Args...);
 };
 
 // The body of every public call. Whatever `work` throws (Failure, Open CASCADE's and the standard

@@ -1,7 +1,9 @@
 // The records by tag. Tags are never reused, so the table is paged and gives back the pages that empty.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "store/entities.h"
 
@@ -44,16 +46,17 @@ class EntityTable {
     return tags;
   }
 
-  // The same of one kind. Only records of that kind are visited: a large model does not fit in the cache,
-  // and a walk that looked at every record would fetch each from memory.
+  // The same among records of these kinds, which are told apart without a visit to each record: a large
+  // model's records do not fit in the cache, and most are of other kinds.
   template <class Test>
-  Tags select(Kind kind, Test test) const {
+  Tags select(std::initializer_list<Kind> kinds, Test test) const {
     Tags tags;
-    for (const auto& page : pages_)
-      if (page)
-        for (std::size_t slot = 0; slot < pageSize; ++slot)
-          if (page->kinds[slot] == kind && page->records[slot] && test(*page->records[slot]))
-            tags.push_back(page->records[slot]->tag);
+    for (std::size_t page = 0; page < pages_.size(); ++page)
+      if (const Page* records = pages_[page].get())
+        for (unsigned i = 0; i < pageSize; ++i)
+          if (records->records[i] && std::ranges::find(kinds, records->kinds[i]) != kinds.end() &&
+              test(*records->records[i]))
+            tags.push_back(static_cast<Tag>(page * pageSize + i));
     return tags;
   }
 
@@ -63,7 +66,7 @@ class EntityTable {
   static constexpr unsigned pageSize = 1024;
   struct Page {
     std::array<std::unique_ptr<Entity>, pageSize> records;
-    std::array<Kind, pageSize> kinds{};  // of each record, beside it; a record's kind never changes
+    std::array<Kind, pageSize> kinds;  // of each record there
     int count = 0;
   };
   std::vector<std::unique_ptr<Page>> pages_;
