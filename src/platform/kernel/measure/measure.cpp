@@ -56,7 +56,7 @@ Box moved(const Box& box, const Morph& morph) {
 }
 
 // Each part is measured once, however often it is placed.
-Box placedBox(Tag tag, const std::function<Box(Tag)>& boxOfBody, std::unordered_map<Tag, Box>& parts) {
+Box placedBox(Tag tag, Step<Box, Tag> boxOfBody, std::unordered_map<Tag, Box>& parts) {
   if (const auto* instance = find<Instance>(tag)) {
     const Box box = placedBox(instance->part, boxOfBody, parts);
     return instance->transform ? moved(box, get<Transform>(instance->transform).morph) : box;
@@ -137,7 +137,7 @@ Box boxOf(Tag tag) {
   }
 }
 
-Box placedBox(Tag tag, const std::function<Box(Tag)>& boxOfBody) {
+Box placedBox(Tag tag, Step<Box, Tag> boxOfBody) {
   std::unordered_map<Tag, Box> parts;
   return placedBox(tag, boxOfBody, parts);
 }

@@ -1,8 +1,6 @@
 // Sizes of topology, and what lies inside what.
 #pragma once
 
-#include <functional>
-
 #include "store/navigate.h"
 
 namespace mil {
@@ -13,7 +11,7 @@ bool keepsWithinBoundary(const Surface& surface);
 // Of any topology, instance or assembly.
 Box boxOf(Tag entity);
 // Of a part or an instance, from the boxes of the bodies that it places, each asked for once.
-Box placedBox(Tag entity, const std::function<Box(Tag)>& boxOfBody);
+Box placedBox(Tag entity, Step<Box, Tag> boxOfBody);
 // A body's box holds the inner and lies within the outer. Both are far cheaper than the box itself, and come
 // from one walk of the body.
 struct Estimate {
