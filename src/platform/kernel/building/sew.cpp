@@ -280,15 +280,15 @@ class EdgeJoiner {
     return true;
   }
 
-  // A stub that forms a loop with one of the two edges being joined may go with the gap when the other is a
-  // ring: the joined edge closes on itself and is that loop alone. Either side may be the ring, since which
-  // edge is kept follows only the order of the source's pairs or of the tags.
-  bool closesRing(Tag stub, const RimMatch& match) const {
+  // A short edge that forms a loop with one of the two edges being joined may go with the gap when the other
+  // is a ring: the joined edge closes on itself and is that loop alone. Either side may be the ring, since
+  // which edge is kept follows only the order of the source's pairs or of the tags.
+  bool closesRing(Tag shortEdge, const RimMatch& match) const {
     const auto ring = [](Tag tag) {
       const Edge& edge = get<Edge>(tag);
       return edge.start && edge.start == edge.end;
     };
-    const Tags loop = edgesOf(get<Fin>(get<Edge>(stub).fins[0]).loop);
+    const Tags loop = edgesOf(get<Fin>(get<Edge>(shortEdge).fins[0]).loop);
     return (ring(match.first) || ring(match.second)) && loop.size() == 2 &&
            std::ranges::any_of(loop, [&](Tag edge) { return edge == match.first || edge == match.second; });
   }
