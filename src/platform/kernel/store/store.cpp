@@ -69,7 +69,7 @@ void moveCreatedToTheirParts() {
   const auto elsewhere = [](const Change& c) { return c.before && c.before->partition != store.current; };
   if (std::ranges::none_of(store.pending, elsewhere)) return;
   forEachMadeSince(store.committedTag, [](Entity& made) {
-    if (const Tag home = partOf(made.tag)) made.partition = entity(home).partition;
+    if (const Tag home = partOf(made.tag)) store.table.setPartition(made, entity(home).partition);
   });
 }
 
@@ -145,8 +145,7 @@ void dropDanglingPlacements(Tag undone) {
 }
 
 void emptyPartition(Tag partition) {
-  for (Tag tag : store.table.select([&](const Entity& record) { return record.partition == partition; }))
-    store.table.take(tag);
+  for (Tag tag : store.table.in(partition)) store.table.take(tag);
   partitionAt(partition).journal = {};
   dropDanglingPlacements(partition);
   commit();
@@ -491,7 +490,7 @@ bool isPartition(Tag tag) { return store.partitions.contains(tag); }
 
 Tags entitiesIn(Tag partition, Kind kind) {
   require(isPartition(partition), Result::NotAnEntity);
-  return store.table.select({kind}, [&](const Entity& e) { return e.partition == partition; });
+  return store.table.in(partition, kind);
 }
 
 int makeMilestone(Tag partition) {
