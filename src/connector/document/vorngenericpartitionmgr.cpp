@@ -23,11 +23,11 @@ bool VORNGenericPartitionMgr::ResetPartition(bool force) {
   return true;
 }
 
+// Going back to the initial milestone empties the partition at once: deleting its parts first would walk
+// and journal each record of them only to drop it.
 void VORNGenericPartitionMgr::LosePartition() {
   if (temporary_ == old_) return;
-  // Milestones first: without them the deletions need no journal.
   ignore(DeleteAllMileStones(temporary_), Dropped::Cleanup);
-  DeleteAllEntities(temporary_);
   ignore(VORNMILPartitionSetCurrent(old_), Dropped::Session);
   Ps_System::Instance.ForgetPMarks(temporary_);
   ignore(VORNMILMilestoneGoto_2(askOr(VORNMILPartitionAskInitialMilestone, temporary_)), Dropped::Cleanup);
@@ -36,6 +36,7 @@ void VORNGenericPartitionMgr::LosePartition() {
 bool VORNGenericPartitionMgr::CopyEntitiesToPartition(VORNGenericPartitionMgr& manager,
                                                       Ps_DocumentTag* document) {
   if (!document || !manager.old_) return false;
+  if (manager.temporary_ == manager.old_) return true;  // they are there already
   ignore(DeleteAllMileStones(manager.temporary_), Dropped::Cleanup);
   const VORNMILTags originals = document->bodiesAndAssemblies();
   VORNMILTags bodies;
@@ -44,7 +45,6 @@ bool VORNGenericPartitionMgr::CopyEntitiesToPartition(VORNGenericPartitionMgr& m
   ignore(VORNMILPartitionSetCurrent(manager.temporary_), Dropped::Session);
   if (copies.size() != originals.size()) return false;
 
-  for (int original : originals) ignore(VORNMILDeleteEntity(original), Dropped::Cleanup);
   document->EmptyBodyVector();
   document->EmptyAssemblyVector();
   for (std::size_t i = 0; i < originals.size(); ++i) {

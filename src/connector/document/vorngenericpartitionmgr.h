@@ -15,7 +15,8 @@ class VORNGenericPartitionMgr {
   bool CreatePartition();
   // Gives a hold back; true when the partition is gone afterwards.
   bool ResetPartition(bool force);
-  // Moves the document's parts to the partition that was current before. False leaves it as it was.
+  // Moves the document's parts to the partition that was current before. False leaves it as it was. The
+  // originals stay in this partition, to go with it when the last hold is given back or the reset is forced.
   static bool CopyEntitiesToPartition(VORNGenericPartitionMgr& manager, Ps_DocumentTag* document);
   static void DeleteAllEntities(int partition);
   static VORNMILResult DeleteAllMileStones(int partition);

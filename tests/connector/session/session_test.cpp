@@ -125,6 +125,27 @@ TEST_F(Partitions, AFinishedWriteVoidsTheHoldsOfOlderDocuments) {
   EXPECT_EQ(VORNGenericPartitionMgr::GetInstance().GetRunCount(), 1);
 }
 
+// The originals go with the temporary partition; the copies stand whole in the old one.
+TEST_F(Partitions, AMoveLeavesOnlyTheCopiesAndTheirPlacements) {
+  const Ps_AssemblyTag assembly = Ps_AssemblyTag::create();
+  place(written, assembly, shifted({10, 0, 0}));
+  writer->AddEntity(assembly);
+  const VORNGenericPartitionMgr& partitions = VORNGenericPartitionMgr::GetInstance();
+  const int old = partitions.GetOldPartition(), temporary = partitions.GetCurrPartition();
+  ASSERT_EQ(writer->DoPostProcess(), VORNResult::Success);
+
+  for (int original : {read, written, static_cast<int>(assembly)}) EXPECT_FALSE(isEntity(original));
+  EXPECT_TRUE(ask(VORNMILPartitionAskBodies, temporary).empty() &&
+              ask(VORNMILPartitionAskAssemblies, temporary).empty());
+  const Ps_AssemblyTag copy = writer->GetAssemblyAt(0);
+  ASSERT_EQ(ask(VORNMILPartitionAskAssemblies, old), VORNMILTags{copy});
+  const VORNMILTags instances = ask(VORNMILAssemblyGetInstances, copy);
+  ASSERT_EQ(instances.size(), 1u);
+  const int placed = Ps_InstanceTag(instances[0]).getPart();
+  EXPECT_TRUE(isEntity(placed) && faultsOf(placed).empty());
+  EXPECT_EQ(ask(VORNMILPartitionAskBodies, old).size(), 2u);  // the document's own and the placed one
+}
+
 TEST_F(Partitions, AFailedMoveKeepsTheOriginalsAndLeavesNoCopies) {
   writer->AddEntity(read);
   EXPECT_TRUE(ok(VORNMILDeleteEntity(read)));
