@@ -285,6 +285,33 @@ TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
   EXPECT_NE(saved({body}, Format::Binary).find("SDL/TYSA_COLOUR_2"), std::string::npos);
 }
 
+// A text far longer than what is broken into lines at once, with runs of spaces and escapes throughout.
+TEST_F(Files, LongTextIsBrokenIntoLinesThatNeverEndInASpace) {
+  Definition note;
+  note.name = "long note";
+  note.owners = {Class::Face};
+  note.fields = {FieldType::String};
+  note.fieldNames = {"text"};
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += std::to_string(i) + std::string(i % 23, ' ') + "\\\n";
+  const Tag body = block();
+  addAttribute(facesOf(body)[0], adoptDefinition(note)).fields = {text};
+
+  const std::string file = saved({body});
+  // The last line ends as the last number does.
+  ASSERT_TRUE(file.ends_with(" \n"));
+  std::size_t lineStart = 0;
+  for (std::size_t end = 0; (end = file.find('\n', lineStart)) + 1 < file.size(); lineStart = end + 1) {
+    ASSERT_LE(end - lineStart, 80U) << "line at " << lineStart;
+    ASSERT_NE(file[end - 1], ' ') << "line at " << lineStart;
+  }
+  EXPECT_LE(file.size() - lineStart, 81U);
+  const Tags copies = read(file);
+  ASSERT_EQ(copies.size(), 1U) << lastError();
+  const Tag face = facesOf(copies[0])[0];
+  EXPECT_TRUE(get<Attribute>(entity(face).attributes.at(0)).fields == std::vector<Field>{text});
+}
+
 TEST_F(Files, ReadsAnOlderSchemaWhateverItsLineEnds) {
   std::string dos = orangeCylinder;
   for (std::size_t at = 0; (at = dos.find('\n', at)) != dos.npos; at += 4) dos.insert(at, "  \r");
