@@ -234,6 +234,30 @@ TEST_F(Files, AssembliesShareTheirPartsAndKeepTheirPlacements) {
 
 // Of records that a file gives one identifier, the one read first keeps it, whether identifiers are dense or
 // far apart. The faces' identifiers are above those of the rest.
+// Among the nodes that are numbered at all.
+void expectEachNumberedOnce(xt::NodeTable& nodes) {
+  std::set<int> identifiers;
+  std::size_t numbered = 0;
+  for (std::size_t row = 0; row < nodes.rows.size(); ++row)
+    if (const xt::Node node = nodes.at(row); node.has("node_id") && node.integer("node_id") != 0) {
+      identifiers.insert(node.integer("node_id"));
+      ++numbered;
+    }
+  EXPECT_EQ(identifiers.size(), numbered);
+}
+
+// Nodes that stand for no record, or for one that has a node already, are numbered after the rest, also
+// where the identifiers lie far apart.
+TEST_F(Files, EveryNodeIsNumberedOnce) {
+  for (const int far : {0, 1 << 29}) {
+    const Tag body = tolerantCylinder(), face = facesOf(body)[0];
+    if (far) setIdentifier(face, far);
+    const auto nodes = xt::writeParts({body});
+    expectEachNumberedOnce(*nodes);
+    EXPECT_EQ(nth(*nodes, Type::Face, 2).integer("node_id"), entity(face).identifier);
+  }
+}
+
 TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
   const Tag body = block();
   for (const int base : {1000, 1 << 29}) {
@@ -248,6 +272,12 @@ TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
     ASSERT_EQ(std::ranges::count(identifiers, 0), 1);
     EXPECT_LT(std::ranges::find(identifiers, base + 1), std::ranges::find(identifiers, 0));
     EXPECT_EQ(part(copies[0]).highestIdentifier, base + 5);
+
+    // Written again, each face keeps what it has or was given.
+    const auto again = xt::writeParts({copies[0]});
+    expectEachNumberedOnce(*again);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(nth(*again, Type::Face, k).integer("node_id"), entity(facesOf(copies[0])[5 - k]).identifier);
   }
 }
 
