@@ -234,6 +234,30 @@ TEST_F(Files, AssembliesShareTheirPartsAndKeepTheirPlacements) {
 
 // Of records that a file gives one identifier, the one read first keeps it, whether identifiers are dense or
 // far apart. The faces' identifiers are above those of the rest.
+// Among the nodes that are numbered at all.
+void expectEachNumberedOnce(xt::NodeTable& nodes) {
+  std::set<int> identifiers;
+  std::size_t numbered = 0;
+  for (std::size_t row = 0; row < nodes.rows.size(); ++row)
+    if (const xt::Node node = nodes.at(row); node.has("node_id") && node.integer("node_id") != 0) {
+      identifiers.insert(node.integer("node_id"));
+      ++numbered;
+    }
+  EXPECT_EQ(identifiers.size(), numbered);
+}
+
+// Nodes that stand for no record, or for one that has a node already, are numbered after the rest, also
+// where the identifiers lie far apart.
+TEST_F(Files, EveryNodeIsNumberedOnce) {
+  for (const int far : {0, 1 << 29}) {
+    const Tag body = tolerantCylinder(), face = facesOf(body)[0];
+    if (far) setIdentifier(face, far);
+    const auto nodes = xt::writeParts({body});
+    expectEachNumberedOnce(*nodes);
+    EXPECT_EQ(nth(*nodes, Type::Face, 2).integer("node_id"), entity(face).identifier);
+  }
+}
+
 TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
   const Tag body = block();
   for (const int base : {1000, 1 << 29}) {
@@ -248,6 +272,12 @@ TEST_F(Files, ARepeatedIdentifierStaysWithTheRecordReadFirst) {
     ASSERT_EQ(std::ranges::count(identifiers, 0), 1);
     EXPECT_LT(std::ranges::find(identifiers, base + 1), std::ranges::find(identifiers, 0));
     EXPECT_EQ(part(copies[0]).highestIdentifier, base + 5);
+
+    // Written again, each face keeps what it has or was given.
+    const auto again = xt::writeParts({copies[0]});
+    expectEachNumberedOnce(*again);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(nth(*again, Type::Face, k).integer("node_id"), entity(facesOf(copies[0])[5 - k]).identifier);
   }
 }
 
@@ -283,6 +313,33 @@ TEST_F(Files, AttributesGroupsAndIdentifiersSurvive) {
     EXPECT_EQ(get<Attribute>(copy.attributes.at(0)).definition, findDefinition("ATTRIB_XNORVA_COLOUR_2"));
   }
   EXPECT_NE(saved({body}, Format::Binary).find("SDL/TYSA_COLOUR_2"), std::string::npos);
+}
+
+// A text far longer than what is broken into lines at once, with runs of spaces and escapes throughout.
+TEST_F(Files, LongTextIsBrokenIntoLinesThatNeverEndInASpace) {
+  Definition note;
+  note.name = "long note";
+  note.owners = {Class::Face};
+  note.fields = {FieldType::String};
+  note.fieldNames = {"text"};
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += std::to_string(i) + std::string(i % 23, ' ') + "\\\n";
+  const Tag body = block();
+  addAttribute(facesOf(body)[0], adoptDefinition(note)).fields = {text};
+
+  const std::string file = saved({body});
+  // The last line ends as the last number does.
+  ASSERT_TRUE(file.ends_with(" \n"));
+  std::size_t lineStart = 0;
+  for (std::size_t end = 0; (end = file.find('\n', lineStart)) + 1 < file.size(); lineStart = end + 1) {
+    ASSERT_LE(end - lineStart, 80U) << "line at " << lineStart;
+    ASSERT_NE(file[end - 1], ' ') << "line at " << lineStart;
+  }
+  EXPECT_LE(file.size() - lineStart, 81U);
+  const Tags copies = read(file);
+  ASSERT_EQ(copies.size(), 1U) << lastError();
+  const Tag face = facesOf(copies[0])[0];
+  EXPECT_TRUE(get<Attribute>(entity(face).attributes.at(0)).fields == std::vector<Field>{text});
 }
 
 TEST_F(Files, ReadsAnOlderSchemaWhateverItsLineEnds) {

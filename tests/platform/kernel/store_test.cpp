@@ -2,6 +2,7 @@
 #include <map>
 #include <random>
 
+#include "geometry/approximate.h"
 #include "geometry/surfaces.h"
 #include "store/attributes.h"
 #include "store/journal.h"
@@ -168,6 +169,26 @@ TEST_F(StoreTest, ListsHeldInTheirRecordsComeBackWholeAfterUndo) {
   EXPECT_EQ(get<Face>(wall).loops.size(), 3u);
   ASSERT_TRUE(ok(VORNMILDeleteEntity(ask(VORNMILCopyEntity, plate))));
   ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A surface's curves are appended to its dependents one call at a time, past the length from which the
+// journal keeps differences.
+TEST_F(StoreTest, CurvesAddedOnASurfaceGoAgainWithUndo) {
+  const auto flat = std::make_shared<Plane>(Frame{});
+  const Tag plane = addLooseGeometry(flat);
+  const auto addCurve = [&](double at) {
+    return call([&] {
+      addLooseGeometry(std::make_shared<SPCurve>(flat, straightCurve({0, 1}, {at, 0}, {at, 1}, 2)), {plane});
+    });
+  };
+  for (std::size_t i = 0; i < longList + 6; ++i) ASSERT_EQ(addCurve(double(i)), Result::Ok);
+  const Snapshot before = snapshot();
+  const int mark = ask(VORNMILCreateMark);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(addCurve(-1.0 - i), Result::Ok);
+  EXPECT_EQ(get<GeometryRecord>(plane).dependents.size(), longList + 9);
+  ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+  EXPECT_EQ(get<GeometryRecord>(plane).dependents.size(), longList + 6);
   EXPECT_EQ(snapshot(), before);
 }
 

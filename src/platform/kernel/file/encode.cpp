@@ -14,20 +14,34 @@ constexpr std::string_view schemaKey = "SCH_2900166_28101_13006";
 constexpr int highestType = 203;
 constexpr std::size_t lineLength = 80;
 
+// The text is broken into lines a few kilobytes at a time, while they are still in the cache, so that the
+// file is written once.
 class TextSink {
  public:
-  void start() { bytes += 'T'; }
+  explicit TextSink(std::string start) : file_(std::move(start)) { pending_.reserve(2 * batchSize); }
+
+  // No number takes more than its widest form and a space, nor a character more than its escape; so the
+  // file is never moved as it grows.
+  static std::size_t longest(const NodeTable& nodes) {
+    constexpr std::size_t integer = 12, real = 25, rowHead = 3 * integer, layouts = 1 << 16;
+    const std::size_t numbers =
+        integer * nodes.integers.size() + real * nodes.reals.size() + rowHead * nodes.rows.size();
+    return numbers + numbers / lineLength + layouts;
+  }
+  void reserve(std::size_t size) { file_.reserve(file_.size() + size); }
+
+  void start() { pending_ += 'T'; }
   void integer(int value) { number(value); }
   void byte(int value) { number(value); }
   void shortInteger(int value) { number(value); }
   void pointer(int value) { number(value); }
-  void real(double value) { value == unsetReal ? void(bytes += '?') : number(value); }
+  void real(double value) { value == unsetReal ? void(pending_ += '?') : number(value); }
   void vector(const double* xyz) {
     if (std::all_of(xyz, xyz + 3, [](double x) { return x == unsetReal; })) return real(unsetReal);
     // A lone mark would stand for the whole vector.
     for (int i = 0; i < 3; ++i) number(xyz[i]);
   }
-  void logical(bool value) { bytes += value ? 'T' : 'F'; }
+  void logical(bool value) { pending_ += value ? 'T' : 'F'; }
 
   // Long runs of spaces are escaped, since a line cannot end in one. A carriage return is \n and a line feed
   // \r, swapped against C, as the files have them.
@@ -36,39 +50,59 @@ class TextSink {
     while (!text.empty()) {
       const bool spaces = text.starts_with(nineSpaces);
       if (const auto at = special.find(text[0]); spaces || at != special.npos)
-        bytes += {'\\', spaces ? '9' : letters[at]};
+        pending_ += {'\\', spaces ? '9' : letters[at]};
       else
-        bytes += text[0];
+        pending_ += text[0];
       text.remove_prefix(spaces ? nineSpaces.size() : 1);
     }
   }
 
-  void appendTo(std::string& file) const {
-    file.reserve(file.size() + bytes.size() + bytes.size() / (lineLength / 2) + 1);
-    std::string_view rest = bytes;
-    while (rest.size() > lineLength) {
-      const std::size_t length = rest.find_last_not_of(' ', lineLength - 1) + 1;
-      file.append(rest.substr(0, length)) += '\n';
-      rest.remove_prefix(length);
-    }
-    file.append(rest) += '\n';
+  void endNode() {
+    if (pending_.size() > batchSize) moveLines();
+  }
+  std::string finish() {
+    moveLines();
+    file_.append(pending_) += '\n';
+    return std::move(file_);
   }
 
-  std::string bytes;
-
  private:
+  static constexpr std::size_t batchSize = 1 << 14;
+
   template <class T>
   void number(T value) {
     char digits[32];
     char* const end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
     *end = ' ';
-    bytes.append(digits, end + 1 - digits);
+    pending_.append(digits, end + 1 - digits);
   }
+
+  // Keeps what may still be the start of a longer line.
+  void moveLines() {
+    std::string_view rest = pending_;
+    while (rest.size() > lineLength) {
+      const std::size_t length = rest.find_last_not_of(' ', lineLength - 1) + 1;
+      file_.append(rest.substr(0, length)) += '\n';
+      rest.remove_prefix(length);
+    }
+    pending_.erase(0, pending_.size() - rest.size());
+  }
+
+  std::string file_;
+  std::string pending_;  // not yet broken into lines
 };
 
 // The neutral encoding.
 class BinarySink {
  public:
+  explicit BinarySink(std::string start) : bytes(std::move(start)) {}
+  void reserve(std::size_t size) { bytes.reserve(bytes.size() + size); }
+  static std::size_t longest(const NodeTable& nodes) {
+    constexpr std::size_t rowHead = 3 * sizeof(std::int32_t), layouts = 1 << 16;
+    return sizeof(std::int32_t) * nodes.integers.size() + sizeof(double) * nodes.reals.size() +
+           rowHead * nodes.rows.size() + layouts;
+  }
+
   void start() { bytes.append("PS\0\0", 4); }
   void integer(int value) { put<std::int32_t>(value); }
   void byte(int value) { bytes += static_cast<char>(value); }
@@ -86,9 +120,8 @@ class BinarySink {
   }
   void logical(bool value) { byte(value); }
   void characters(std::string_view text) { bytes += text; }
-  void appendTo(std::string& file) const { file += bytes; }
-
-  std::string bytes;
+  void endNode() {}
+  std::string finish() { return std::move(bytes); }
 
  private:
   template <class T>
@@ -97,13 +130,17 @@ class BinarySink {
     if (std::endian::native != std::endian::big) std::ranges::reverse(raw);
     bytes.append(raw.data(), raw.size());
   }
+
+  std::string bytes;
 };
 
 template <class Sink>
 class NodeEncoder {
  public:
-  void run(const NodeTable& nodes, std::string& file) {
-    out_.bytes.reserve(5 * nodes.numbers());
+  explicit NodeEncoder(std::string header) : out_(std::move(header)) {}
+
+  std::string run(const NodeTable& nodes) {
+    out_.reserve(Sink::longest(nodes));
     writePreamble();
     std::array<bool, highestType> described{};
     for (const NodeTable::Row& row : nodes.rows) {
@@ -111,10 +148,11 @@ class NodeEncoder {
       out_.shortInteger(type);
       if (!std::exchange(described.at(type), true)) describe(*row.layout);
       writeNode(row, nodes.integers.data() + row.firstInteger, nodes.reals.data() + row.firstReal);
+      out_.endNode();
     }
     out_.shortInteger(static_cast<int>(Type::Terminator));
     out_.pointer(0);
-    out_.appendTo(file);
+    return out_.finish();
   }
 
  private:
@@ -229,12 +267,8 @@ std::string header(bool text) {
 }  // namespace
 
 std::string encode(const NodeTable& nodes, bool text) {
-  std::string file = header(text);
-  if (text)
-    NodeEncoder<TextSink>().run(nodes, file);
-  else
-    NodeEncoder<BinarySink>().run(nodes, file);
-  return file;
+  return text ? NodeEncoder<TextSink>(header(text)).run(nodes)
+              : NodeEncoder<BinarySink>(header(text)).run(nodes);
 }
 
 }  // namespace mil::xt

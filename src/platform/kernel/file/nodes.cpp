@@ -84,9 +84,13 @@ NodeTable::Row NodeTable::startRow(const Layout& layout, int index, int length) 
           index, length};
 }
 
-Node NodeTable::add(Type type, std::size_t length) {
+const Layout& NodeTable::layoutToWrite(Type type) {
   const Layout* layout = layoutFor(type);
-  if (!layout) layout = &adopt(layoutOf(type, writtenSchema).value());
+  return layout ? *layout : adopt(layoutOf(type, writtenSchema).value());
+}
+
+Node NodeTable::add(Type type, std::size_t length) {
+  const Layout* layout = &layoutToWrite(type);
   rows.push_back(startRow(*layout, static_cast<int>(rows.size()) + 1, static_cast<int>(length)));
   for (const FieldLayout& field : layout->fields) {
     const std::size_t elements = field.count == FieldLayout::variable ? length : std::max(field.count, 1);
@@ -96,6 +100,36 @@ Node NodeTable::add(Type type, std::size_t length) {
       for (std::size_t i = elements; i > 0; --i) integers.push_back(field.code == 'c' ? '?' : 0);
   }
   return at(rows.size() - 1);
+}
+
+namespace {
+
+// At least doubles what it grows, as pushing does, so that many small reservations cost no more.
+template <class Vector>
+void makeRoom(Vector& numbers, std::size_t more) {
+  if (numbers.size() + more > numbers.capacity())
+    numbers.reserve(std::max(numbers.size() + more, 2 * numbers.capacity()));
+}
+
+}  // namespace
+
+void NodeTable::reserve(std::initializer_list<std::pair<Type, std::size_t>> counts) {
+  std::size_t moreRows = 0, moreIntegers = 0, moreReals = 0;
+  for (const auto& [type, count] : counts) {
+    moreRows += count;
+    for (const FieldLayout& field : layoutToWrite(type).fields) {
+      const std::size_t elements = field.count == FieldLayout::variable ? 0 : std::max(field.count, 1);
+      if (field.isReal())
+        moreReals += count * elements * field.width();
+      else
+        moreIntegers += count * elements;
+    }
+  }
+  // With room to spare for what is not reckoned: attributes, dummy fins, the curves of fins.
+  const auto spare = [](std::size_t more) { return more + more / 4; };
+  makeRoom(rows, spare(moreRows));
+  makeRoom(integers, spare(moreIntegers));
+  makeRoom(reals, spare(moreReals));
 }
 
 void NodeTable::indexRows() {

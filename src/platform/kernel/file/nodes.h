@@ -135,6 +135,9 @@ class NodeTable {
 
   // A node of the schema that files are written in, with the next index, null pointers and unset reals.
   Node add(Type type, std::size_t length = 0);
+  // Room for so many more nodes of each type without a variable array, so that a large part is not copied
+  // again and again as the table grows.
+  void reserve(std::initializer_list<std::pair<Type, std::size_t>> counts);
   // Makes the rows that a decoder filled in findable by their indices.
   void indexRows();
   Node find(int index);
@@ -149,6 +152,8 @@ class NodeTable {
   std::vector<double> reals;
 
  private:
+  const Layout& layoutToWrite(Type type);
+
   std::vector<std::unique_ptr<Layout>> layouts_;  // by type
   // One more than the row, by index. Indices are nearly always dense; the rest must not size the vector.
   std::vector<std::uint32_t> denseRows_;

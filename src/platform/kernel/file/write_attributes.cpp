@@ -99,7 +99,7 @@ void PartWriter::writeAttributes(const Entity& owner, Node node) {
 
 void PartWriter::writeAttribute(const Attribute& attribute, Node owner, Node definition) {
   const Node node = nodes_.add(Type::Attribute, definition.length());
-  identified_.emplace_back(attribute.identifier, node);
+  identified_.push_back({attribute.identifier, static_cast<std::uint32_t>(node.row())});
   node.set("definition", definition);
   node.set("owner", owner);
   prepend(owner, "attributes_groups", node);

@@ -1,4 +1,5 @@
 #include <ranges>
+#include <unordered_set>
 
 #include "file/writer.h"
 #include "store/attributes.h"
@@ -121,7 +122,8 @@ Node PartWriter::add(Type type, const Entity* record) {
   Node* const known = record ? &entityNodes_[record->tag] : nullptr;
   const bool first = known && !*known;
   if (first) *known = node;
-  if (type != Type::Fin) identified_.emplace_back(first ? record->identifier : 0, node);
+  if (type != Type::Fin)
+    identified_.push_back({first ? record->identifier : 0, static_cast<std::uint32_t>(node.row())});
   if (first) writeAttributes(*record, node);
   return node;
 }
@@ -133,15 +135,35 @@ Node PartWriter::nodeOf(Tag tag) const {
   return *found;
 }
 
-// Geometry that several parts share has an identifier from only one of them, which may be taken here.
+// Each identifier goes to the first node that wants it. Geometry that several parts share has an identifier
+// from only one of them, which may be taken here. The rest are numbered on from the highest, by the
+// identifier they wanted and then in order. Identifiers are nearly always dense, and then one bit each tells
+// the taken.
 void PartWriter::numberNodes() {
-  std::ranges::stable_sort(identified_, {}, &std::pair<int, Node>::first);
-  int highest = std::max(part(tag_).highestIdentifier, identified_.empty() ? 0 : identified_.back().first);
-  int previous = 0;
-  for (const auto& [wanted, node] : identified_) {
-    node.set("node_id", wanted > previous ? wanted : ++highest);
-    previous = std::max(previous, wanted);
-  }
+  constexpr std::size_t bitsPerNode = 64;
+  int highest = part(tag_).highestIdentifier;
+  for (const Identified& node : identified_) highest = std::max(highest, node.wanted);
+  const bool dense = highest >= 0 && std::size_t(highest) <= bitsPerNode * (identified_.size() + 1);
+  std::vector<bool> denseTaken(dense ? std::size_t(highest) + 1 : 0);
+  std::unordered_set<int> sparseTaken;
+  const auto isFirstClaim = [&](int wanted) {
+    if (!dense) return sparseTaken.insert(wanted).second;
+    const bool first = !denseTaken[wanted];
+    denseTaken[wanted] = true;
+    return first;
+  };
+
+  const auto number = [&](const Identified& node, int identifier) {
+    nodes_.at(node.row).set("node_id", identifier);
+  };
+  std::vector<Identified> renumbered;
+  for (const Identified& node : identified_)
+    if (node.wanted > 0 && isFirstClaim(node.wanted))
+      number(node, node.wanted);
+    else
+      renumbered.push_back(node);
+  std::ranges::stable_sort(renumbered, {}, &Identified::wanted);
+  for (const Identified& node : renumbered) number(node, ++highest);
   part_.set("highest_node_id", highest);
 }
 

@@ -23,6 +23,17 @@ void PartWriter::writeBody(const Body& body) {
   part_.set("nom_geom_state", withoutNominalCurves);
   const Beneath content = beneath(body.tag);
   const Tags &vertices = content.vertices, &edges = content.edges;
+  const std::size_t faces = content.faces.size();
+  // Reckoning each face on a cone and each edge on a circle, the larger of the common shapes.
+  nodes_.reserve({{Type::Shell, content.shells.size()},
+                  {Type::Face, faces},
+                  {Type::Loop, content.loops.size()},
+                  {Type::Fin, content.fins.size()},
+                  {Type::Edge, edges.size()},
+                  {Type::Vertex, vertices.size()},
+                  {Type::Point, vertices.size()},
+                  {Type::Cone, faces},
+                  {Type::Circle, edges.size()}});
 
   writeRegions(body, code == BodyCode::General, code == BodyCode::Solid);
   for (Tag vertex : vertices | reverse) writeVertex(get<Vertex>(vertex));

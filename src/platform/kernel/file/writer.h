@@ -104,15 +104,20 @@ class PartWriter {
   void writeGroup(const Group& group);
   void writeAttributeList();
 
+  struct Identified {
+    int wanted;  // 0 for any
+    std::uint32_t row;
+  };
+
   NodeTable& nodes_;
   DefinitionNodes& definitions_;
   Tag tag_;
   Node part_;
   ByTag<Node> entityNodes_;
-  ByTag<std::array<Node, 2>> shapeNodes_;         // by sense
-  std::vector<std::pair<int, Node>> identified_;  // with the identifier each would like; 0 for any
-  std::map<std::size_t, Node> firstAttributes_;   // by the row of their definition
-  bool construction_ = false;                     // whether geometry made now is construction geometry
+  ByTag<std::array<Node, 2>> shapeNodes_;        // by sense
+  std::vector<Identified> identified_;           // with the identifier each would like
+  std::map<std::size_t, Node> firstAttributes_;  // by the row of their definition
+  bool construction_ = false;                    // whether geometry made now is construction geometry
 };
 
 // Of a chain without links back.

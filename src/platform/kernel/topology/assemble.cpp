@@ -41,7 +41,8 @@ Tag addRecords(GeometryPtr shape, KnownShapes& known, bool wanted) {
   record.shape = std::move(shape);
   record.bases = std::move(bases);
   record.wanted = wanted;
-  for (Tag base : record.bases) edit<GeometryRecord>(base).dependents.push_back(record.tag);
+  // A surface may carry thousands of curves, so its list is not copied for each one added.
+  for (Tag base : record.bases) append<GeometryRecord>(base, &GeometryRecord::dependents, record.tag);
   return record.tag;
 }
 
