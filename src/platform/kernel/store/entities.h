@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -85,6 +86,104 @@ class SparseTags {
   std::unique_ptr<Tags> tags_;
 };
 
+// The attributes of a record, and in the same block the groups it is a member of. Nearly every record has
+// neither, so the two take one pointer, and a block of their own only once either holds something. It reads as
+// the list of attributes.
+class Attachments {
+  struct Block {
+    Tags attributes, memberOf;
+  };
+  using Which = Tags Block::*;
+
+ public:
+  // One of the two lists, as a visit of a record's links takes it: it reads and changes as a SparseTags does.
+  template <class Owner>
+  class List {
+   public:
+    List(Owner& owner, Which which) : owner_(owner), which_(which) {}
+    const Tags& list() const { return owner_.block_ ? (*owner_.block_).*which_ : none(); }
+    std::size_t size() const { return list().size(); }
+    void push_back(Tag tag) const
+      requires(!std::is_const_v<Owner>)
+    {
+      owner_.edit(which_).push_back(tag);
+    }
+    Tags* ifAny() const
+      requires(!std::is_const_v<Owner>)
+    {
+      return owner_.block_ ? &((*owner_.block_).*which_) : nullptr;
+    }
+    template <class Visit>
+    void change(Visit&& visit) const
+      requires(!std::is_const_v<Owner>)
+    {
+      if (Tags* held = ifAny()) return visit(*held);
+      Tags made;
+      visit(made);
+      if (!made.empty()) owner_.edit(which_) = std::move(made);
+    }
+
+   private:
+    Owner& owner_;
+    Which which_;
+  };
+
+  Attachments() = default;
+  Attachments(const Attachments& other)
+      : block_(other.block_ && (!other.list().empty() || !other.groups().empty())
+                   ? std::make_unique<Block>(*other.block_)
+                   : nullptr) {}
+  Attachments(Attachments&&) noexcept = default;
+  Attachments& operator=(const Attachments& other) {
+    if (this != &other) *this = Attachments(other);
+    return *this;
+  }
+  // A block that is there stays, as a vector would stay where it is: a reference to either list stays good
+  // when an edit of the record is undone.
+  Attachments& operator=(Attachments&& other) noexcept {
+    if (!block_)
+      block_ = std::move(other.block_);
+    else if (other.block_)
+      *block_ = std::move(*other.block_);
+    else
+      *block_ = {};
+    return *this;
+  }
+  ~Attachments() = default;
+
+  const Tags& list() const { return block_ ? block_->attributes : none(); }
+  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return list().empty(); }
+  std::size_t size() const { return list().size(); }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+  Tag back() const { return list().back(); }
+  Tag at(std::size_t index) const { return list().at(index); }
+  void push_back(Tag tag) { edit(&Block::attributes).push_back(tag); }
+
+  const Tags& groups() const { return block_ ? block_->memberOf : none(); }
+  void joinGroup(Tag group) { edit(&Block::memberOf).push_back(group); }
+
+  // Both lists, attributes first, for a visit of the record's links.
+  std::pair<List<Attachments>, List<Attachments>> lists() {
+    return {{*this, &Block::attributes}, {*this, &Block::memberOf}};
+  }
+  std::pair<List<const Attachments>, List<const Attachments>> lists() const {
+    return {{*this, &Block::attributes}, {*this, &Block::memberOf}};
+  }
+
+ private:
+  Tags& edit(Which which) {
+    if (!block_) block_ = std::make_unique<Block>();
+    return (*block_).*which;
+  }
+  static const Tags& none() {
+    static const Tags empty;
+    return empty;
+  }
+  std::unique_ptr<Block> block_;
+};
+
 // The shape of a geometry record, which the record's copies share. They count themselves in a slot of the
 // store's own, where a copy or a delete of a large model finds the count in cache; the shape's own count, in
 // the heap beside the shape, is then touched only when the first record takes it and the last lets it go.
@@ -142,6 +241,42 @@ class RecordShape {
   Slot* slot_ = nullptr;
 };
 
+// What is derived from a record, which its copies share: a copy of a body and the journal's copies of a record
+// take it with them, so it is replaced rather than changed. One pointer, counted in what it holds; the kernel
+// has no threads, so the count is a plain one.
+class RecordMemo {
+ public:
+  struct Held {
+    virtual ~Held() = default;
+    std::uint32_t users = 0;
+  };
+
+  RecordMemo() = default;
+  explicit RecordMemo(std::unique_ptr<Held> held) noexcept : held_(held.release()) {
+    if (held_) held_->users = 1;
+  }
+  RecordMemo(const RecordMemo& other) noexcept : held_(other.held_) {
+    if (held_) ++held_->users;
+  }
+  RecordMemo(RecordMemo&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+  RecordMemo& operator=(RecordMemo other) noexcept {
+    std::swap(held_, other.held_);
+    return *this;
+  }
+  ~RecordMemo() { reset(); }
+
+  void reset() noexcept {
+    // The last user hands it back to an owner, which frees it.
+    if (held_ && --held_->users == 0) std::unique_ptr<Held>{held_};
+    held_ = nullptr;
+  }
+  const Held* get() const { return held_; }
+  explicit operator bool() const { return held_ != nullptr; }
+
+ private:
+  Held* held_ = nullptr;
+};
+
 // The kind of record, where Class tells the kinds of curve and surface apart too.
 enum class Kind : std::uint8_t {
   Assembly,
@@ -172,8 +307,8 @@ struct Entity {
   int identifier = 0;  // unique within the part once given; 0 until then
   Kind kind{};
   std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
-  SparseTags attributes;
-  SparseTags memberOf;  // groups
+  Attachments attributes;  // with the groups it is a member of
+  const Tags& memberOf() const { return attributes.groups(); }
 };
 
 // A model has many small records that live long and are walked often. Each kind is laid out in blocks of its
@@ -244,7 +379,7 @@ struct Face : Record<Face, Kind::Face> {
   InlineTags<2> loops;
   Tag surface = 0;
   bool sense = true;                         // the face normal is the surface's natural normal
-  mutable std::shared_ptr<const void> memo;  // derived data, which checks for itself that it is current
+  mutable RecordMemo memo;  // derived data, which checks for itself that it is current
 };
 
 // The face lies to the left, seen against the face normal.
@@ -261,7 +396,7 @@ struct Fin : Record<Fin, Kind::Fin> {
   Tag curve = 0;           // of a tolerant edge's fin: an SP-curve on the face's surface, or a trimmed one
   bool sense = true;       // runs the way its edge does
   bool curveSense = true;  // the fin runs with that curve's parameter
-  mutable std::shared_ptr<const void> memo;
+  mutable RecordMemo memo;
 };
 
 // An exact edge has a curve. A tolerant edge in faces has none: each fin has its own.
@@ -273,7 +408,7 @@ struct Edge : Record<Edge, Kind::Edge> {
   bool sense = true;     // runs with the curve's parameter
   double tolerance = 0;  // 0 is exact
   InlineTags<2> fins;
-  mutable std::shared_ptr<const void> memo;
+  mutable RecordMemo memo;
 };
 
 struct Vertex : Record<Vertex, Kind::Vertex> {
