@@ -46,7 +46,6 @@ Tags eraseAll(const Tags& doomed) {
   const auto isDoomed = [&](Tag tag) {
     return marks ? marks->contains(tag) : std::ranges::binary_search(doomed, tag);
   };
-  expectErasures(doomed.size());
   Tags linked;
   const auto keepSurvivor = [&](Tag link) {
     if (link && !isDoomed(link)) linked.push_back(link);

@@ -1,6 +1,5 @@
 #include "store/store.h"
 
-#include <algorithm>
 #include <bit>
 #include <climits>
 #include <deque>
@@ -353,19 +352,6 @@ void forgetDerived(Entity& record) {
     case Kind::Edge: static_cast<Edge&>(record).memo.reset(); break;
     default: break;
   }
-}
-
-// Room for them in one piece, which grows as a vector would when a call erases more than once: otherwise the
-// list of a whole body's records is copied into each larger room as it grows.
-void expectErasures(std::size_t count) {
-  const auto makeRoom = [count](auto& list) {
-    const std::size_t wanted = list.size() + count;
-    if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
-  };
-  if (store.depth > 0 || anyMarks())
-    makeRoom(store.pending);
-  else
-    makeRoom(store.graveyard);
 }
 
 // A call that erases a whole model holds every record until it ends, but not what was derived from them.

@@ -27,8 +27,6 @@ Entity& insert(std::unique_ptr<Entity> record);
 Tag lastTagGiven();
 // Removes that one record, whatever refers to it. See `destroy` in topology/assemble.h.
 void erase(Tag tag);
-// Of a call about to erase that many records.
-void expectErasures(std::size_t count);
 // Drops what the record remembers of its shape, which is worked out again when it is next asked for.
 void forgetDerived(Entity& record);
 
