@@ -30,7 +30,7 @@ struct Store {
   int lastMilestone = 0;
   std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
-  std::vector<Change> pending;
+  std::deque<Change> pending;  // in blocks, which stay where they are as a call that erases a body adds to it
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
@@ -79,6 +79,10 @@ void release(std::vector<T>& list) {
   list.clear();
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
+void release(std::deque<Change>& list) {
+  list.clear();
+  list.shrink_to_fit();
+}
 
 // Only a journal with marks keeps changes: without one there is nothing to hand on, and no record to visit.
 bool anyMarks() {
@@ -86,7 +90,7 @@ bool anyMarks() {
                              [](const auto& entry) { return entry.second.journal.hasMarks(); });
 }
 
-void handOn(std::vector<Change>& changes) {
+void handOn(std::deque<Change>& changes) {
   for (Change& change : changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
