@@ -6,29 +6,39 @@
 namespace mil {
 namespace {
 
+// The record as what it is, without a second look in the table: a large body's do not fit in the cache.
+template <class T>
+const T& as(const Entity& record) {
+  return static_cast<const T&>(record);
+}
+
+void appendPartContent(const Part& part, Tags& doomed) {
+  appendTags(doomed, part.placedBy);
+  appendTags(doomed, part.groups);
+  for (Tag construction : part.construction)
+    if (is<Point>(construction)) doomed.push_back(construction);
+}
+
 void appendContent(const Entity& record, Tags& doomed) {
-  const Tag tag = record.tag;
   appendTags(doomed, record.attributes);
   switch (record.kind) {
-    case Kind::Assembly: appendTags(doomed, get<Assembly>(tag).instances); break;
+    case Kind::Assembly:
+      appendTags(doomed, as<Assembly>(record).instances);
+      return appendPartContent(as<Assembly>(record), doomed);
     case Kind::Body: {
-      const Beneath content = beneath(tag);
-      appendTags(doomed, get<Body>(tag).regions);
+      const Beneath content = beneath(record.tag);
+      appendTags(doomed, as<Body>(record).regions);
       for (const Tags* list : {&content.faces, &content.edges, &content.vertices}) appendTags(doomed, *list);
-      break;
+      return appendPartContent(as<Body>(record), doomed);
     }
-    case Kind::Instance: return doomed.push_back(get<Instance>(tag).transform);
-    case Kind::Region: return appendTags(doomed, get<Region>(tag).shells);
-    case Kind::Face: return appendTags(doomed, get<Face>(tag).loops);
-    case Kind::Loop: return appendTags(doomed, get<Loop>(tag).fins);
-    case Kind::Edge: return appendTags(doomed, get<Edge>(tag).fins);
-    case Kind::Vertex: return doomed.push_back(get<Vertex>(tag).point);
+    case Kind::Instance: return doomed.push_back(as<Instance>(record).transform);
+    case Kind::Region: return appendTags(doomed, as<Region>(record).shells);
+    case Kind::Face: return appendTags(doomed, as<Face>(record).loops);
+    case Kind::Loop: return appendTags(doomed, as<Loop>(record).fins);
+    case Kind::Edge: return appendTags(doomed, as<Edge>(record).fins);
+    case Kind::Vertex: return doomed.push_back(as<Vertex>(record).point);
     default: return;
   }
-  appendTags(doomed, part(tag).placedBy);
-  appendTags(doomed, part(tag).groups);
-  for (Tag construction : part(tag).construction)
-    if (is<Point>(construction)) doomed.push_back(construction);
 }
 
 Tags withContent(Tags doomed) {
