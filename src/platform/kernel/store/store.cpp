@@ -182,6 +182,11 @@ class RecordBlocks final : public std::pmr::memory_resource {
     }
   };
   static constexpr std::size_t blockSize = 64 * 1024;
+  static constexpr std::size_t cacheLine = 64;
+  // On a cache line, so that a record of a line's size takes one, not two.
+  struct alignas(cacheLine) Block {
+    std::byte bytes[blockSize];
+  };
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     bytes = std::max(bytes, sizeof(Freed));
@@ -193,8 +198,8 @@ class RecordBlocks final : public std::pmr::memory_resource {
     if (recent_.first) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-      next_ = blocks_.back().get();
+      blocks_.push_back(std::make_unique_for_overwrite<Block>());
+      next_ = blocks_.back()->bytes;
       left_ = blockSize;
     }
     left_ -= bytes;
@@ -207,7 +212,7 @@ class RecordBlocks final : public std::pmr::memory_resource {
   // is marked by its place among all the blocks' slots, and the list is made again from the marks.
   void orderFreed() {
     std::vector<std::byte*> bases;
-    for (const auto& block : blocks_) bases.push_back(block.get());
+    for (const auto& block : blocks_) bases.push_back(block->bytes);
     std::ranges::sort(bases);
     const std::size_t slotsPerBlock = blockSize / bytes_;
     std::vector<std::uint64_t> marks((bases.size() * slotsPerBlock + 63) / 64);
@@ -233,7 +238,7 @@ class RecordBlocks final : public std::pmr::memory_resource {
     recent_ = {};
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<std::unique_ptr<Block>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t bytes_ = 0;  // of each record
