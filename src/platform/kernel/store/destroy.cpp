@@ -6,12 +6,6 @@
 namespace mil {
 namespace {
 
-// The record as what it is, without a second look in the table: a large body's do not fit in the cache.
-template <class T>
-const T& as(const Entity& record) {
-  return static_cast<const T&>(record);
-}
-
 void appendPartContent(const Part& part, Tags& doomed) {
   appendTags(doomed, part.placedBy);
   appendTags(doomed, part.groups);
