@@ -18,80 +18,105 @@ namespace mil {
 
 class Geometry;
 
-// A list that most records leave empty, such as their attributes and groups: it takes one pointer, and room
-// of its own only while it holds something, so that a record and its other fields share fewer cache lines.
-// It reads as the Tags it holds.
-class SparseTags {
+// Room for a T, made once something is put in it, which stays where it is from then on as a vector would: a
+// reference into it stays good when an edit of the record that holds it is undone. A copy of an empty one
+// takes no room.
+template <class T>
+class SparseRoom {
  public:
-  SparseTags() = default;
-  SparseTags(const SparseTags& other)
-      : tags_(other.empty() ? nullptr : std::make_unique<Tags>(*other.tags_)) {}
-  SparseTags(SparseTags&&) noexcept = default;
-  SparseTags& operator=(const SparseTags& other) {
-    if (this != &other) *this = SparseTags(other);
+  SparseRoom() = default;
+  SparseRoom(const SparseRoom& other)
+      : held_(other.held_ && !other.held_->empty() ? std::make_unique<T>(*other.held_) : nullptr) {}
+  SparseRoom(SparseRoom&&) noexcept = default;
+  SparseRoom& operator=(const SparseRoom& other) {
+    if (this != &other) *this = SparseRoom(other);
     return *this;
   }
-  // A list that has room keeps it, as a vector would stay where it is: a reference to it stays good when an
-  // edit of the record is undone.
-  SparseTags& operator=(SparseTags&& other) noexcept {
-    if (!tags_)
-      tags_ = std::move(other.tags_);
-    else if (other.tags_)
-      *tags_ = std::move(*other.tags_);
+  SparseRoom& operator=(SparseRoom&& other) noexcept {
+    if (!held_)
+      held_ = std::move(other.held_);
+    else if (other.held_)
+      *held_ = std::move(*other.held_);
     else
-      tags_->clear();
+      held_->clear();
     return *this;
   }
-  SparseTags& operator=(Tags tags) {
-    if (tags_ || !tags.empty()) edit() = std::move(tags);
-    return *this;
-  }
-  ~SparseTags() = default;
+  ~SparseRoom() = default;
 
-  const Tags& list() const { return tags_ ? *tags_ : none(); }
-  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
-  bool empty() const { return !tags_ || tags_->empty(); }
-  std::size_t size() const { return list().size(); }
-  auto begin() const { return list().begin(); }
-  auto end() const { return list().end(); }
-  Tag front() const { return list().front(); }
-  Tag back() const { return list().back(); }
-  Tag at(std::size_t index) const { return list().at(index); }
-  Tag operator[](std::size_t index) const { return list()[index]; }
-  Tag& operator[](std::size_t index) { return (*tags_)[index]; }  // of a place in the list
+  T* get() const { return held_.get(); }
+  T& made() {
+    if (!held_) held_ = std::make_unique<T>();
+    return *held_;
+  }
+
+ private:
+  std::unique_ptr<T> held_;
+};
+
+inline const Tags& noTags() {
+  static const Tags empty;
+  return empty;
+}
+
+// The reading of a Tags, for a holder that gives its list as `list()`.
+template <class Holder>
+class ReadsAsTags {
+ public:
+  operator const Tags&() const { return held(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return held().empty(); }
+  std::size_t size() const { return held().size(); }
+  auto begin() const { return held().begin(); }
+  auto end() const { return held().end(); }
+  Tag front() const { return held().front(); }
+  Tag back() const { return held().back(); }
+  Tag at(std::size_t index) const { return held().at(index); }
+  Tag operator[](std::size_t index) const { return held()[index]; }
+
+ private:
+  const Tags& held() const { return static_cast<const Holder&>(*this).list(); }
+};
+
+// A list that most records leave empty, such as a geometry's bases: it takes one pointer, and room of its own
+// only while it holds something, so that a record and its other fields share fewer cache lines. It reads as
+// the Tags it holds.
+class SparseTags : public ReadsAsTags<SparseTags> {
+ public:
+  SparseTags& operator=(Tags tags) {
+    if (tags_.get() || !tags.empty()) edit() = std::move(tags);
+    return *this;
+  }
+
+  const Tags& list() const { return tags_.get() ? *tags_.get() : noTags(); }
+  using ReadsAsTags::operator[];
+  Tag& operator[](std::size_t index) { return (*tags_.get())[index]; }  // of a place in the list
   void push_back(Tag tag) { edit().push_back(tag); }
 
   // The list to change, with room made for it.
-  Tags& edit() {
-    if (!tags_) tags_ = std::make_unique<Tags>();
-    return *tags_;
-  }
+  Tags& edit() { return tags_.made(); }
   // Lets `visit` change the list as a Tags. An empty one is given a list of the stack, which takes no room
   // unless something is put in it: a copy visits every list of every record.
   template <class Visit>
   void change(Visit&& visit) {
-    if (tags_) return visit(*tags_);
+    if (Tags* held = ifAny()) return visit(*held);
     Tags made;
     visit(made);
-    if (!made.empty()) tags_ = std::make_unique<Tags>(std::move(made));
+    if (!made.empty()) edit() = std::move(made);
   }
   // The list to change in place, or null if it has no room.
   Tags* ifAny() { return tags_.get(); }
 
  private:
-  static const Tags& none() {
-    static const Tags empty;
-    return empty;
-  }
-  std::unique_ptr<Tags> tags_;
+  SparseRoom<Tags> tags_;
 };
 
 // The attributes of a record, and in the same block the groups it is a member of. Nearly every record has
 // neither, so the two take one pointer, and a block of their own only once either holds something. It reads as
 // the list of attributes.
-class Attachments {
+class Attachments : public ReadsAsTags<Attachments> {
   struct Block {
     Tags attributes, memberOf;
+    bool empty() const { return attributes.empty() && memberOf.empty(); }
+    void clear() { *this = {}; }
   };
   using Which = Tags Block::*;
 
@@ -101,7 +126,7 @@ class Attachments {
   class List {
    public:
     List(Owner& owner, Which which) : owner_(owner), which_(which) {}
-    const Tags& list() const { return owner_.block_ ? (*owner_.block_).*which_ : none(); }
+    const Tags& list() const { return owner_.block_.get() ? (*owner_.block_.get()).*which_ : noTags(); }
     std::size_t size() const { return list().size(); }
     void push_back(Tag tag) const
       requires(!std::is_const_v<Owner>)
@@ -111,7 +136,7 @@ class Attachments {
     Tags* ifAny() const
       requires(!std::is_const_v<Owner>)
     {
-      return owner_.block_ ? &((*owner_.block_).*which_) : nullptr;
+      return owner_.block_.get() ? &((*owner_.block_.get()).*which_) : nullptr;
     }
     template <class Visit>
     void change(Visit&& visit) const
@@ -128,40 +153,10 @@ class Attachments {
     Which which_;
   };
 
-  Attachments() = default;
-  Attachments(const Attachments& other)
-      : block_(other.block_ && (!other.list().empty() || !other.groups().empty())
-                   ? std::make_unique<Block>(*other.block_)
-                   : nullptr) {}
-  Attachments(Attachments&&) noexcept = default;
-  Attachments& operator=(const Attachments& other) {
-    if (this != &other) *this = Attachments(other);
-    return *this;
-  }
-  // A block that is there stays, as a vector would stay where it is: a reference to either list stays good
-  // when an edit of the record is undone.
-  Attachments& operator=(Attachments&& other) noexcept {
-    if (!block_)
-      block_ = std::move(other.block_);
-    else if (other.block_)
-      *block_ = std::move(*other.block_);
-    else
-      *block_ = {};
-    return *this;
-  }
-  ~Attachments() = default;
-
-  const Tags& list() const { return block_ ? block_->attributes : none(); }
-  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
-  bool empty() const { return list().empty(); }
-  std::size_t size() const { return list().size(); }
-  auto begin() const { return list().begin(); }
-  auto end() const { return list().end(); }
-  Tag back() const { return list().back(); }
-  Tag at(std::size_t index) const { return list().at(index); }
+  const Tags& list() const { return List(*this, &Block::attributes).list(); }
   void push_back(Tag tag) { edit(&Block::attributes).push_back(tag); }
 
-  const Tags& groups() const { return block_ ? block_->memberOf : none(); }
+  const Tags& groups() const { return List(*this, &Block::memberOf).list(); }
   void joinGroup(Tag group) { edit(&Block::memberOf).push_back(group); }
 
   // Both lists, attributes first, for a visit of the record's links.
@@ -173,15 +168,8 @@ class Attachments {
   }
 
  private:
-  Tags& edit(Which which) {
-    if (!block_) block_ = std::make_unique<Block>();
-    return (*block_).*which;
-  }
-  static const Tags& none() {
-    static const Tags empty;
-    return empty;
-  }
-  std::unique_ptr<Block> block_;
+  Tags& edit(Which which) { return block_.made().*which; }
+  SparseRoom<Block> block_;
 };
 
 // The shape of a geometry record, which the record's copies share. They count themselves in a slot of the
