@@ -38,8 +38,10 @@ void appendContent(const Entity& record, Tags& doomed) {
 Tags withContent(Tags doomed) {
   for (std::size_t i = 0; i < doomed.size(); ++i)
     if (const Entity* record = findEntity(doomed[i])) appendContent(*record, doomed);
+  // Each once and in order first, so that the table is asked once for each, and along its pages.
+  doomed = inCreationOrder(std::move(doomed));
   std::erase_if(doomed, [](Tag tag) { return !findEntity(tag); });
-  return inCreationOrder(std::move(doomed));
+  return doomed;
 }
 
 // Erases the records, which rise, and answers the survivors that they were linked to. Most links lead from
