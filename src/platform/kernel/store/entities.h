@@ -290,12 +290,13 @@ struct Entity {
   virtual std::unique_ptr<Entity> clone() const = 0;
   virtual void assign(Entity&& sameKind) = 0;
 
+  // The kind comes last: the bytes after it are the first of a record's own fields, where one of a byte fits.
+  std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
+  Attachments attributes;      // with the groups it is a member of
   Tag tag = 0;
   Tag partition = 0;
   int identifier = 0;  // unique within the part once given; 0 until then
   Kind kind{};
-  std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
-  Attachments attributes;  // with the groups it is a member of
   const Tags& memberOf() const { return attributes.groups(); }
 };
 
@@ -414,11 +415,11 @@ struct Point : Record<Point, Kind::Point> {
 
 // A curve or surface under a tag.
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
+  bool wanted = false;  // a caller holds it loose; otherwise it goes with its last owner or dependent
   RecordShape shape;
   SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
   InlineTags<2> owners;   // faces, edges or fins that carry it, or the part that holds it as construction
   SparseTags dependents;  // geometry that has it among its bases
-  bool wanted = false;    // a caller holds it loose; otherwise it goes with its last owner or dependent
 };
 
 struct Group : Record<Group, Kind::Group> {
