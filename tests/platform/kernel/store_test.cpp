@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -145,6 +146,29 @@ TEST_F(StoreTest, ListsOfAttributesComeBackWholeAndWhereTheyWereAfterUndo) {
               require(&attributes == &entity(body).attributes.list() && attributes.size() == longList + 6);
             }),
             Result::Ok);
+}
+
+// A record's attributes and groups share one block: undoing what was added to one leaves the other as it was,
+// and a block that is there stays where it is.
+TEST_F(StoreTest, UndoingAnAttributeOrAGroupLeavesTheOtherListOfTheRecord) {
+  const Tag note = define("note", VORNMILAttbDefnClassEnm::Several);
+  const std::function<void(Tag)> attach = [&](Tag face) { ask(VORNMILCreateEmptyAttrib, face, note); };
+  const std::function<void(Tag)> group = [](Tag face) {
+    ask(VORNMILGroupCreateFromEntities, face, Class::Any, Tags{face});
+  };
+  for (const auto& [held, added] : {std::pair{attach, group}, std::pair{group, attach}}) {
+    const Tag face = facesOf(samples::block()).front();
+    held(face);
+    const Snapshot before = snapshot();
+    const Tags& attributes = entity(face).attributes, &groups = entity(face).memberOf();
+    const int mark = ask(VORNMILCreateMark);
+    added(face);
+    ASSERT_EQ(entity(face).attributes.size() + entity(face).memberOf().size(), 2u);
+    ASSERT_TRUE(ok(VORNMILGotoMark(mark)));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(attributes.size() + groups.size(), 1u);
+    EXPECT_EQ(&attributes, &entity(face).attributes.list());
+  }
 }
 
 // A face's loops and a surface's owners live in their records until they outgrow them. Past the length from

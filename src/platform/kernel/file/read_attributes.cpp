@@ -125,8 +125,8 @@ void Reader::readGroup(Node node) {
   walk(node, "first_member", Type::Membership, "next_member", "owning_group", [&](Node membership) {
     Entity& member = recordOf<Entity>(membership);
     taken_[membership.row()].record = nullptr;  // a cycle ends here
-    if (!member.memberOf.empty() && member.memberOf.back() == group.tag) return;
-    member.memberOf.push_back(group.tag);
+    if (!member.memberOf().empty() && member.memberOf().back() == group.tag) return;
+    member.attributes.joinGroup(group.tag);
     group.members.push_back(member.tag);
   });
 }

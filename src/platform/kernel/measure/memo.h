@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geometry/geometry.h"
+#include "store/entities.h"
 
 namespace mil {
 
@@ -46,12 +47,29 @@ struct MemoEntry {
 };
 using MemoEntries = std::vector<MemoEntry>;
 
-// The T kept under this stamp, else what `make` gives: a T, or a shared pointer to one.
-template <class T, class Make>
-std::shared_ptr<const T> remembered(Memo& memo, const Stamp& stamp, const Make& make) {
+struct HeldMemo final : RecordMemo::Held {
+  explicit HeldMemo(MemoEntries kept) : entries(std::move(kept)) {}
+  MemoEntries entries;
+};
+
+inline const MemoEntries& entriesOf(const Memo& memo) { return *static_cast<const MemoEntries*>(memo.get()); }
+inline const MemoEntries& entriesOf(const RecordMemo& memo) {
+  return static_cast<const HeldMemo*>(memo.get())->entries;
+}
+inline void keepEntries(Memo& memo, MemoEntries entries) {
+  memo = std::make_shared<const MemoEntries>(std::move(entries));
+}
+inline void keepEntries(RecordMemo& memo, MemoEntries entries) {
+  memo = RecordMemo(std::make_unique<HeldMemo>(std::move(entries)));
+}
+
+// The T kept under this stamp, else what `make` gives: a T, or a shared pointer to one. The memo is a record's
+// or a shape's.
+template <class T, class Make, class Kept>
+std::shared_ptr<const T> remembered(Kept& memo, const Stamp& stamp, const Make& make) {
   static char type;
   if (memo)
-    for (const MemoEntry& entry : *static_cast<const MemoEntries*>(memo.get()))
+    for (const MemoEntry& entry : entriesOf(memo))
       if (entry.type == &type && entry.stamp == stamp) return std::static_pointer_cast<const T>(entry.value);
 
   std::shared_ptr<const T> value;
@@ -61,9 +79,9 @@ std::shared_ptr<const T> remembered(Memo& memo, const Stamp& stamp, const Make& 
     value = std::make_shared<const T>(make());
   MemoEntries entries{{&type, stamp, value}};
   if (memo)
-    for (const MemoEntry& entry : *static_cast<const MemoEntries*>(memo.get()))
+    for (const MemoEntry& entry : entriesOf(memo))
       if (entry.type != &type) entries.push_back(entry);
-  memo = std::make_shared<const MemoEntries>(std::move(entries));
+  keepEntries(memo, std::move(entries));
   return value;
 }
 

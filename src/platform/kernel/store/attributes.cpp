@@ -100,9 +100,9 @@ AttributeCallbacks& callbacksOf(Tag definition) {
 }
 
 void addToGroup(Tag group, Tag member) {
-  if (std::ranges::count(entity(member).memberOf, group)) return;
+  if (std::ranges::count(entity(member).memberOf(), group)) return;
   edit<Group>(group).members.push_back(member);
-  editEntity(member).memberOf.push_back(group);
+  editEntity(member).attributes.joinGroup(group);
 }
 
 Attribute& addAttribute(Tag owner, Tag definition) {
@@ -126,7 +126,7 @@ void copyAttributes(Tag from, Tag to) {
 
 void inheritAfterSplit(Tag original, Tag made) {
   copyAttributes(original, made);
-  for (Tag group : entity(original).memberOf) addToGroup(group, made);
+  for (Tag group : entity(original).memberOf()) addToGroup(group, made);
   for (const auto& [definition, callbacks] : callbacksByDefinition) {
     if (!callbacks.functions.split || !callbacks.on.split) continue;
     const Tags attributes = answeringTo(entity(original).attributes, definition);

@@ -6,36 +6,42 @@
 namespace mil {
 namespace {
 
+void appendPartContent(const Part& part, Tags& doomed) {
+  appendTags(doomed, part.placedBy);
+  appendTags(doomed, part.groups);
+  for (Tag construction : part.construction)
+    if (is<Point>(construction)) doomed.push_back(construction);
+}
+
 void appendContent(const Entity& record, Tags& doomed) {
-  const Tag tag = record.tag;
   appendTags(doomed, record.attributes);
   switch (record.kind) {
-    case Kind::Assembly: appendTags(doomed, get<Assembly>(tag).instances); break;
+    case Kind::Assembly:
+      appendTags(doomed, as<Assembly>(record).instances);
+      return appendPartContent(as<Assembly>(record), doomed);
     case Kind::Body: {
-      const Beneath content = beneath(tag);
-      appendTags(doomed, get<Body>(tag).regions);
+      const Beneath content = beneath(record.tag);
+      appendTags(doomed, as<Body>(record).regions);
       for (const Tags* list : {&content.faces, &content.edges, &content.vertices}) appendTags(doomed, *list);
-      break;
+      return appendPartContent(as<Body>(record), doomed);
     }
-    case Kind::Instance: return doomed.push_back(get<Instance>(tag).transform);
-    case Kind::Region: return appendTags(doomed, get<Region>(tag).shells);
-    case Kind::Face: return appendTags(doomed, get<Face>(tag).loops);
-    case Kind::Loop: return appendTags(doomed, get<Loop>(tag).fins);
-    case Kind::Edge: return appendTags(doomed, get<Edge>(tag).fins);
-    case Kind::Vertex: return doomed.push_back(get<Vertex>(tag).point);
+    case Kind::Instance: return doomed.push_back(as<Instance>(record).transform);
+    case Kind::Region: return appendTags(doomed, as<Region>(record).shells);
+    case Kind::Face: return appendTags(doomed, as<Face>(record).loops);
+    case Kind::Loop: return appendTags(doomed, as<Loop>(record).fins);
+    case Kind::Edge: return appendTags(doomed, as<Edge>(record).fins);
+    case Kind::Vertex: return doomed.push_back(as<Vertex>(record).point);
     default: return;
   }
-  appendTags(doomed, part(tag).placedBy);
-  appendTags(doomed, part(tag).groups);
-  for (Tag construction : part(tag).construction)
-    if (is<Point>(construction)) doomed.push_back(construction);
 }
 
 Tags withContent(Tags doomed) {
   for (std::size_t i = 0; i < doomed.size(); ++i)
     if (const Entity* record = findEntity(doomed[i])) appendContent(*record, doomed);
+  // Each once and in order first, so that the table is asked once for each, and along its pages.
+  doomed = inCreationOrder(std::move(doomed));
   std::erase_if(doomed, [](Tag tag) { return !findEntity(tag); });
-  return inCreationOrder(std::move(doomed));
+  return doomed;
 }
 
 // Erases the records, which rise, and answers the survivors that they were linked to. Most links lead from

@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -17,72 +18,158 @@ namespace mil {
 
 class Geometry;
 
-// A list that most records leave empty, such as their attributes and groups: it takes one pointer, and room
-// of its own only while it holds something, so that a record and its other fields share fewer cache lines.
-// It reads as the Tags it holds.
-class SparseTags {
+// Room for a T, made once something is put in it, which stays where it is from then on as a vector would: a
+// reference into it stays good when an edit of the record that holds it is undone. A copy of an empty one
+// takes no room.
+template <class T>
+class SparseRoom {
  public:
-  SparseTags() = default;
-  SparseTags(const SparseTags& other)
-      : tags_(other.empty() ? nullptr : std::make_unique<Tags>(*other.tags_)) {}
-  SparseTags(SparseTags&&) noexcept = default;
-  SparseTags& operator=(const SparseTags& other) {
-    if (this != &other) *this = SparseTags(other);
+  SparseRoom() = default;
+  SparseRoom(const SparseRoom& other)
+      : held_(other.held_ && !other.held_->empty() ? std::make_unique<T>(*other.held_) : nullptr) {}
+  SparseRoom(SparseRoom&&) noexcept = default;
+  SparseRoom& operator=(const SparseRoom& other) {
+    if (this != &other) *this = SparseRoom(other);
     return *this;
   }
-  // A list that has room keeps it, as a vector would stay where it is: a reference to it stays good when an
-  // edit of the record is undone.
-  SparseTags& operator=(SparseTags&& other) noexcept {
-    if (!tags_)
-      tags_ = std::move(other.tags_);
-    else if (other.tags_)
-      *tags_ = std::move(*other.tags_);
+  SparseRoom& operator=(SparseRoom&& other) noexcept {
+    if (!held_)
+      held_ = std::move(other.held_);
+    else if (other.held_)
+      *held_ = std::move(*other.held_);
     else
-      tags_->clear();
+      held_->clear();
     return *this;
   }
-  SparseTags& operator=(Tags tags) {
-    if (tags_ || !tags.empty()) edit() = std::move(tags);
-    return *this;
-  }
-  ~SparseTags() = default;
+  ~SparseRoom() = default;
 
-  const Tags& list() const { return tags_ ? *tags_ : none(); }
-  operator const Tags&() const { return list(); }  // NOLINT(google-explicit-constructor)
-  bool empty() const { return !tags_ || tags_->empty(); }
-  std::size_t size() const { return list().size(); }
-  auto begin() const { return list().begin(); }
-  auto end() const { return list().end(); }
-  Tag front() const { return list().front(); }
-  Tag back() const { return list().back(); }
-  Tag at(std::size_t index) const { return list().at(index); }
-  Tag operator[](std::size_t index) const { return list()[index]; }
-  Tag& operator[](std::size_t index) { return (*tags_)[index]; }  // of a place in the list
+  T* get() const { return held_.get(); }
+  T& made() {
+    if (!held_) held_ = std::make_unique<T>();
+    return *held_;
+  }
+
+ private:
+  std::unique_ptr<T> held_;
+};
+
+inline const Tags& noTags() {
+  static const Tags empty;
+  return empty;
+}
+
+// The reading of a Tags, for a holder that gives its list as `list()`.
+template <class Holder>
+class ReadsAsTags {
+ public:
+  operator const Tags&() const { return held(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return held().empty(); }
+  std::size_t size() const { return held().size(); }
+  auto begin() const { return held().begin(); }
+  auto end() const { return held().end(); }
+  Tag front() const { return held().front(); }
+  Tag back() const { return held().back(); }
+  Tag at(std::size_t index) const { return held().at(index); }
+  Tag operator[](std::size_t index) const { return held()[index]; }
+
+ private:
+  const Tags& held() const { return static_cast<const Holder&>(*this).list(); }
+};
+
+// A list that most records leave empty, such as a geometry's bases: it takes one pointer, and room of its own
+// only while it holds something, so that a record and its other fields share fewer cache lines. It reads as
+// the Tags it holds.
+class SparseTags : public ReadsAsTags<SparseTags> {
+ public:
+  SparseTags& operator=(Tags tags) {
+    if (tags_.get() || !tags.empty()) edit() = std::move(tags);
+    return *this;
+  }
+
+  const Tags& list() const { return tags_.get() ? *tags_.get() : noTags(); }
+  using ReadsAsTags::operator[];
+  Tag& operator[](std::size_t index) { return (*tags_.get())[index]; }  // of a place in the list
   void push_back(Tag tag) { edit().push_back(tag); }
 
   // The list to change, with room made for it.
-  Tags& edit() {
-    if (!tags_) tags_ = std::make_unique<Tags>();
-    return *tags_;
-  }
+  Tags& edit() { return tags_.made(); }
   // Lets `visit` change the list as a Tags. An empty one is given a list of the stack, which takes no room
   // unless something is put in it: a copy visits every list of every record.
   template <class Visit>
   void change(Visit&& visit) {
-    if (tags_) return visit(*tags_);
+    if (Tags* held = ifAny()) return visit(*held);
     Tags made;
     visit(made);
-    if (!made.empty()) tags_ = std::make_unique<Tags>(std::move(made));
+    if (!made.empty()) edit() = std::move(made);
   }
   // The list to change in place, or null if it has no room.
   Tags* ifAny() { return tags_.get(); }
 
  private:
-  static const Tags& none() {
-    static const Tags empty;
-    return empty;
+  SparseRoom<Tags> tags_;
+};
+
+// The attributes of a record, and in the same block the groups it is a member of. Nearly every record has
+// neither, so the two take one pointer, and a block of their own only once either holds something. It reads as
+// the list of attributes.
+class Attachments : public ReadsAsTags<Attachments> {
+  struct Block {
+    Tags attributes, memberOf;
+    bool empty() const { return attributes.empty() && memberOf.empty(); }
+    void clear() { *this = {}; }
+  };
+  using Which = Tags Block::*;
+
+ public:
+  // One of the two lists, as a visit of a record's links takes it: it reads and changes as a SparseTags does.
+  template <class Owner>
+  class List {
+   public:
+    List(Owner& owner, Which which) : owner_(owner), which_(which) {}
+    const Tags& list() const { return owner_.block_.get() ? (*owner_.block_.get()).*which_ : noTags(); }
+    std::size_t size() const { return list().size(); }
+    void push_back(Tag tag) const
+      requires(!std::is_const_v<Owner>)
+    {
+      owner_.edit(which_).push_back(tag);
+    }
+    Tags* ifAny() const
+      requires(!std::is_const_v<Owner>)
+    {
+      return owner_.block_.get() ? &((*owner_.block_.get()).*which_) : nullptr;
+    }
+    template <class Visit>
+    void change(Visit&& visit) const
+      requires(!std::is_const_v<Owner>)
+    {
+      if (Tags* held = ifAny()) return visit(*held);
+      Tags made;
+      visit(made);
+      if (!made.empty()) owner_.edit(which_) = std::move(made);
+    }
+
+   private:
+    Owner& owner_;
+    Which which_;
+  };
+
+  const Tags& list() const { return List(*this, &Block::attributes).list(); }
+  void push_back(Tag tag) { edit(&Block::attributes).push_back(tag); }
+
+  const Tags& groups() const { return List(*this, &Block::memberOf).list(); }
+  void joinGroup(Tag group) { edit(&Block::memberOf).push_back(group); }
+
+  // Both lists, attributes first, for a visit of the record's links.
+  std::pair<List<Attachments>, List<Attachments>> lists() {
+    return {{*this, &Block::attributes}, {*this, &Block::memberOf}};
   }
-  std::unique_ptr<Tags> tags_;
+  std::pair<List<const Attachments>, List<const Attachments>> lists() const {
+    return {{*this, &Block::attributes}, {*this, &Block::memberOf}};
+  }
+
+ private:
+  Tags& edit(Which which) { return block_.made().*which; }
+  SparseRoom<Block> block_;
 };
 
 // The shape of a geometry record, which the record's copies share. They count themselves in a slot of the
@@ -142,6 +229,42 @@ class RecordShape {
   Slot* slot_ = nullptr;
 };
 
+// What is derived from a record, which its copies share: a copy of a body and the journal's copies of a record
+// take it with them, so it is replaced rather than changed. One pointer, counted in what it holds; the kernel
+// has no threads, so the count is a plain one.
+class RecordMemo {
+ public:
+  struct Held {
+    virtual ~Held() = default;
+    std::uint32_t users = 0;
+  };
+
+  RecordMemo() = default;
+  explicit RecordMemo(std::unique_ptr<Held> held) noexcept : held_(held.release()) {
+    if (held_) held_->users = 1;
+  }
+  RecordMemo(const RecordMemo& other) noexcept : held_(other.held_) {
+    if (held_) ++held_->users;
+  }
+  RecordMemo(RecordMemo&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+  RecordMemo& operator=(RecordMemo other) noexcept {
+    std::swap(held_, other.held_);
+    return *this;
+  }
+  ~RecordMemo() { reset(); }
+
+  void reset() noexcept {
+    // The last user hands it back to an owner, which frees it.
+    if (held_ && --held_->users == 0) std::unique_ptr<Held>{held_};
+    held_ = nullptr;
+  }
+  const Held* get() const { return held_; }
+  explicit operator bool() const { return held_ != nullptr; }
+
+ private:
+  Held* held_ = nullptr;
+};
+
 // The kind of record, where Class tells the kinds of curve and surface apart too.
 enum class Kind : std::uint8_t {
   Assembly,
@@ -167,13 +290,14 @@ struct Entity {
   virtual std::unique_ptr<Entity> clone() const = 0;
   virtual void assign(Entity&& sameKind) = 0;
 
+  // The kind comes last: the bytes after it are the first of a record's own fields, where one of a byte fits.
+  std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
+  Attachments attributes;      // with the groups it is a member of
   Tag tag = 0;
   Tag partition = 0;
   int identifier = 0;  // unique within the part once given; 0 until then
   Kind kind{};
-  std::uint64_t revision = 0;  // from one rising series: new with every edit, restored by undo
-  SparseTags attributes;
-  SparseTags memberOf;  // groups
+  const Tags& memberOf() const { return attributes.groups(); }
 };
 
 // A model has many small records that live long and are walked often. Each kind is laid out in blocks of its
@@ -244,7 +368,7 @@ struct Face : Record<Face, Kind::Face> {
   InlineTags<2> loops;
   Tag surface = 0;
   bool sense = true;                         // the face normal is the surface's natural normal
-  mutable std::shared_ptr<const void> memo;  // derived data, which checks for itself that it is current
+  mutable RecordMemo memo;  // derived data, which checks for itself that it is current
 };
 
 // The face lies to the left, seen against the face normal.
@@ -261,7 +385,7 @@ struct Fin : Record<Fin, Kind::Fin> {
   Tag curve = 0;           // of a tolerant edge's fin: an SP-curve on the face's surface, or a trimmed one
   bool sense = true;       // runs the way its edge does
   bool curveSense = true;  // the fin runs with that curve's parameter
-  mutable std::shared_ptr<const void> memo;
+  mutable RecordMemo memo;
 };
 
 // An exact edge has a curve. A tolerant edge in faces has none: each fin has its own.
@@ -273,7 +397,7 @@ struct Edge : Record<Edge, Kind::Edge> {
   bool sense = true;     // runs with the curve's parameter
   double tolerance = 0;  // 0 is exact
   InlineTags<2> fins;
-  mutable std::shared_ptr<const void> memo;
+  mutable RecordMemo memo;
 };
 
 struct Vertex : Record<Vertex, Kind::Vertex> {
@@ -291,11 +415,11 @@ struct Point : Record<Point, Kind::Point> {
 
 // A curve or surface under a tag.
 struct GeometryRecord : Record<GeometryRecord, Kind::Geometry> {
+  bool wanted = false;  // a caller holds it loose; otherwise it goes with its last owner or dependent
   RecordShape shape;
   SparseTags bases;       // the tags of shape->bases(), in that order; most geometry has none
   InlineTags<2> owners;   // faces, edges or fins that carry it, or the part that holds it as construction
   SparseTags dependents;  // geometry that has it among its bases
-  bool wanted = false;    // a caller holds it loose; otherwise it goes with its last owner or dependent
 };
 
 struct Group : Record<Group, Kind::Group> {

@@ -15,7 +15,7 @@ template <class E, class Visit>
 void forEachList(E& record, Visit&& visit) {
   forEachLink(record, [&](auto& link) {
     using Link = std::remove_cvref_t<decltype(link)>;
-    if constexpr (std::is_same_v<Link, SparseTags>) {
+    if constexpr (isSparse<Link>) {
       if constexpr (std::is_const_v<E>)
         visit(&link.list());
       else

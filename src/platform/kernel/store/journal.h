@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 
 #include "store/table.h"
@@ -20,13 +21,31 @@ struct Change {
   struct Shared {
     std::size_t front = 0, back = 0;
   };
+  // Few changes have any, and a call that erases a large body makes one change for each of its records: so
+  // they take one pointer in a change, and room of their own only when there are some.
+  class Ends {
+   public:
+    Ends() = default;
+    Ends(std::initializer_list<Shared> ends)
+        : ends_(ends.size() ? std::make_unique<std::vector<Shared>>(ends) : nullptr) {}
+    bool empty() const { return !ends_; }
+    const Shared& front() const { return ends_->front(); }
+    const Shared& operator[](std::size_t i) const { return (*ends_)[i]; }
+    void push_back(Shared ends) {
+      if (!ends_) ends_ = std::make_unique<std::vector<Shared>>();
+      ends_->push_back(ends);
+    }
+
+   private:
+    std::unique_ptr<std::vector<Shared>> ends_;
+  };
 
   Type type;
   Tag tag;
   std::unique_ptr<Entity> before = {};
   // Of an edit: empty, or one for each list of the record. Of an append, which would otherwise leave it empty
   // (a change stays small): one, whose front is the list's length before and whose back is which list.
-  std::vector<Shared> shared = {};
+  Ends shared = {};
   // Of Identified: the identifier before, and the record's partition, since it may be erased before the call
   // ends.
   int identifier = 0;

@@ -13,6 +13,12 @@
 
 namespace mil {
 
+// Lists that take room only while they hold something, which a visit changes through `change`.
+template <class List>
+inline constexpr bool isSparse = std::is_same_v<List, SparseTags>;
+template <class Owner>
+inline constexpr bool isSparse<Attachments::List<Owner>> = true;
+
 // Calls `visit` with each Tag and each Tags of the record that has a link back.
 template <class E, class Visit>
 void forEachLink(E& record, Visit&& visit) {
@@ -21,8 +27,9 @@ void forEachLink(E& record, Visit&& visit) {
     (visit(typed.*members), ...);
   };
   using std::type_identity;
-  visit(record.attributes);
-  visit(record.memberOf);
+  auto [attributes, memberOf] = record.attributes.lists();
+  visit(attributes);
+  visit(memberOf);
   switch (record.kind) {
     case Kind::Assembly:
       return links(type_identity<Assembly>{}, &Part::placedBy, &Part::groups, &Part::construction,
@@ -63,7 +70,7 @@ void forEachLink(E& record, Single&& single, List&& list) {
     using Link = std::remove_cvref_t<decltype(link)>;
     if constexpr (std::is_integral_v<Link>)
       single(link);
-    else if constexpr (!std::is_same_v<Link, SparseTags>)
+    else if constexpr (!isSparse<Link>)
       list(link);
     else if constexpr (std::is_const_v<E>)
       list(link.list());

@@ -260,12 +260,12 @@ Tags everythingIn(Tag tag) {
     const Entity& record = entity(member);
     appendTags(all, record.attributes);  // while the record is at hand
     switch (record.kind) {
-      case Kind::Instance: all.push_back(get<Instance>(member).transform); break;
-      case Kind::Vertex: all.push_back(get<Vertex>(member).point); break;
-      case Kind::Face: geometry.push_back(get<Face>(member).surface); break;
-      case Kind::Fin: geometry.push_back(get<Fin>(member).curve); break;
+      case Kind::Instance: all.push_back(as<Instance>(record).transform); break;
+      case Kind::Vertex: all.push_back(as<Vertex>(record).point); break;
+      case Kind::Face: geometry.push_back(as<Face>(record).surface); break;
+      case Kind::Fin: geometry.push_back(as<Fin>(record).curve); break;
       case Kind::Edge:
-        geometry.insert(geometry.end(), {get<Edge>(member).curve, get<Edge>(member).nominalCurve});
+        geometry.insert(geometry.end(), {as<Edge>(record).curve, as<Edge>(record).nominalCurve});
         break;
       case Kind::Geometry: geometry.push_back(member); break;
       default: break;

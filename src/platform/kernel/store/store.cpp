@@ -30,7 +30,7 @@ struct Store {
   int lastMilestone = 0;
   std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
-  std::vector<Change> pending;
+  std::deque<Change> pending;  // in blocks, which stay where they are as a call that erases a body adds to it
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
@@ -79,6 +79,10 @@ void release(std::vector<T>& list) {
   list.clear();
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
+void release(std::deque<Change>& list) {
+  list.clear();
+  list.shrink_to_fit();
+}
 
 // Only a journal with marks keeps changes: without one there is nothing to hand on, and no record to visit.
 bool anyMarks() {
@@ -86,7 +90,7 @@ bool anyMarks() {
                              [](const auto& entry) { return entry.second.journal.hasMarks(); });
 }
 
-void handOn(std::vector<Change>& changes) {
+void handOn(std::deque<Change>& changes) {
   for (Change& change : changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
@@ -177,6 +181,11 @@ class RecordBlocks final : public std::pmr::memory_resource {
     }
   };
   static constexpr std::size_t blockSize = 64 * 1024;
+  static constexpr std::size_t cacheLine = 64;
+  // On a cache line, so that a record of a line's size takes one, not two.
+  struct alignas(cacheLine) Block {
+    std::byte bytes[blockSize];
+  };
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     bytes = std::max(bytes, sizeof(Freed));
@@ -188,8 +197,8 @@ class RecordBlocks final : public std::pmr::memory_resource {
     if (recent_.first) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-      next_ = blocks_.back().get();
+      blocks_.push_back(std::make_unique_for_overwrite<Block>());
+      next_ = blocks_.back()->bytes;
       left_ = blockSize;
     }
     left_ -= bytes;
@@ -202,7 +211,7 @@ class RecordBlocks final : public std::pmr::memory_resource {
   // is marked by its place among all the blocks' slots, and the list is made again from the marks.
   void orderFreed() {
     std::vector<std::byte*> bases;
-    for (const auto& block : blocks_) bases.push_back(block.get());
+    for (const auto& block : blocks_) bases.push_back(block->bytes);
     std::ranges::sort(bases);
     const std::size_t slotsPerBlock = blockSize / bytes_;
     std::vector<std::uint64_t> marks((bases.size() * slotsPerBlock + 63) / 64);
@@ -228,7 +237,7 @@ class RecordBlocks final : public std::pmr::memory_resource {
     recent_ = {};
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<std::unique_ptr<Block>> blocks_;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t bytes_ = 0;  // of each record

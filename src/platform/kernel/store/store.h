@@ -41,6 +41,14 @@ bool is(Tag tag) {
   return find<T>(tag) != nullptr;
 }
 
+// The record at hand as the kind that it is, without a second look in the table: a large body's records do
+// not fit in the cache. BadArgument for a record of another kind.
+template <class T>
+const T& as(const Entity& record) {
+  require(record.kind == T::recordKind);
+  return static_cast<const T&>(record);
+}
+
 // Throws NotAnEntity, or BadArgument for an entity of another kind.
 template <class T>
 const T& get(Tag tag) {
