@@ -53,6 +53,17 @@ class SparseRoom {
   std::unique_ptr<T> held_;
 };
 
+// Lets `visit` change a list that has room only while it holds something, as a Tags. One without is given
+// a list of the stack, which takes room only if something is put in it: a copy visits every list of every
+// record.
+template <class Sparse, class Visit>
+void changeSparse(Sparse& list, Visit& visit) {
+  if (Tags* held = list.ifAny()) return visit(*held);
+  Tags made;
+  visit(made);
+  if (!made.empty()) list.edit() = std::move(made);
+}
+
 inline const Tags& noTags() {
   static const Tags empty;
   return empty;
@@ -93,14 +104,9 @@ class SparseTags : public ReadsAsTags<SparseTags> {
 
   // The list to change, with room made for it.
   Tags& edit() { return tags_.made(); }
-  // Lets `visit` change the list as a Tags. An empty one is given a list of the stack, which takes no room
-  // unless something is put in it: a copy visits every list of every record.
   template <class Visit>
   void change(Visit&& visit) {
-    if (Tags* held = ifAny()) return visit(*held);
-    Tags made;
-    visit(made);
-    if (!made.empty()) edit() = std::move(made);
+    changeSparse(*this, visit);
   }
   // The list to change in place, or null if it has no room.
   Tags* ifAny() { return tags_.get(); }
@@ -128,10 +134,15 @@ class Attachments : public ReadsAsTags<Attachments> {
     List(Owner& owner, Which which) : owner_(owner), which_(which) {}
     const Tags& list() const { return owner_.block_.get() ? (*owner_.block_.get()).*which_ : noTags(); }
     std::size_t size() const { return list().size(); }
+    Tags& edit() const
+      requires(!std::is_const_v<Owner>)
+    {
+      return owner_.edit(which_);
+    }
     void push_back(Tag tag) const
       requires(!std::is_const_v<Owner>)
     {
-      owner_.edit(which_).push_back(tag);
+      edit().push_back(tag);
     }
     Tags* ifAny() const
       requires(!std::is_const_v<Owner>)
@@ -142,10 +153,7 @@ class Attachments : public ReadsAsTags<Attachments> {
     void change(Visit&& visit) const
       requires(!std::is_const_v<Owner>)
     {
-      if (Tags* held = ifAny()) return visit(*held);
-      Tags made;
-      visit(made);
-      if (!made.empty()) owner_.edit(which_) = std::move(made);
+      changeSparse(*this, visit);
     }
 
    private:
