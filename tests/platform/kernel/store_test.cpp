@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "geometry/approximate.h"
 #include "geometry/surfaces.h"
@@ -544,14 +545,14 @@ TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
 }
 
 // Short lists, long ones of close tags (kept in bits) and long ones spread thinly (sorted), with repeats and
-// 0.
+// 0, which is no tag, however far the others lie from it.
 TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrder) {
   std::mt19937 random(7);
-  for (const auto& [length, spread] :
-       {std::pair{10, 5}, {65, 10}, {200, 130}, {1000, 64 * 1000}, {300, 1 << 30}}) {
+  for (const auto& [length, spread, first] : {std::tuple{10, 5, 0}, {65, 10, 0}, {200, 130, 0}, {1000, 64 * 1000, 0},
+                                              {300, 1 << 30, 0}, {1000, 1000, 1 << 30}}) {
     Tags tags(length);
-    for (Tag& tag : tags) tag = static_cast<Tag>(random() % spread);
-    tags.push_back(spread - 1), tags.push_back(0);
+    for (Tag& tag : tags) tag = static_cast<Tag>(first + random() % spread);
+    tags.push_back(first + spread - 1), tags.push_back(0), tags.push_back(0);
     std::ranges::shuffle(tags, random);
     Tags rising = tags, firstCome;
     std::ranges::sort(rising);
@@ -559,8 +560,8 @@ TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrde
     rising.erase(rising.begin());
     for (Tag tag : tags)
       if (tag && std::ranges::find(firstCome, tag) == firstCome.end()) firstCome.push_back(tag);
-    EXPECT_EQ(inCreationOrder(tags), rising) << length << " in " << spread;
-    EXPECT_EQ(withoutRepeats(tags), firstCome) << length << " in " << spread;
+    EXPECT_EQ(inCreationOrder(tags), rising) << length << " in " << spread << " from " << first;
+    EXPECT_EQ(withoutRepeats(tags), firstCome) << length << " in " << spread << " from " << first;
   }
 }
 

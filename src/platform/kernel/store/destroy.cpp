@@ -44,14 +44,28 @@ Tags withContent(Tags doomed) {
   return doomed;
 }
 
-// Erases the records, which rise, and answers the survivors that they were linked to. Most links lead from
-// one doomed record to another, and are never gathered.
-Tags eraseAll(const Tags& doomed) {
-  std::optional<TagBits> marks = TagBits::over(doomed);
-  if (marks) std::ranges::for_each(doomed, [&](Tag tag) { marks->insert(tag); });
-  const auto isDoomed = [&](Tag tag) {
-    return marks ? marks->contains(tag) : std::ranges::binary_search(doomed, tag);
-  };
+// Whether a tag is among the erased, which rise. A body's tags lie close and are marked a bit each: a search
+// of a large body's list would miss the cache at every step, for every link of every survivor.
+class Doomed {
+ public:
+  explicit Doomed(const Tags& tags) : tags_(tags), marks_(TagBits::over(tags)) {
+    if (marks_) std::ranges::for_each(tags, [&](Tag tag) { marks_->insert(tag); });
+  }
+  Doomed(const Doomed&) = delete;
+  Doomed& operator=(const Doomed&) = delete;
+  bool operator()(Tag tag) const {
+    if (marks_) return marks_->contains(tag);
+    return !tags_.empty() && tag >= tags_.front() && tag <= tags_.back() && std::ranges::binary_search(tags_, tag);
+  }
+
+ private:
+  const Tags& tags_;
+  std::optional<TagBits> marks_;
+};
+
+// Erases the records and answers the survivors that they were linked to. Most links lead from one doomed
+// record to another, and are never gathered.
+Tags eraseAll(const Tags& doomed, const Doomed& isDoomed) {
   Tags linked;
   const auto keepSurvivor = [&](Tag link) {
     if (link && !isDoomed(link)) linked.push_back(link);
@@ -65,15 +79,8 @@ Tags eraseAll(const Tags& doomed) {
   return inCreationOrder(std::move(linked));
 }
 
-// Whether the tag is among the erased, which rise.
-auto isAmong(const Tags& doomed) {
-  return [&](Tag tag) {
-    return tag >= doomed.front() && tag <= doomed.back() && std::ranges::binary_search(doomed, tag);
-  };
-}
-
-void forget(Tag survivor, const Tags& doomed) {
-  const auto gone = isAmong(doomed);
+void forget(Tag survivor, const Doomed& isDoomed) {
+  const auto gone = [&](Tag tag) { return isDoomed(tag); };
   forEachLink(
       editEntity(survivor), [&](Tag& link) { link = gone(link) ? 0 : link; },
       [&](auto& list) { erase_if(list, gone); });
@@ -81,10 +88,11 @@ void forget(Tag survivor, const Tags& doomed) {
 
 // Geometry that was held by nothing but what has gone goes next, as it is: mending its lists first would only
 // save a copy of it for undo.
-bool goesNext(Tag survivor, const Tags& doomed) {
+bool goesNext(Tag survivor, const Doomed& isDoomed) {
+  const auto gone = [&](Tag tag) { return isDoomed(tag); };
   const auto* geometry = find<GeometryRecord>(survivor);
-  return geometry && !geometry->wanted && std::ranges::all_of(geometry->owners, isAmong(doomed)) &&
-         std::ranges::all_of(geometry->dependents, isAmong(doomed));
+  return geometry && !geometry->wanted && std::ranges::all_of(geometry->owners, gone) &&
+         std::ranges::all_of(geometry->dependents, gone);
 }
 
 }  // namespace
@@ -103,12 +111,13 @@ void destroyAll(const Tags& entities) {
   // Each further round takes the geometry that the last one left unneeded.
   while (!doomed.empty()) {
     doomed = withContent(std::move(doomed));
+    const Doomed isDoomed(doomed);
     Tags next;
-    for (Tag survivor : eraseAll(doomed)) {
-      if (goesNext(survivor, doomed))
+    for (Tag survivor : eraseAll(doomed, isDoomed)) {
+      if (goesNext(survivor, isDoomed))
         next.push_back(survivor);
       else
-        forget(survivor, doomed);
+        forget(survivor, isDoomed);
     }
     doomed = std::move(next);
   }

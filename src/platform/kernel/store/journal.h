@@ -4,6 +4,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <memory_resource>
 
 #include "store/table.h"
 
@@ -56,6 +57,11 @@ struct Change {
 };
 
 // The initial milestone is not among the marks: going there empties the partition, and needs no record.
+// Changes lie in blocks from one pool, which keeps the blocks that a call let go for the next: a call that
+// erases a large body takes thousands, and after a long heal the heap hands them out from anywhere.
+std::pmr::memory_resource& changeMemory();
+using Changes = std::pmr::deque<Change>;
+
 class Journal {
  public:
   bool hasMarks() const { return !marks_.empty(); }
@@ -80,7 +86,7 @@ class Journal {
     std::uint64_t lastRevision;
   };
   std::map<int, Mark> marks_;
-  std::deque<Change> changes_;
+  Changes changes_{&changeMemory()};
   std::size_t dropped_ = 0;  // changes that went from the front
 };
 

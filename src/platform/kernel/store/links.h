@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -94,13 +95,18 @@ class TagBits {
   static std::optional<TagBits> over(const Tags& tags) {
     constexpr std::size_t tagsPerWord = 64;
     if (tags.size() <= shortList) return std::nullopt;
-    const auto [low, high] = std::ranges::minmax(tags);
+    // 0 is no tag, and would widen the range from the first tag of the session.
+    Tag low = std::numeric_limits<Tag>::max(), high = std::numeric_limits<Tag>::min();
+    for (Tag tag : tags)
+      if (tag) low = std::min(low, tag), high = std::max(high, tag);
+    if (low > high) return std::nullopt;
     const auto span = static_cast<std::size_t>(std::int64_t{high} - low) + 1;
     if (span / tagsPerWord > tags.size()) return std::nullopt;
     return TagBits(low, span);
   }
-  // Whether the tag was new.
+  // Whether the tag was new; never for 0.
   bool insert(Tag tag) {
+    if (!tag) return false;
     const std::size_t at = offset(tag);
     const std::uint64_t bit = std::uint64_t{1} << (at % 64);
     const bool fresh = !(words_[at / 64] & bit);

@@ -106,22 +106,22 @@ Beneath beneath(Tag holder) {
     appendTags(content.edges, get<Shell>(shell).wireEdges);
     content.vertices.push_back(get<Shell>(shell).vertex);
   }
-  for (Tag face : content.faces) {
-    for (Tag loop : get<Face>(face).loops) {
-      const auto& record = get<Loop>(loop);
-      content.loops.push_back(loop);
-      content.vertices.push_back(record.vertex);
-      for (Tag fin : record.fins) {
-        content.fins.push_back(fin);
-        content.edges.push_back(get<Fin>(fin).edge);
-      }
-    }
+  // Each level is walked in creation order, which is the order its records lie in: a walk down from each face
+  // in turn jumps between records that were made far apart, and misses the cache at every step.
+  for (Tag face : content.faces)
+    for (Tag loop : get<Face>(face).loops) content.loops.push_back(loop);
+  content.loops = inCreationOrder(std::move(content.loops));
+  for (Tag loop : content.loops) {
+    const auto& record = get<Loop>(loop);
+    content.vertices.push_back(record.vertex);
+    for (Tag fin : record.fins) content.fins.push_back(fin);
   }
+  content.fins = inCreationOrder(std::move(content.fins));
+  for (Tag fin : content.fins) content.edges.push_back(get<Fin>(fin).edge);
   content.edges = inCreationOrder(std::move(content.edges));
   for (Tag edge : content.edges)
     content.vertices.insert(content.vertices.end(), {get<Edge>(edge).start, get<Edge>(edge).end});
-  for (Tags* list : {&content.loops, &content.fins, &content.vertices})
-    *list = inCreationOrder(std::move(*list));
+  content.vertices = inCreationOrder(std::move(content.vertices));
   return content;
 }
 
@@ -243,7 +243,7 @@ Tag partOf(Tag tag) {
 }
 
 Tags withBases(const Tags& geometry) {
-  Tags all = geometry;
+  Tags all = inCreationOrder(geometry);  // the order its records lie in
   std::unordered_set<Tag> seen;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Tags& bases = get<GeometryRecord>(all[i]).bases;

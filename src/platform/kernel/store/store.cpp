@@ -30,7 +30,7 @@ struct Store {
   int lastMilestone = 0;
   std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
-  std::deque<Change> pending;  // in blocks, which stay where they are as a call that erases a body adds to it
+  Changes pending{&changeMemory()};  // in blocks, which stay where they are as a call that erases a body adds to it
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
@@ -79,7 +79,7 @@ void release(std::vector<T>& list) {
   list.clear();
   if (list.capacity() > roomWorthKeeping) list.shrink_to_fit();
 }
-void release(std::deque<Change>& list) {
+void release(Changes& list) {
   list.clear();
   list.shrink_to_fit();
 }
@@ -90,7 +90,7 @@ bool anyMarks() {
                              [](const auto& entry) { return entry.second.journal.hasMarks(); });
 }
 
-void handOn(std::deque<Change>& changes) {
+void handOn(Changes& changes) {
   for (Change& change : changes) {
     const Entity* now = store.table.find(change.tag);
     const Entity* record = change.before ? change.before.get() : now;
@@ -177,7 +177,10 @@ class RecordBlocks final : public std::pmr::memory_resource {
     }
     void* pop() {
       if (--size == 0) direction = 0, scattered = false;
-      return std::exchange(first, first->next);
+      void* record = std::exchange(first, first->next);
+      // Room freed long ago has left the cache: the next record's line comes while this one is filled.
+      if (first) __builtin_prefetch(first, 1);
+      return record;
     }
   };
   static constexpr std::size_t blockSize = 64 * 1024;
@@ -254,12 +257,44 @@ std::pmr::memory_resource& recordMemory(Kind kind) {
   return blocks[static_cast<std::size_t>(kind)];
 }
 
-// Slots lie in blocks in the order taken, as the geometry was made, and one let go is taken next. Never
+// Slots lie in blocks in the order taken, as the geometry was made, and a copy of a body counts a user in each
+// of its geometry's slots. Those let go are taken again from the last let go; once they come back out of order,
+// as a heal lets them go, they are taken lowest first, so that geometry made together keeps its slots together.
+// Ordering only once as many have come back as lie ordered keeps its cost in proportion to the frees. Never
 // destroyed, like the records' room.
-struct ShapeSlots {
-  std::deque<RecordShape::Slot> slots;
-  std::vector<RecordShape::Slot*> free;
+class ShapeSlots {
+ public:
+  using Slot = RecordShape::Slot;
+  Slot* take() {
+    if (free_.empty()) return &slots_.emplace_back();
+    if (scattered_ && 2 * sinceOrdered_ >= free_.size()) {
+      std::ranges::sort(free_, std::greater<>{});  // the lowest last, taken first
+      scattered_ = false, direction_ = -1, sinceOrdered_ = 0;
+    }
+    Slot* slot = free_.back();
+    free_.pop_back();
+    if (free_.empty()) scattered_ = false, direction_ = 0, sinceOrdered_ = 0;
+    return slot;
+  }
+  void release(Slot* slot) {
+    const int step = free_.empty() ? 0 : std::less<>{}(slot, free_.back()) ? -1 : 1;
+    scattered_ = scattered_ || (step && direction_ && step != direction_);
+    direction_ = step ? step : direction_;
+    free_.push_back(slot), ++sinceOrdered_;
+  }
+
+ private:
+  std::deque<Slot> slots_;
+  std::vector<Slot*> free_;  // taken from the back
+  std::size_t sinceOrdered_ = 0;
+  int direction_ = 0;  // of the last step: 1 up, -1 down
+  bool scattered_ = false;
 };
+
+std::pmr::memory_resource& changeMemory() {
+  static auto& pool = *new std::pmr::unsynchronized_pool_resource;  // outlives the store
+  return pool;
+}
 
 ShapeSlots& shapeSlots() {
   static auto& slots = *new ShapeSlots;
@@ -267,21 +302,14 @@ ShapeSlots& shapeSlots() {
 }
 
 RecordShape::Slot* RecordShape::takeSlot(std::shared_ptr<const Geometry> shape) {
-  ShapeSlots& all = shapeSlots();
-  Slot* slot = nullptr;
-  if (all.free.empty()) {
-    slot = &all.slots.emplace_back();
-  } else {
-    slot = all.free.back();
-    all.free.pop_back();
-  }
+  Slot* slot = shapeSlots().take();
   *slot = {std::move(shape), 1};
   return slot;
 }
 
 void RecordShape::releaseSlot(Slot* slot) {
   slot->shape.reset();
-  shapeSlots().free.push_back(slot);
+  shapeSlots().release(slot);
 }
 
 const Entity* findEntity(Tag tag) { return store.table.find(tag); }
