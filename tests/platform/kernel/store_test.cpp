@@ -548,8 +548,9 @@ TEST(Session, OnlyItsOwnerEndsItAndItsJournalTellsOfFailures) {
 // 0, which is no tag, however far the others lie from it.
 TEST(TagLists, AnyLengthAndSpreadComesBackOnceEachInCreationOrderOrFirstComeOrder) {
   std::mt19937 random(7);
-  for (const auto& [length, spread, first] : {std::tuple{10, 5, 0}, {65, 10, 0}, {200, 130, 0}, {1000, 64 * 1000, 0},
-                                              {300, 1 << 30, 0}, {1000, 1000, 1 << 30}}) {
+  const std::tuple<int, int, int> cases[] = {{10, 5, 0},           {65, 10, 0},       {200, 130, 0},
+                                             {1000, 64 * 1000, 0}, {300, 1 << 30, 0}, {1000, 1000, 1 << 30}};
+  for (const auto& [length, spread, first] : cases) {
     Tags tags(length);
     for (Tag& tag : tags) tag = static_cast<Tag>(first + random() % spread);
     tags.push_back(first + spread - 1), tags.push_back(0), tags.push_back(0);

@@ -55,7 +55,8 @@ class Doomed {
   Doomed& operator=(const Doomed&) = delete;
   bool operator()(Tag tag) const {
     if (marks_) return marks_->contains(tag);
-    return !tags_.empty() && tag >= tags_.front() && tag <= tags_.back() && std::ranges::binary_search(tags_, tag);
+    return !tags_.empty() && tag >= tags_.front() && tag <= tags_.back() &&
+           std::ranges::binary_search(tags_, tag);
   }
 
  private:

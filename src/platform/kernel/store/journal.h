@@ -56,12 +56,12 @@ struct Change {
   std::unique_ptr<Entity> undo(EntityTable& table);
 };
 
-// The initial milestone is not among the marks: going there empties the partition, and needs no record.
 // Changes lie in blocks from one pool, which keeps the blocks that a call let go for the next: a call that
 // erases a large body takes thousands, and after a long heal the heap hands them out from anywhere.
 std::pmr::memory_resource& changeMemory();
 using Changes = std::pmr::deque<Change>;
 
+// The initial milestone is not among the marks: going there empties the partition, and needs no record.
 class Journal {
  public:
   bool hasMarks() const { return !marks_.empty(); }

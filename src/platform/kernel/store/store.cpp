@@ -30,7 +30,7 @@ struct Store {
   int lastMilestone = 0;
   std::uint64_t lastRevision = 0, shellEpoch = 0, erasures = 0;
 
-  Changes pending{&changeMemory()};  // in blocks, which stay where they are as a call that erases a body adds to it
+  Changes pending{&changeMemory()};  // in blocks, which stay put as a call that erases a body adds to it
   int depth = 0;
   std::uint64_t floor = 0;      // a record of a later revision is already saved for the innermost Savepoint
   std::uint64_t committed = 0;  // the last revision when `pending` was last handed on
@@ -257,10 +257,10 @@ std::pmr::memory_resource& recordMemory(Kind kind) {
   return blocks[static_cast<std::size_t>(kind)];
 }
 
-// Slots lie in blocks in the order taken, as the geometry was made, and a copy of a body counts a user in each
-// of its geometry's slots. Those let go are taken again from the last let go; once they come back out of order,
-// as a heal lets them go, they are taken lowest first, so that geometry made together keeps its slots together.
-// Ordering only once as many have come back as lie ordered keeps its cost in proportion to the frees. Never
+// Slots lie in blocks in the order taken, as the geometry was made; a copy of a body counts a user in each of
+// its geometry's slots. One let go is taken next, but once they come back out of order, as a heal lets them
+// go, the lowest is taken first, so that geometry made together keeps its slots together. They are ordered
+// only once as many have come back as lie ordered, which keeps the cost in proportion to the frees. Never
 // destroyed, like the records' room.
 class ShapeSlots {
  public:
