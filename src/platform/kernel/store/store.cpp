@@ -155,6 +155,19 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
+// Whether room let go comes back one way through memory, either way: a list of it is then handed out in order
+// already.
+struct FreeingOrder {
+  int direction = 0;  // of the last step: 1 up, -1 down
+  bool scattered = false;
+  // `last` came back before `freed`, or is null.
+  void note(const void* freed, const void* last) {
+    const int step = !last ? 0 : std::less<>{}(freed, last) ? -1 : 1;
+    scattered = scattered || (step && direction && step != direction);
+    direction = step ? step : direction;
+  }
+};
+
 // The records of one kind, which are all of one size. Room freed in bulk is given out again in the order of
 // its addresses, so that what is made next lies in the order made, as in a fresh block, whatever order it was
 // freed in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
@@ -167,16 +180,13 @@ class RecordBlocks final : public std::pmr::memory_resource {
   struct FreeList {
     Freed* first = nullptr;
     std::size_t size = 0;
-    int direction = 0;  // of the last step: 1 up, -1 down
-    bool scattered = false;
+    FreeingOrder order;
     void push(void* record) {
-      const int step = !first ? 0 : std::less<>{}(record, first) ? -1 : 1;
-      scattered = scattered || (step && direction && step != direction);
-      direction = step ? step : direction;
+      order.note(record, first);
       first = new (record) Freed{first}, ++size;
     }
     void* pop() {
-      if (--size == 0) direction = 0, scattered = false;
+      if (--size == 0) order = {};
       void* record = std::exchange(first, first->next);
       // Room freed long ago has left the cache: the next record's line comes while this one is filled.
       if (first) __builtin_prefetch(first, 1);
@@ -196,7 +206,7 @@ class RecordBlocks final : public std::pmr::memory_resource {
     if (alignment > alignof(std::max_align_t) || bytes != bytes_ || bytes > blockSize) throw std::bad_alloc();
     // A model freed as it was made comes back in order already, either way. Ordering the rest only once as
     // much has come back as lies ordered keeps its cost in proportion to the frees.
-    if (recent_.scattered && 2 * recent_.size >= rising_.size) orderFreed();
+    if (recent_.order.scattered && 2 * recent_.size >= rising_.size) orderFreed();
     if (recent_.first) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
@@ -267,19 +277,17 @@ class ShapeSlots {
   using Slot = RecordShape::Slot;
   Slot* take() {
     if (free_.empty()) return &slots_.emplace_back();
-    if (scattered_ && 2 * sinceOrdered_ >= free_.size()) {
+    if (order_.scattered && 2 * sinceOrdered_ >= free_.size()) {
       std::ranges::sort(free_, std::greater<>{});  // the lowest last, taken first
-      scattered_ = false, direction_ = -1, sinceOrdered_ = 0;
+      order_ = {.direction = -1}, sinceOrdered_ = 0;
     }
     Slot* slot = free_.back();
     free_.pop_back();
-    if (free_.empty()) scattered_ = false, direction_ = 0, sinceOrdered_ = 0;
+    if (free_.empty()) order_ = {}, sinceOrdered_ = 0;
     return slot;
   }
   void release(Slot* slot) {
-    const int step = free_.empty() ? 0 : std::less<>{}(slot, free_.back()) ? -1 : 1;
-    scattered_ = scattered_ || (step && direction_ && step != direction_);
-    direction_ = step ? step : direction_;
+    order_.note(slot, free_.empty() ? nullptr : free_.back());
     free_.push_back(slot), ++sinceOrdered_;
   }
 
@@ -287,8 +295,7 @@ class ShapeSlots {
   std::deque<Slot> slots_;
   std::vector<Slot*> free_;  // taken from the back
   std::size_t sinceOrdered_ = 0;
-  int direction_ = 0;  // of the last step: 1 up, -1 down
-  bool scattered_ = false;
+  FreeingOrder order_;
 };
 
 std::pmr::memory_resource& changeMemory() {
