@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <span>
 #include <tuple>
 
 #include "geometry/approximate.h"
@@ -611,18 +612,44 @@ TEST(TagLists, AShortListGrowsPastItsOwnRoomAndComesBack) {
   EXPECT_EQ(list, (Tags{1, 2}));
 }
 
-// What is made after a model was freed, in whatever order, lies in the order of its addresses. Transforms
-// are few elsewhere, so that little else lies freed among them.
-TEST(RecordMemory, FreedRoomIsGivenOutAgainInOrder) {
+// Transforms are few elsewhere, so that little else lies freed among the records these tests make.
+struct TransformRoom {
   std::pmr::memory_resource& memory = recordMemory(Kind::Transform);
-  constexpr std::size_t bytes = sizeof(Transform), alignment = alignof(Transform);
-  std::vector<void*> made(5000);
-  for (void*& record : made) record = memory.allocate(bytes, alignment);
-  std::ranges::shuffle(made, std::mt19937(3));
-  for (void* record : made) memory.deallocate(record, bytes, alignment);
-  for (void*& record : made) record = memory.allocate(bytes, alignment);
+  std::vector<void*> make(std::size_t count) {
+    std::vector<void*> made(count);
+    for (void*& record : made) record = memory.allocate(sizeof(Transform), alignof(Transform));
+    return made;
+  }
+  void free(std::span<void* const> records) {
+    for (void* record : records) memory.deallocate(record, sizeof(Transform), alignof(Transform));
+  }
+  void freeShuffled(std::vector<void*> records, unsigned seed) {
+    std::ranges::shuffle(records, std::mt19937(seed));
+    free(records);
+  }
+};
+
+// What is made after a model was freed, in whatever order, lies in the order of its addresses.
+TEST(RecordMemory, FreedRoomIsGivenOutAgainInOrder) {
+  TransformRoom room;
+  room.freeShuffled(room.make(5000), 3);
+  const auto made = room.make(5000);
   EXPECT_TRUE(std::ranges::is_sorted(made, std::less<>{}));
-  for (void* record : made) memory.deallocate(record, bytes, alignment);
+  room.free(made);
+}
+
+// A few records freed in any order, while much ordered room is left, are not given out before it: a model
+// made next would lie among them.
+TEST(RecordMemory, ScatteredRoomWaitsWhileOrderedRoomIsLeft) {
+  TransformRoom room;
+  room.freeShuffled(room.make(5000), 3);
+  auto kept = room.make(1000);
+  std::ranges::shuffle(kept, std::mt19937(5));
+  room.free(std::span(kept).first(300));
+  const auto next = room.make(600);
+  EXPECT_TRUE(std::ranges::is_sorted(next, std::less<>{}));
+  room.free(next);
+  room.free(std::span(kept).subspan(300));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <climits>
-#include <deque>
 #include <utility>
 
 #include "store/destroy.h"
@@ -155,19 +154,6 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
-// Whether room let go comes back one way through memory, either way: a list of it is then handed out in order
-// already.
-struct FreeingOrder {
-  int direction = 0;  // of the last step: 1 up, -1 down
-  bool scattered = false;
-  // `last` came back before `freed`, or is null.
-  void note(const void* freed, const void* last) {
-    const int step = !last ? 0 : std::less<>{}(freed, last) ? -1 : 1;
-    scattered = scattered || (step && direction && step != direction);
-    direction = step ? step : direction;
-  }
-};
-
 // The records of one kind, which are all of one size. Room freed in bulk is given out again in the order of
 // its addresses, so that what is made next lies in the order made, as in a fresh block, whatever order it was
 // freed in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
@@ -176,18 +162,24 @@ class RecordBlocks final : public std::pmr::memory_resource {
   struct Freed {
     Freed* next;
   };
-  // Freed room in a list, how long it is, and whether it runs one way through memory.
+  // Freed room in a list, how long it is, and whether it runs one way through memory: either way, it is
+  // handed out in order already.
   struct FreeList {
     Freed* first = nullptr;
     std::size_t size = 0;
-    FreeingOrder order;
+    int direction = 0;  // of the last step: 1 up, -1 down
+    bool scattered = false;
     void push(void* record) {
-      order.note(record, first);
+      if (first) {
+        const int step = std::less<>{}(record, first) ? -1 : 1;
+        scattered = scattered || (direction && step != direction);
+        direction = step;
+      }
       first = new (record) Freed{first}, ++size;
     }
     void* pop() {
-      if (--size == 0) order = {};
       void* record = std::exchange(first, first->next);
+      if (--size == 0) *this = {};
       // Room freed long ago has left the cache: the next record's line comes while this one is filled.
       if (first) __builtin_prefetch(first, 1);
       return record;
@@ -204,10 +196,11 @@ class RecordBlocks final : public std::pmr::memory_resource {
     bytes = std::max(bytes, sizeof(Freed));
     if (!bytes_) bytes_ = bytes;
     if (alignment > alignof(std::max_align_t) || bytes != bytes_ || bytes > blockSize) throw std::bad_alloc();
-    // A model freed as it was made comes back in order already, either way. Ordering the rest only once as
-    // much has come back as lies ordered keeps its cost in proportion to the frees.
-    if (recent_.order.scattered && 2 * recent_.size >= rising_.size) orderFreed();
-    if (recent_.first) return recent_.pop();
+    // Scattered room waits while ordered room is left, and is ordered once as much has come back as lies
+    // ordered, which keeps the cost in proportion to the frees: a model made in room freed in any order
+    // would be read from all over the blocks.
+    if (recent_.scattered && 2 * recent_.size >= rising_.size) orderFreed();
+    if (recent_.first && !recent_.scattered) return recent_.pop();
     if (rising_.first) return rising_.pop();
     if (left_ < bytes) {
       blocks_.push_back(std::make_unique_for_overwrite<Block>());
@@ -258,6 +251,13 @@ class RecordBlocks final : public std::pmr::memory_resource {
   FreeList recent_;        // freed since, newest first
 };
 
+// A copy of a body counts a user in each of its geometry's slots, so the slots of geometry made together lie
+// together, as its records do, and by the same rule.
+std::pmr::polymorphic_allocator<RecordShape::Slot> slotRoom() {
+  static auto& blocks = *new RecordBlocks;  // never destroyed, like the records' room
+  return &blocks;
+}
+
 }  // namespace
 
 std::pmr::memory_resource& recordMemory(Kind kind) {
@@ -267,57 +267,16 @@ std::pmr::memory_resource& recordMemory(Kind kind) {
   return blocks[static_cast<std::size_t>(kind)];
 }
 
-// Slots lie in blocks in the order taken, as the geometry was made; a copy of a body counts a user in each of
-// its geometry's slots. One let go is taken next, but once they come back out of order, as a heal lets them
-// go, the lowest is taken first, so that geometry made together keeps its slots together. They are ordered
-// only once as many have come back as lie ordered, which keeps the cost in proportion to the frees. Never
-// destroyed, like the records' room.
-class ShapeSlots {
- public:
-  using Slot = RecordShape::Slot;
-  Slot* take() {
-    if (free_.empty()) return &slots_.emplace_back();
-    if (order_.scattered && 2 * sinceOrdered_ >= free_.size()) {
-      std::ranges::sort(free_, std::greater<>{});  // the lowest last, taken first
-      order_ = {.direction = -1}, sinceOrdered_ = 0;
-    }
-    Slot* slot = free_.back();
-    free_.pop_back();
-    if (free_.empty()) order_ = {}, sinceOrdered_ = 0;
-    return slot;
-  }
-  void release(Slot* slot) {
-    order_.note(slot, free_.empty() ? nullptr : free_.back());
-    free_.push_back(slot), ++sinceOrdered_;
-  }
-
- private:
-  std::deque<Slot> slots_;
-  std::vector<Slot*> free_;  // taken from the back
-  std::size_t sinceOrdered_ = 0;
-  FreeingOrder order_;
-};
-
 std::pmr::memory_resource& changeMemory() {
   static auto& pool = *new std::pmr::unsynchronized_pool_resource;  // outlives the store
   return pool;
 }
 
-ShapeSlots& shapeSlots() {
-  static auto& slots = *new ShapeSlots;
-  return slots;
-}
-
 RecordShape::Slot* RecordShape::takeSlot(std::shared_ptr<const Geometry> shape) {
-  Slot* slot = shapeSlots().take();
-  *slot = {std::move(shape), 1};
-  return slot;
+  return slotRoom().new_object<Slot>(std::move(shape), 1U);
 }
 
-void RecordShape::releaseSlot(Slot* slot) {
-  slot->shape.reset();
-  shapeSlots().release(slot);
-}
+void RecordShape::releaseSlot(Slot* slot) { slotRoom().delete_object(slot); }
 
 const Entity* findEntity(Tag tag) { return store.table.find(tag); }
 
