@@ -154,9 +154,10 @@ void emptyPartition(Tag partition) {
   commit();
 }
 
-// The records of one kind, which are all of one size. Room freed in bulk is given out again in the order of
-// its addresses, so that what is made next lies in the order made, as in a fresh block, whatever order it was
-// freed in; otherwise each record follows the last in a block. Blocks are kept, as the heap would keep them.
+// The records of one kind, or geometry's slots: things all of one size. Room freed in bulk is given out again
+// in the order of its addresses, so that what is made next lies in the order made, as in a fresh block,
+// whatever order it was freed in; otherwise each follows the last in a block. Blocks are kept, as the heap
+// would keep them.
 class RecordBlocks final : public std::pmr::memory_resource {
  private:
   struct Freed {
